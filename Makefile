@@ -1,0 +1,43 @@
+# Wrappers round CMake. `make run` starts the editor, `make test` runs every test.
+BUILD    ?= build
+SANBUILD ?= build-sanitize
+JOBS     ?= $(shell nproc)
+
+.PHONY: all setup configure build run test bench sanitize clean
+
+all: build
+
+setup:
+	@bash scripts/setup
+
+$(BUILD)/CMakeCache.txt: | setup
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+
+configure: setup $(BUILD)/CMakeCache.txt
+
+build: configure
+	@cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ] && [ -z "$$QT_QPA_PLATFORM" ]; then \
+	  echo "make run: no display here (DISPLAY is not set); run the editor under Xvfb: xvfb-run -a make run"; \
+	  exit 0; \
+	fi
+	@cd $(BUILD)/run && ./kyr
+
+test: build
+	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+bench: setup
+	@cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DKYR_CORE_ONLY=ON >/dev/null
+	@cmake --build $(BUILD)-bench -j $(JOBS) --target kyr_bench
+	@$(BUILD)-bench/kyr_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+
+sanitize: setup
+	@cmake -S . -B $(SANBUILD) -DCMAKE_BUILD_TYPE=Debug -DKYR_CORE_ONLY=ON -DKYR_BENCH=OFF \
+	  -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer" >/dev/null
+	@cmake --build $(SANBUILD) -j $(JOBS) --target core_tests kyr-tool
+	@cd $(SANBUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+clean:
+	rm -rf $(BUILD) $(BUILD)-bench $(SANBUILD)

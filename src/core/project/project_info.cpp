@@ -1,0 +1,22 @@
+#include "project/project_info.h"
+
+namespace kyr {
+
+ProjectFigures ComputeProjectFigures(const mapping_lib& maps, const object_lib& objects) {
+  ProjectFigures f;
+  f.texture_number = maps.texture_count;
+  f.object_number = objects.object_count;
+  for (int i = 0; i < maps.texture_count; ++i) {
+    const int64_t texels = int64_t(maps.texture_width[i]) * maps.texture_height[i];
+    f.texture_size += 3 * texels + (maps.texture_kind[i] == kTextureMasked ? texels : 0);
+  }
+  for (int o = 0; o < objects.object_count; ++o)
+    f.object_size += 60 * int64_t(objects.face_count[o]) + 12 * int64_t(objects.vertex_count[o]);
+  f.texture_description = 30 * f.texture_number;
+  f.object_description = 30 * f.object_number;
+  f.file_size =
+      (f.texture_size + f.object_size + f.texture_description + f.object_description) / 1024;
+  return f;
+}
+
+}  // namespace kyr

@@ -1,0 +1,24 @@
+#pragma once
+// The figures of the information window's "Project" page. They count 30 bytes per object and
+// texture record (the file has 32) and leave out the 52-byte header, so "file size" is an
+// estimate in KiB, rounded down.
+
+#include <cstdint>
+
+#include "model/project_model.h"
+
+namespace kyr {
+
+struct ProjectFigures {
+  int64_t texture_number = 0;
+  int64_t object_number = 0;
+  int64_t texture_size = 0;         // Σ 3 w h, plus w h for each masked texture
+  int64_t texture_description = 0;  // 30 T
+  int64_t object_size = 0;          // Σ 60 F + 12 N
+  int64_t object_description = 0;   // 30 M
+  int64_t file_size = 0;            // (all four above) / 1024, rounded down
+};
+
+ProjectFigures ComputeProjectFigures(const mapping_lib& maps, const object_lib& objects);
+
+}  // namespace kyr
