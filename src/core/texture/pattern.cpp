@@ -1,0 +1,28 @@
+#include "texture/pattern.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "model/limits.h"
+#include "project/file_io.h"
+
+namespace kyr {
+
+bool LoadPatternImage(const std::string& path, std::vector<uint8_t>& pattern, std::string& error) {
+  pattern.assign(kPatternBytes, 0);
+  std::vector<uint8_t> bytes;
+  if (!ReadWholeFile(path, bytes, error, 16u << 20)) return false;
+  constexpr size_t kHeaders = 54;
+  if (bytes.size() < kHeaders + kPatternBytes) {
+    error = path + ": too short for a 256 by 256 24-bit picture (" + std::to_string(bytes.size()) +
+            " of " + std::to_string(kHeaders + kPatternBytes) + " bytes)";
+    return false;
+  }
+  constexpr int kRow = 256 * 3;
+  // The file stores the bottom row first.
+  for (int r = 0; r < 256; ++r)
+    std::memcpy(&pattern[static_cast<size_t>(r) * kRow], &bytes[kHeaders + static_cast<size_t>(255 - r) * kRow], kRow);
+  return true;
+}
+
+}  // namespace kyr
