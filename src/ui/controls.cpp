@@ -1,0 +1,97 @@
+#include "ui/controls.h"
+
+#include <QButtonGroup>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QToolButton>
+
+namespace kyr::ui {
+
+void BuildControls(QWidget* page, std::initializer_list<ControlRow> rows,
+                   QHash<int, QButtonGroup*>* groups) {
+  QHash<int, QButtonGroup*> local;
+  if (groups == nullptr) groups = &local;
+  for (const ControlRow& row : rows) {
+    QWidget* parent = page;
+    if (row.parent) {
+      if (QWidget* g = page->findChild<QWidget*>(QString::fromLatin1(row.parent))) parent = g;
+    }
+    QWidget* w = nullptr;
+    const QString caption = QString::fromUtf8(row.caption ? row.caption : "");
+    switch (row.kind) {
+      case Ctl::BitBtn:
+        w = new QPushButton(caption, parent);
+        break;
+      case Ctl::SpeedRadio:
+      case Ctl::SpeedToggle: {
+        auto* b = new QToolButton(parent);
+        b->setText(caption);
+        b->setCheckable(true);
+        b->setChecked(row.flags & kDown);
+        if (row.kind == Ctl::SpeedRadio && row.group != 0) {
+          QButtonGroup*& g = (*groups)[row.group];
+          if (g == nullptr) {
+            g = new QButtonGroup(page);
+            g->setExclusive(true);
+          }
+          g->addButton(b);
+        }
+        w = b;
+        break;
+      }
+      case Ctl::Label:
+        w = new QLabel(caption, parent);
+        break;
+      case Ctl::Edit:
+        w = new QLineEdit(caption, parent);
+        break;
+      case Ctl::HScroll:
+        w = new QScrollBar(Qt::Horizontal, parent);
+        break;
+      case Ctl::VScroll:
+        w = new QScrollBar(Qt::Vertical, parent);
+        break;
+      case Ctl::Group:
+        w = new QGroupBox(caption, parent);
+        break;
+      case Ctl::Progress: {
+        auto* p = new QProgressBar(parent);
+        p->setRange(0, 100);
+        p->setValue(0);
+        p->setTextVisible(false);
+        w = p;
+        break;
+      }
+      case Ctl::UpDown:
+        w = new QSpinBox(parent);
+        break;
+      case Ctl::List: {
+        auto* l = new QListWidget(parent);
+        l->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        w = l;
+        break;
+      }
+      case Ctl::Bevel: {
+        auto* f = new QFrame(parent);
+        f->setFrameShape(QFrame::Panel);
+        f->setFrameShadow(QFrame::Sunken);
+        w = f;
+        break;
+      }
+    }
+    w->setObjectName(QString::fromLatin1(row.name));
+    if (row.hint && *row.hint) w->setToolTip(QString::fromUtf8(row.hint));
+    w->setGeometry(row.x, row.y, row.w, row.h);
+    w->setEnabled(!(row.flags & kDisabled));
+    if (row.flags & kHidden) w->hide();
+  }
+}
+
+}  // namespace kyr::ui

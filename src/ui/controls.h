@@ -1,0 +1,53 @@
+#pragma once
+// Windows are built from tables of their controls: component name (the objectName), kind, caption,
+// hint, place, initial state. A window's file then reads like its description, and tests find
+// every control by its name.
+
+#include <QHash>
+#include <QString>
+#include <initializer_list>
+
+class QWidget;
+class QButtonGroup;
+
+namespace kyr::ui {
+
+enum class Ctl {
+  BitBtn,       // push button (QPushButton)
+  SpeedRadio,   // checkable tool button in an exclusive group (`group`)
+  SpeedToggle,  // checkable tool button that may be up (group 0, or a non-exclusive group)
+  Label,        // QLabel
+  Edit,         // QLineEdit
+  HScroll,      // horizontal QScrollBar
+  VScroll,      // vertical QScrollBar
+  Group,        // QGroupBox with a title; later rows may name it as their parent
+  Progress,     // QProgressBar
+  UpDown,       // QSpinBox
+  List,         // QListWidget, several lines selectable
+  Bevel,        // a sunken frame
+};
+
+enum CtlFlags : unsigned {
+  kNone = 0,
+  kDisabled = 1u << 0,
+  kHidden = 1u << 1,
+  kDown = 1u << 2,  // speed buttons: starts down
+};
+
+struct ControlRow {
+  const char* name;
+  Ctl kind;
+  const char* caption;
+  const char* hint;
+  int x, y, w, h;
+  unsigned flags = kNone;
+  int group = 0;              // speed buttons: the radio group's number
+  const char* parent = nullptr;  // a Group row's name, or null for the page given to Build
+};
+
+// Creates the controls of `rows` on `page` (or on the named group box). Radio groups are kept in
+// `groups` by number so that several tables can share one.
+void BuildControls(QWidget* page, std::initializer_list<ControlRow> rows,
+                   QHash<int, QButtonGroup*>* groups = nullptr);
+
+}  // namespace kyr::ui

@@ -1,0 +1,78 @@
+#include "ui/editor.h"
+
+#include "ui/ase_dialog.h"
+#include "ui/bitmap_dialog.h"
+#include "ui/colour_dialog.h"
+#include "ui/gradient_editor.h"
+#include "ui/import_3ds_dialog.h"
+#include "ui/import_progress.h"
+#include "ui/info_window.h"
+#include "ui/insert_frames_dialog.h"
+#include "ui/load_project_dialog.h"
+#include "ui/main_toolbar.h"
+#include "ui/material_menu.h"
+#include "ui/material_view.h"
+#include "ui/object_menu.h"
+#include "ui/object_view.h"
+#include "ui/save_project_dialog.h"
+#include "ui/splash.h"
+
+namespace kyr::ui {
+
+namespace {
+template <typename T>
+T* Make(Editor& editor, std::vector<std::unique_ptr<QWidget>>& owned) {
+  auto form = std::make_unique<T>(editor);
+  T* raw = form.get();
+  owned.push_back(std::move(form));
+  return raw;
+}
+}  // namespace
+
+Editor::Editor(const EditorOptions& options) : options_(options) {
+  // The toolbar comes first: its creation initialises the Project for every later window.
+  main = Make<TMain>(*this, owned_);
+  menuMap = Make<TMenu_Map>(*this, owned_);
+  menuObject = Make<TMenu_Object>(*this, owned_);
+  mapRender = Make<TMap_Render>(*this, owned_);
+  bitmapDialog = Make<TForm5>(*this, owned_);
+  objRender = Make<TObj_Render>(*this, owned_);
+  import3dsDialog = Make<TForm8>(*this, owned_);
+  insertFrames = Make<TForm9>(*this, owned_);
+  importProgress = Make<TForm11>(*this, owned_);
+  gradientEditor = Make<Tgrad>(*this, owned_);
+  colourDialog = Make<TForm14>(*this, owned_);
+  splash = Make<TForm15>(*this, owned_);
+  aseDialog = Make<TForm16>(*this, owned_);
+  loadProject = Make<Tl_pro>(*this, owned_);
+  saveProject = Make<Ts_pro>(*this, owned_);
+  infoWindow = Make<TForm19>(*this, owned_);
+  // As the event loop starts, the main window is shown: disabled, under the splash.
+  main->show();
+  splash->raise();
+}
+
+Editor::~Editor() {
+  // Windows go before the Project whose surfaces point at their presentation widgets.
+  objects().object_view = DisplaySurface{};
+  maps().material_view = DisplaySurface{};
+  while (!owned_.empty()) owned_.pop_back();
+}
+
+std::vector<QWidget*> Editor::FiveWindows() const {
+  return {static_cast<QWidget*>(menuMap), static_cast<QWidget*>(mapRender),
+          static_cast<QWidget*>(menuObject), static_cast<QWidget*>(objRender),
+          static_cast<QWidget*>(main)};
+}
+
+void Editor::SetFiveWindowsEnabled(bool enabled) {
+  for (QWidget* w : FiveWindows()) w->setEnabled(enabled);
+}
+
+std::vector<QWidget*> Editor::Forms() const {
+  std::vector<QWidget*> all;
+  for (const auto& f : owned_) all.push_back(f.get());
+  return all;
+}
+
+}  // namespace kyr::ui

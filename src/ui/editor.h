@@ -1,0 +1,80 @@
+#pragma once
+// The running editor: the Project and the sixteen windows, created once in a fixed order, the
+// main toolbar first (its creation initialises the Project). The program holds one Editor; each
+// window test makes its own.
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+#include "model/project_model.h"
+
+class QWidget;
+
+namespace kyr::ui {
+
+class TMain;
+class TMenu_Map;
+class TMenu_Object;
+class TMap_Render;
+class TForm5;
+class TObj_Render;
+class TForm8;
+class TForm9;
+class TForm11;
+class Tgrad;
+class TForm14;
+class TForm15;
+class TForm16;
+class Tl_pro;
+class Ts_pro;
+class TForm19;
+
+struct EditorOptions {
+  QString start_directory;  // the working directory at start-up; empty: the current one
+  QString pattern_path;     // patern.bmp to load; empty: looked up in the start directory, then
+                            // beside the executable
+};
+
+class Editor {
+ public:
+  explicit Editor(const EditorOptions& options = {});
+  ~Editor();
+  Editor(const Editor&) = delete;
+  Editor& operator=(const Editor&) = delete;
+
+  mapping_lib& maps() { return *project_.maps; }
+  object_lib& objects() { return *project_.objects; }
+  const EditorOptions& options() const { return options_; }
+
+  // The material menu, the material view, the object menu, the object view, the main toolbar.
+  std::vector<QWidget*> FiveWindows() const;
+  void SetFiveWindowsEnabled(bool enabled);
+
+  // Every window, in creation order.
+  std::vector<QWidget*> Forms() const;
+
+  TMain* main = nullptr;
+  TMenu_Map* menuMap = nullptr;
+  TMenu_Object* menuObject = nullptr;
+  TMap_Render* mapRender = nullptr;
+  TForm5* bitmapDialog = nullptr;
+  TObj_Render* objRender = nullptr;
+  TForm8* import3dsDialog = nullptr;
+  TForm9* insertFrames = nullptr;
+  TForm11* importProgress = nullptr;
+  Tgrad* gradientEditor = nullptr;
+  TForm14* colourDialog = nullptr;
+  TForm15* splash = nullptr;
+  TForm16* aseDialog = nullptr;
+  Tl_pro* loadProject = nullptr;
+  Ts_pro* saveProject = nullptr;
+  TForm19* infoWindow = nullptr;
+
+ private:
+  EditorOptions options_;
+  Project project_;
+  std::vector<std::unique_ptr<QWidget>> owned_;
+};
+
+}  // namespace kyr::ui

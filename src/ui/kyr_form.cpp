@@ -1,0 +1,75 @@
+#include "ui/kyr_form.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "ui/editor.h"
+
+namespace kyr::ui {
+
+KyrForm::KyrForm(Editor& editor, const char* form_name, const QString& caption, QSize client,
+                 FormFrame frame)
+    : QWidget(nullptr), editor_(editor), frame_(frame) {
+  setObjectName(QString::fromLatin1(form_name));
+  setWindowTitle(caption);
+  setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+  Qt::WindowFlags flags;
+  switch (frame) {
+    case FormFrame::Tool:
+      flags = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+      break;
+    case FormFrame::Dialog:
+      flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+      break;
+    case FormFrame::Fixed:
+      flags = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+      break;
+    case FormFrame::Main:
+      flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+              Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
+      break;
+    case FormFrame::Borderless:
+      flags = Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
+      break;
+  }
+  setWindowFlags(flags);
+  if (client.isValid()) setFixedSize(client);
+}
+
+void KyrForm::CentreOnScreen() {
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect area = screen->availableGeometry();
+    move(area.center() - QPoint(width() / 2, height() / 2));
+  }
+}
+
+void KyrForm::ShowAndRaise() {
+  show();
+  // The offscreen platform used by the window tests has no stacking order to change.
+  if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+    raise();
+    activateWindow();
+  }
+}
+
+void KyrForm::ShowModalDialog() {
+  editor_.SetFiveWindowsEnabled(false);
+  ShowAndRaise();
+}
+
+void KyrForm::CloseDialog() {
+  editor_.SetFiveWindowsEnabled(true);
+  hide();
+}
+
+void KyrForm::closeEvent(QCloseEvent* event) {
+  event->ignore();
+  if (frame_ == FormFrame::Fixed) return;  // no frame buttons: it closes through its own controls
+  if (isDialog())
+    CloseDialog();
+  else
+    hide();
+}
+
+}  // namespace kyr::ui

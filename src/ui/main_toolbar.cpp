@@ -1,0 +1,120 @@
+#include "ui/main_toolbar.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QToolButton>
+#include <cstdio>
+
+#include "display/display_surface.h"
+#include "texture/pattern.h"
+#include "ui/controls.h"
+#include "ui/editor.h"
+#include "ui/icons.h"
+#include "ui/load_project_dialog.h"
+#include "ui/material_menu.h"
+#include "ui/material_view.h"
+#include "ui/object_menu.h"
+#include "ui/object_view.h"
+#include "ui/info_window.h"
+#include "ui/save_project_dialog.h"
+
+namespace kyr::ui {
+namespace {
+
+struct ToolbarButton {
+  const char* name;
+  int left, width;
+  const char* hint;
+  void (TMain::*handler)();
+};
+
+const ToolbarButton kButtons[] = {
+    {"Load", 0, 25, "Open project", &TMain::LoadClick},
+    {"Save", 24, 25, "Save project", &TMain::SaveClick},
+    {"View_Map", 56, 25, "Material menu", &TMain::View_MapClick},
+    {"View_Obj", 81, 24, "Object menu", &TMain::View_ObjClick},
+    {"Statut", 112, 25, "Information", &TMain::StatutClick},
+    {"Quit", 144, 25, "Quit", &TMain::QuitClick},
+};
+
+// patern.bmp: the given path, else the start directory, else beside the executable.
+QString PatternPath(const EditorOptions& options, const QString& start) {
+  if (!options.pattern_path.isEmpty()) return options.pattern_path;
+  const QString here = QDir(start).filePath(QStringLiteral("patern.bmp"));
+  if (QFileInfo::exists(here)) return here;
+  const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("patern.bmp"));
+  return QFileInfo::exists(beside) ? beside : here;
+}
+
+}  // namespace
+
+TMain::TMain(Editor& editor) : KyrForm(editor, "TMain", QStringLiteral("KYR V0.1b"), QSize(170, 25), FormFrame::Main) {
+  move(13, 5);
+  for (const ToolbarButton& b : kButtons) {
+    auto* button = new QToolButton(this);
+    button->setObjectName(QString::fromLatin1(b.name));
+    button->setToolTip(QString::fromLatin1(b.hint));
+    button->setIcon(ToolbarIcon(QString::fromLatin1(b.name)));
+    button->setAutoRaise(true);
+    button->setGeometry(b.left, 0, b.width, 25);
+    connect(button, &QToolButton::clicked, this, b.handler);
+  }
+  // Receives the text of the last surface creation; placed outside the client area, never shown.
+  BuildControls(this, {{"Label1", Ctl::Label, "Label1", nullptr, 0, 40, 200, 13, kHidden}});
+  setEnabled(false);  // until "Continue" on the splash
+  FormCreate();
+}
+
+void TMain::FormCreate() {
+  Editor& ed = editor();
+  const QString start = ed.options().start_directory.isEmpty() ? QDir::currentPath()
+                                                               : ed.options().start_directory;
+  InitialiseProject(ed.maps(), ed.objects(), QDir::toNativeSeparators(start).toStdString());
+  std::string error;
+  const QString pattern = PatternPath(ed.options(), start);
+  if (!LoadPatternImage(pattern.toStdString(), ed.maps().pattern_image, error)) {
+    pattern_problem_ = QString::fromStdString(error);
+    std::fprintf(stderr, "kyr: %s; the pattern stays black\n", error.c_str());
+  }
+}
+
+void TMain::LoadClick() { editor().loadProject->ShowModalDialog(); }
+
+void TMain::SaveClick() { editor().saveProject->ShowModalDialog(); }
+
+void TMain::StatutClick() { editor().infoWindow->ShowModalDialog(); }
+
+void TMain::View_MapClick() {
+  Editor& ed = editor();
+  const SurfaceResult r =
+      CreateDisplaySurface(ed.maps().material_view, ed.mapRender->presentation(), kMaterialViewSize);
+  Control<QLabel>("Label1")->setText(QString::fromLatin1(DisplayErrorText(r)));
+  ed.menuMap->ShowAndRaise();
+}
+
+void TMain::View_ObjClick() {
+  Editor& ed = editor();
+  ed.saveProject->ResetProgress();
+  const SurfaceResult r =
+      CreateDisplaySurface(ed.objects().object_view, ed.objRender->presentation(), kObjectViewSize);
+  Control<QLabel>("Label1")->setText(QString::fromLatin1(DisplayErrorText(r)));
+  ed.menuObject->ShowAndRaise();
+}
+
+void TMain::QuitClick() {
+  object_lib& objects = editor().objects();
+  std::vector<uint8_t>().swap(objects.frame_buffer);
+  std::vector<Vec16>().swap(objects.projection_buffer);
+  close();
+}
+
+void TMain::closeEvent(QCloseEvent* event) {
+  event->accept();
+  hide();
+  QCoreApplication::quit();
+}
+
+}  // namespace kyr::ui

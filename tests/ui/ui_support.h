@@ -1,0 +1,32 @@
+#pragma once
+// Helpers for the window tests: a fresh editor per test, clicks on named controls.
+
+#include <QAbstractButton>
+#include <QString>
+#include <QTest>
+#include <QWidget>
+#include <memory>
+
+#include "ui/editor.h"
+
+namespace kyr::uitest {
+
+// A new editor, started as the program starts it, with "Continue" pressed unless told otherwise.
+std::unique_ptr<kyr::ui::Editor> StartEditor(bool press_continue = true,
+                                             const QString& pattern = QString());
+
+// The control `name` of `form`; fails the test (returns null) when there is none.
+template <typename T = QWidget>
+T* Find(QWidget* form, const char* name) {
+  T* w = form->findChild<T*>(QString::fromLatin1(name));
+  if (w == nullptr) qWarning("no control %s in %s", name, qPrintable(form->objectName()));
+  return w;
+}
+
+// Clicks the named button as a user would (only an enabled, visible-to-its-window button reacts).
+void Click(QWidget* form, const char* name);
+
+// True when every one of the five windows is enabled (or, with false, every one is disabled).
+bool FiveWindowsAre(const kyr::ui::Editor& editor, bool enabled);
+
+}  // namespace kyr::uitest
