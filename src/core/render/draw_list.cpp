@@ -1,0 +1,87 @@
+#include "render/draw_list.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "render/transform.h"
+
+namespace kyr {
+namespace {
+
+// Words 0 … 3 and 5 … 12 travel from the cull list to the draw list; word 4 (the key) does not.
+inline void CopyListWords(const Face& from, Face& to) {
+  std::memcpy(&to[kCorner0], &from[kCorner0], 4 * sizeof(int16_t));
+  std::memcpy(&to[kU0], &from[kU0], (kShadingKind - kU0 + 1) * sizeof(int16_t));
+}
+
+}  // namespace
+
+int IsBackFacing(int x0, int y0, int x1, int y1, int x2, int y2) {
+  // The cross product is a 32-bit value: for corners more than 46340 pixels apart it wraps, as
+  // the 32-bit arithmetic of the screen test always has (such corners have wrapped in 16 bits
+  // already). The wrap is done on unsigned values so that it is defined.
+  const int64_t wide = static_cast<int64_t>(x1 - x0) * (y2 - y1) -
+                       static_cast<int64_t>(y1 - y0) * (x2 - x1);
+  const int32_t c = static_cast<int32_t>(static_cast<uint32_t>(wide));
+  return c < 0 ? 1 : 0;
+}
+
+int DepthKey(int z0, int z1, int z2) {
+  const int key = (z0 + z1 + z2) / 10;  // truncation toward zero: sums −9 … 9 share key 0
+  return std::clamp(key, kMinDepthKey, kMaxDepthKey);
+}
+
+int BuildDrawList(object_lib& objects, const ViewControls& view) {
+  objects.draw_list_count = 0;
+  objects.depth_buckets.fill(0);
+  const VertexBlock* block = CurrentVertexBlock(objects);
+  const int o = objects.current_object;
+  if (block == nullptr || objects.cull_list.size() < kMaxFaces ||
+      objects.draw_list.size() < kMaxFaces)
+    return 0;
+
+  const FaceArray& faces = objects.face_array[o];
+  const int face_count =
+      std::min({objects.face_count[o], static_cast<int>(faces.size()), kMaxFaces});
+  const unsigned n = static_cast<unsigned>(objects.vertex_count[o]);
+  const Vec16* p = objects.projection_buffer.data();
+  int32_t* buckets = objects.depth_buckets.data();
+  Face* cull = objects.cull_list.data();
+  int count = 0;
+
+  for (int i = 0; i < face_count; ++i) {
+    const Face& face = faces[i];
+    const unsigned a = static_cast<uint16_t>(face[kCorner0]);
+    const unsigned b = static_cast<uint16_t>(face[kCorner1]);
+    const unsigned c = static_cast<uint16_t>(face[kCorner2]);
+    // A negative index reads as 32768 or more here, so one test per corner refuses it too.
+    if (a >= n || b >= n || c >= n) continue;
+    const Vec16 &pa = p[a], &pb = p[b], &pc = p[c];
+    if (!view.back_faced && IsBackFacing(pa.x, pa.y, pb.x, pb.y, pc.x, pc.y)) continue;
+    const int key = DepthKey(pa.z, pb.z, pc.z);
+    Face& entry = cull[count++];
+    std::memcpy(&entry[kCorner0], &face[kCorner0], 3 * sizeof(int16_t));
+    entry[kSourceFace] = static_cast<int16_t>(i);
+    entry[kDepthKey] = static_cast<int16_t>(key);
+    std::memcpy(&entry[kU0], &face[kU0], (kShadingKind - kU0 + 1) * sizeof(int16_t));
+    ++buckets[key - kMinDepthKey];
+  }
+
+  // Exclusive prefix sum: each bucket becomes the first draw-list position of its key.
+  int32_t total = 0;
+  for (int k = 0; k < kDepthBuckets; ++k) {
+    const int32_t here = buckets[k];
+    buckets[k] = total;
+    total += here;
+  }
+  // Walking the cull list in face order keeps equal keys in face order: the sort is stable.
+  Face* draw = objects.draw_list.data();
+  for (int j = 0; j < count; ++j) {
+    const Face& entry = cull[j];
+    CopyListWords(entry, draw[buckets[entry[kDepthKey] - kMinDepthKey]++]);
+  }
+  objects.draw_list_count = static_cast<int16_t>(count);
+  return count;
+}
+
+}  // namespace kyr

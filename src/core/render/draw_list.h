@@ -1,0 +1,36 @@
+#pragma once
+// Back-face culling and depth order. BuildDrawList keeps the faces of the current object that turn
+// toward the viewer (all faces while "Back faced" is down) and orders them far to near with a
+// stable counting sort, so drawing in list order paints nearer faces over farther ones. There is
+// no depth buffer: this order alone decides visibility.
+//
+// List records have the 30-word Face layout: words 0 … 2 (corners), 3 (source face number) and
+// 5 … 12 (texture coordinates, texture slot, shading kind) in both lists; word 4 holds the depth
+// key in the cull list only. Other words are not written; readers take them from the source face.
+
+#include "model/project_model.h"
+#include "render/view_controls.h"
+
+namespace kyr {
+
+// Depth keys are clamped into the range the 4000 buckets cover; bucket = key + 2000.
+constexpr int kMinDepthKey = -2000;
+constexpr int kMaxDepthKey = 1999;
+static_assert(kMaxDepthKey - kMinDepthKey + 1 == kDepthBuckets, "one bucket per depth key");
+
+// 1 when the screen triangle runs counter-clockwise (screen y grows downward), that is turns away
+// from the viewer; 0 otherwise, degenerate triangles included. Screen coordinates are 16-bit
+// values; the cross product is formed in 32 bits and wraps like it.
+int IsBackFacing(int x0, int y0, int x1, int y1, int x2, int y2);
+
+// Key of a face from the depths of its corners: (z0 + z1 + z2) / 10 truncated toward zero, then
+// clamped into kMinDepthKey … kMaxDepthKey. Larger keys are nearer.
+int DepthKey(int z0, int z1, int z2);
+
+// Rebuilds the cull list, the draw list, the depth buckets and the draw-list count from the
+// projection buffer (the last projection) and the current object's faces. Faces whose corners do
+// not all name vertices of the object are left out, as is everything when the current frame
+// cannot be drawn (see CurrentVertexBlock). Returns the draw-list count.
+int BuildDrawList(object_lib& objects, const ViewControls& view);
+
+}  // namespace kyr

@@ -1,0 +1,197 @@
+#include "render/render_view.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "display/display_surface.h"
+#include "render/draw_list.h"
+#include "render/transform.h"
+
+namespace kyr {
+namespace {
+
+constexpr int kCentre = kObjectViewSize / 2;
+
+inline uint8_t LowByte(int16_t word) { return static_cast<uint8_t>(word & 0xFF); }
+inline int16_t Low16(int v) { return static_cast<int16_t>(static_cast<uint16_t>(v & 0xFFFF)); }
+
+bool WorkBuffersReady(const object_lib& objects) {
+  return objects.frame_buffer.size() >= static_cast<size_t>(kFrameBufferBytes);
+}
+
+// Walks the draw list back to front and draws each entry that the selection display lets through:
+// `setup(entry, face, tri)` fills the triangle's looks, the corners come from the projection.
+template <typename Setup>
+void DrawList(object_lib& objects, const ViewControls& view, EdgeTables& tables, Setup setup) {
+  std::memset(objects.frame_buffer.data(), 0, kFrameBufferBytes);
+  const VertexBlock* block = CurrentVertexBlock(objects);
+  if (block == nullptr) return;
+  const int o = objects.current_object;
+  const FaceArray& faces = objects.face_array[o];
+  const unsigned n = static_cast<unsigned>(objects.vertex_count[o]);
+  const Vec16* p = objects.projection_buffer.data();
+  const int count = std::min<int>(objects.draw_list_count, static_cast<int>(objects.draw_list.size()));
+  const PixelTarget target = FrameBufferTarget(objects);
+  uint8_t* fb = objects.frame_buffer.data();
+
+  for (int j = 0; j < count; ++j) {
+    const Face& entry = objects.draw_list[j];
+    const unsigned f = static_cast<uint16_t>(entry[kSourceFace]);
+    const unsigned a = static_cast<uint16_t>(entry[kCorner0]);
+    const unsigned b = static_cast<uint16_t>(entry[kCorner1]);
+    const unsigned c = static_cast<uint16_t>(entry[kCorner2]);
+    // A list built for another object or frame must not lead outside the current one.
+    if (f >= faces.size() || f >= kMaxFaces || a >= n || b >= n || c >= n) continue;
+    const bool selected = objects.SelectionFlags[f] == 1;
+    if (view.selected_only && !selected) continue;
+
+    TriangleSetup tri;
+    const unsigned corner[3] = {a, b, c};
+    for (int k = 0; k < 3; ++k) {
+      tri.x[k] = p[corner[k]].x;
+      tri.y[k] = p[corner[k]].y;
+    }
+    setup(entry, faces[f], p + n, corner, tri);
+    RasterizeTriangle(tri, target, tables);
+
+    if (selected && !view.selected_only) {
+      const uint8_t* oc = kOutlineColour;
+      DrawLine(fb, tri.x[0], tri.y[0], tri.x[1], tri.y[1], oc[0], oc[1], oc[2]);
+      DrawLine(fb, tri.x[1], tri.y[1], tri.x[2], tri.y[2], oc[0], oc[1], oc[2]);
+      DrawLine(fb, tri.x[2], tri.y[2], tri.x[0], tri.y[0], oc[0], oc[1], oc[2]);
+    }
+  }
+}
+
+}  // namespace
+
+TexelSource TextureTexels(const mapping_lib& maps, int slot) {
+  TexelSource src;
+  if (slot < 0 || slot >= kMaxTextures) return src;
+  const int kind = maps.texture_kind[slot];
+  const int w = maps.texture_width[slot];
+  const int h = maps.texture_height[slot];
+  if (kind != kTextureImage && kind != kTextureMasked) return src;
+  if (w < 1 || w > kMaxTextureSize || h < 1 || h > kMaxTextureSize) return src;
+  const size_t texels = static_cast<size_t>(w) * h;
+  if (maps.pixel_data[slot].size() < 3 * texels) return src;
+  src.pixels = maps.pixel_data[slot].data();
+  src.pitch = 3 * w;
+  src.width_mask = w - 1;
+  src.height_mask = h - 1;
+  if (kind == kTextureMasked && maps.mask_data[slot].size() >= texels) {
+    src.mask = maps.mask_data[slot].data();
+    src.mask_pitch = w;
+  }
+  return src;
+}
+
+PixelTarget FrameBufferTarget(object_lib& objects) {
+  return PixelTarget{objects.frame_buffer.data(), kObjectViewSize, kObjectViewSize};
+}
+
+int BuildViewDrawList(object_lib& objects, const ViewControls& view) {
+  TransformFrame(objects, view);
+  return BuildDrawList(objects, view);
+}
+
+void DrawFlatView(object_lib& objects, const ViewControls& view, EdgeTables& tables) {
+  if (!WorkBuffersReady(objects)) return;
+  DrawList(objects, view, tables,
+           [](const Face& entry, const Face&, const Vec16* normals, const unsigned*,
+              TriangleSetup& tri) {
+             // The normal's x and y are read as signed bytes; |(nx, ny)| ≤ 181, so the shade is
+             // 74 … 255: facing the viewer 255, seen edge-on about 128.
+             const Vec16& nv = normals[static_cast<uint16_t>(entry[kCorner0])];
+             const int nx = static_cast<int8_t>(LowByte(nv.x));
+             const int ny = static_cast<int8_t>(LowByte(nv.y));
+             const int r = static_cast<int>(std::sqrt(static_cast<double>(nx * nx + ny * ny)));
+             const uint8_t shade = static_cast<uint8_t>(255 - r);
+             tri.kind = kShadeFlat;
+             tri.colour[0][0] = tri.colour[0][1] = tri.colour[0][2] = shade;
+           });
+}
+
+void DrawMappedView(const mapping_lib& maps, object_lib& objects, const ViewControls& view,
+                    EdgeTables& tables) {
+  if (!WorkBuffersReady(objects)) return;
+  DrawList(objects, view, tables,
+           [&maps](const Face& entry, const Face& face, const Vec16* normals,
+                   const unsigned* corner, TriangleSetup& tri) {
+             tri.kind = LowByte(entry[kShadingKind]);
+             tri.transparent = LowByte(face[kTransparent]);
+             tri.environment = LowByte(face[kEnvOn]);
+             for (int k = 0; k < 3; ++k)
+               for (int c = 0; c < 3; ++c) tri.colour[k][c] = LowByte(face[kColour0 + 3 * k + c]);
+             if (tri.kind == kShadeTextured) {
+               tri.texture = TextureTexels(maps, entry[kTextureSlot]);
+               if (tri.texture.pixels == nullptr)
+                 tri.kind = kShadeFlat;  // nothing to read: the face shows its corner-0 colour
+               else if (tri.transparent != 0 && tri.texture.mask == nullptr)
+                 tri.transparent = 0;  // no mask says what to let through: opaque
+               for (int k = 0; k < 3; ++k) {
+                 tri.u[k] = entry[kU0 + 2 * k];
+                 tri.v[k] = entry[kV0 + 2 * k];
+               }
+             }
+             if (tri.environment != 0) {
+               tri.environment_map = TextureTexels(maps, face[kEnvSlot]);
+               if (tri.environment_map.pixels == nullptr) tri.environment = 0;
+               for (int k = 0; k < 3; ++k) {
+                 const Vec16& nv = normals[corner[k]];
+                 tri.eu[k] = Low16(nv.x + 128);
+                 tri.ev[k] = Low16(nv.y + 128);
+               }
+             }
+           });
+}
+
+void DrawGradientBar(object_lib& objects) {
+  if (!WorkBuffersReady(objects)) return;
+  for (int i = 0; i < 256; ++i) {
+    const RGB& rgb = objects.colour_ramp[i];
+    uint8_t* row = objects.frame_buffer.data() + (kGradientBarRow + i) * kFrameBufferPitch;
+    for (int x = kGradientBarColumn; x < kGradientBarColumn + kGradientBarWidth; ++x) {
+      row[3 * x] = rgb.b;
+      row[3 * x + 1] = rgb.g;
+      row[3 * x + 2] = rgb.r;
+    }
+  }
+}
+
+void DrawPlanarFrame(const mapping_lib& maps, object_lib& objects) {
+  const int t = maps.current_texture;
+  const bool slot = t >= 0 && t < kMaxTextures;
+  // Sizes outside the limits would draw off the plane; the lines clip, but keep them in range.
+  const int w = slot ? std::clamp(maps.texture_width[t], 0, kMaxTextureSize) : 0;
+  const int h = slot ? std::clamp(maps.texture_height[t], 0, kMaxTextureSize) : 0;
+  const int a = w / 2, b = h / 2;
+  const uint8_t* c = kPlanarFrameColour;
+  DisplaySurface& s = objects.object_view;
+  DrawSurfaceHLine(s, kCentre - a, kCentre + a, kCentre - b, c[0], c[1], c[2]);
+  DrawSurfaceHLine(s, kCentre - a, kCentre + a, kCentre + b, c[0], c[1], c[2]);
+  DrawSurfaceVLine(s, kCentre - b, kCentre + b, 3 * (kCentre - a), c[0], c[1], c[2]);
+  DrawSurfaceVLine(s, kCentre - b, kCentre + b, 3 * (kCentre + a), c[0], c[1], c[2]);
+}
+
+void RenderFrameBuffer(const mapping_lib& maps, object_lib& objects, const ViewControls& view) {
+  if (!WorkBuffersReady(objects)) return;
+  BuildViewDrawList(objects, view);
+  EdgeTables tables;  // scratch rows, written before they are read; no need to clear them
+  if (view.flat)
+    DrawFlatView(objects, view, tables);
+  else
+    DrawMappedView(maps, objects, view, tables);
+  if (view.gradient_bar) DrawGradientBar(objects);
+}
+
+void RenderObjectView(mapping_lib& maps, object_lib& objects, const ViewControls& view) {
+  if (!WorkBuffersReady(objects)) return;
+  RenderFrameBuffer(maps, objects, view);
+  CopyFrameBufferToSurface(objects.object_view, objects.frame_buffer.data());
+  if (view.planar_frame) DrawPlanarFrame(maps, objects);
+  PresentObjectView(objects.object_view);
+}
+
+}  // namespace kyr

@@ -1,0 +1,71 @@
+#pragma once
+// The object view's render: the current frame of the current object, rotated and projected by the
+// view controls, culled and sorted (draw_list.h), drawn face by face into the FrameBuffer, with
+// the gradient bar, then copied to the object view's plane, with the planar frame on the plane
+// only, and presented.
+//
+// What faces draw when their data is missing (a render never reads outside a block):
+//  - a textured face whose slot is outside 0 … 255, empty, without pixels or with sizes outside
+//    1 … 256 is drawn as a flat face in its corner-0 colour (its transparency and environment
+//    flags still apply);
+//  - a transparent textured face whose slot has no mask is drawn opaque;
+//  - an environment-mapped face whose environment slot has no usable pixels is drawn without
+//    environment mapping;
+//  - a face with a corner index outside the object's vertices is not drawn (BuildDrawList leaves
+//    it out), and a frame without vertex data draws the background only.
+// Textures are addressed with their own row length and wrap masks width − 1 and height − 1, so
+// narrow textures show their own texels and sizes that are not powers of two stay inside their
+// data; a 256-texel-wide texture is addressed exactly as rows of 768 bytes.
+
+#include "model/project_model.h"
+#include "render/rasterizer.h"
+#include "render/view_controls.h"
+
+namespace kyr {
+
+// Colour bytes (FrameBuffer order) of the outline of a selected face, and of the planar frame.
+constexpr uint8_t kOutlineColour[3] = {200, 0, 2};
+constexpr uint8_t kPlanarFrameColour[3] = {0, 255, 0};
+// The gradient bar: ramp entry i at columns 200 … 202 of row 72 + i.
+constexpr int kGradientBarColumn = 200;
+constexpr int kGradientBarWidth = 3;
+constexpr int kGradientBarRow = 72;
+
+// The texels of texture slot `slot` for the rasterizer, or a source with null pixels when the slot
+// cannot be drawn from (see above). The mask is set only for a kind-2 slot with a whole mask.
+TexelSource TextureTexels(const mapping_lib& maps, int slot);
+
+// The FrameBuffer as a rasterizer target (400 by 400).
+PixelTarget FrameBufferTarget(object_lib& objects);
+
+// Steps 1 to 3 of a render: RotateFrame, the projection the view asks for, BuildDrawList.
+// Nothing is drawn; face picking runs this before its own fills. Returns the draw-list count.
+int BuildViewDrawList(object_lib& objects, const ViewControls& view);
+
+// Clear the FrameBuffer to black and draw the draw list into it, back to front. Flat: every face
+// grey with shade 255 − |(nx, ny)| of its corner-0 vertex normal (low bytes, signed). Mapped: each
+// face with its own shading kind, colours, texture, transparency and environment. With
+// view.selected_only only faces whose selection flag is 1 are drawn; otherwise every face is drawn
+// and a selected one is outlined right after it, so nearer faces cover its outline.
+void DrawFlatView(object_lib& objects, const ViewControls& view, EdgeTables& tables);
+void DrawMappedView(const mapping_lib& maps, object_lib& objects, const ViewControls& view,
+                    EdgeTables& tables);
+
+// The colour ramp as a bar three pixels wide into the FrameBuffer, red, green, blue turned into
+// blue, green, red.
+void DrawGradientBar(object_lib& objects);
+
+// The planar frame of the current texture (w by h) on the object view plane: a green rectangle
+// from (200 − w/2, 200 − h/2) to (200 + w/2, 200 + h/2), each line without its far end.
+void DrawPlanarFrame(const mapping_lib& maps, object_lib& objects);
+
+// Steps 1 to 5: the complete picture in the FrameBuffer, without touching the object view
+// surface. Does nothing when the work buffers were never allocated (InitialiseProject).
+void RenderFrameBuffer(const mapping_lib& maps, object_lib& objects, const ViewControls& view);
+
+// The whole render: RenderFrameBuffer, CopyFrameBufferToSurface, the planar frame while
+// view.planar_frame, PresentObjectView. A surface without a plane or window only skips the steps
+// that need them. Allocates nothing.
+void RenderObjectView(mapping_lib& maps, object_lib& objects, const ViewControls& view);
+
+}  // namespace kyr

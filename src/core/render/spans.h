@@ -1,0 +1,135 @@
+#pragma once
+// The span fillers of the triangle rasterizer and the per-row edge tables they read.
+//
+// Fixed-point formats, named where they are used:
+//   24.8  edge x (EdgeX8): pixel column × 256; its whole part is an arithmetic shift right by 8;
+//   18.14 interpolants (Fix14): value × 16384; whole part = arithmetic shift right by 14, which
+//         rounds toward minus infinity (so u = −1 in texels is texel −1, wrapped by the mask).
+// Divisions truncate toward zero (C++ integer division). Right shifts of negative values are
+// arithmetic on every compiler this program is built with.
+//
+// Every filler draws one row y of a pixel target between the row's left x and right x, clipped to
+// the target's columns; the twelve fillers differ in what they write and in which columns they
+// cover (see each one). None allocates, none tests a mode per pixel.
+
+#include <cstdint>
+
+namespace kyr {
+
+using Fix14 = int32_t;  // 18.14 fixed point
+constexpr int kFix14Bits = 14;
+constexpr Fix14 ToFix14(int value) { return value * (1 << kFix14Bits); }
+constexpr int WholeFix14(Fix14 f) { return f >> kFix14Bits; }  // floor
+
+using EdgeX8 = int32_t;  // 24.8 fixed point edge column
+constexpr EdgeX8 ToEdgeX8(int x) { return x * 256; }
+constexpr int WholeEdgeX8(EdgeX8 f) { return f >> 8; }  // floor
+
+// A pixel buffer of width × height 3-byte pixels (blue, green, red), rows width × 3 bytes apart.
+struct PixelTarget {
+  uint8_t* pixels = nullptr;
+  int width = 0;
+  int height = 0;  // at most EdgeTables::kRows
+};
+
+// A texture as the fillers read it. Texel (u, v) is read at pitch × (v & height_mask) +
+// 3 × (u & width_mask), its mask byte at mask_pitch × (v & height_mask) + (u & width_mask).
+// The caller guarantees that every such address lies inside the blocks: with width_mask =
+// width − 1 and height_mask = height − 1 this holds for any width and height (an AND never gives
+// more than its mask). A 256-texel-wide texture has pitch 768 and mask pitch 256.
+struct TexelSource {
+  const uint8_t* pixels = nullptr;  // blue, green, red per texel
+  const uint8_t* mask = nullptr;    // 255 = the texel shows; null when there is none
+  int pitch = 0;                    // bytes per texel row
+  int mask_pitch = 0;               // bytes per mask row
+  int width_mask = 0;
+  int height_mask = 0;
+};
+
+// Everything a filler reads besides the edge tables and the target.
+struct SpanSources {
+  TexelSource texture;      // the textured fillers
+  TexelSource environment;  // the environment fillers
+  uint8_t colour[3] = {0, 0, 0};  // the flat fillers: bytes in target order
+};
+
+// Per-row edge tables: for row y the columns of the left and right side and, at each side, the
+// interpolants a face varies (texture u, v; environment eu, ev; three colour bytes), in 18.14.
+// The edge steppers write only the rows and tables a triangle needs; the row loop reads only rows
+// the same triangle wrote.
+struct EdgeTables {
+  static constexpr int kRows = 1024;
+  int16_t left_x[kRows], right_x[kRows];
+  Fix14 left_u[kRows], left_v[kRows], right_u[kRows], right_v[kRows];
+  Fix14 left_eu[kRows], left_ev[kRows], right_eu[kRows], right_ev[kRows];
+  Fix14 left_c[3][kRows], right_c[3][kRows];
+};
+
+// One row as a filler sees it: index 0 of each pair is the left side, 1 the right side.
+struct SpanRow {
+  int y = 0;
+  int xl = 0, xr = 0;
+  Fix14 u[2] = {0, 0}, v[2] = {0, 0};
+  Fix14 eu[2] = {0, 0}, ev[2] = {0, 0};
+  Fix14 c[3][2] = {{0, 0}, {0, 0}, {0, 0}};
+};
+
+// The twelve fillers. In the formulas T is the texel byte, M the mask byte, E the environment
+// texel byte, G the interpolated colour byte (c >> 14), B the byte already in the target; sums and
+// products are 32-bit, results are stored as bytes. n = xr − xl (1 when they are equal) and each
+// interpolant steps by (right − left) / n; s = max(xl, 0) is the first column drawn.
+// "Advancing" fillers start their interpolants at left + (s − xl) × step (a span cut at the left
+// edge continues where it was cut); the others start at the left value at column s, whatever xl
+// was. Column ranges are inclusive of the first and exclusive of the end given here.
+//
+//   SpanFlat             colour                      s … min(xr, width − 1) inclusive
+//   SpanFlatBlend        (colour + B) >> 1           s … min(xr, width − 1) exclusive
+//   SpanTexture          T                advancing  s … min(xr, width) exclusive
+//   SpanEnv              E                advancing  s … min(xr, width) exclusive
+//   SpanEnvBlend         (E + B) >> 1                s … min(xr, width − 1) exclusive
+//   SpanTextureEnv       (T + E) >> 1                s … min(xr, width − 1) exclusive
+//   SpanTextureMask      (T M + (255 − M) B) >> 8    s … min(xr, width − 1) exclusive
+//   SpanTextureEnvMask   (((T + E) >> 1) M + (255 − M) B) >> 8          (same columns)
+//   SpanGouraud          G                advancing  s … min(xr, width) exclusive
+//   SpanGouraudBlend     (G + B) >> 1                s … min(xr, width − 1) exclusive
+//   SpanGouraudEnv       (G + E) >> 1                s … min(xr, width − 1) exclusive
+//   SpanGouraudEnvBlend  (((G + E) >> 1) + B) >> 1   s … min(xr, width − 1) exclusive
+// The row y must lie inside the target; the fillers clip columns only.
+void SpanFlat(const SpanRow& row, const SpanSources& src, const PixelTarget& target);
+void SpanFlatBlend(const SpanRow& row, const SpanSources& src, const PixelTarget& target);
+void SpanEnv(const SpanRow& row, const SpanSources& src, const PixelTarget& target);
+void SpanEnvBlend(const SpanRow& row, const SpanSources& src, const PixelTarget& target);
+void SpanTexture(const SpanRow& row, const SpanSources& src, const PixelTarget& target);
+void SpanTextureEnv(const SpanRow& row, const SpanSources& src, const PixelTarget& target);
+void SpanTextureMask(const SpanRow& row, const SpanSources& src, const PixelTarget& target);
+void SpanTextureEnvMask(const SpanRow& row, const SpanSources& src, const PixelTarget& target);
+void SpanGouraud(const SpanRow& row, const SpanSources& src, const PixelTarget& target);
+void SpanGouraudBlend(const SpanRow& row, const SpanSources& src, const PixelTarget& target);
+void SpanGouraudEnv(const SpanRow& row, const SpanSources& src, const PixelTarget& target);
+void SpanGouraudEnvBlend(const SpanRow& row, const SpanSources& src, const PixelTarget& target);
+
+enum class SpanFiller : uint8_t {
+  kFlat,
+  kFlatBlend,
+  kEnv,
+  kEnvBlend,
+  kTexture,
+  kTextureEnv,
+  kTextureMask,
+  kTextureEnvMask,
+  kGouraud,
+  kGouraudBlend,
+  kGouraudEnv,
+  kGouraudEnvBlend,
+};
+
+// The filler of a face: shading kind 0 (flat), 1 (textured) or 2 (gouraud) with its transparency
+// and environment flags (0 off, anything else on). False for any other kind.
+bool ChooseSpanFiller(int kind, int transparent, int environment, SpanFiller& filler);
+
+// Draws rows first … last − 1 from the edge tables with one filler. The filler is chosen once;
+// the row loop is compiled per filler, so it reads only the tables that filler uses.
+void FillSpanRows(SpanFiller filler, const EdgeTables& tables, int first, int last,
+                  const SpanSources& src, const PixelTarget& target);
+
+}  // namespace kyr

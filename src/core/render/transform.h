@@ -1,0 +1,38 @@
+#pragma once
+// The first steps of a render: rotation of the current frame by the view's three angles and its
+// projection onto the 400 by 400 screen. Both write the projection buffer of `objects`:
+//   triples 0 … N − 1:     screen x, screen y (pixels) and depth (rotated z + "Move Z:") of vertex i;
+//   triples N … 2N − 1:    the normal of vertex i − N, rotated but not projected.
+// Every value is cut to its low 16 bits. The selection and mapping code read these after a render.
+//
+// Arithmetic: angles index SinTable/CosTable (scale 512); products and sums are 32-bit; ">> 9"
+// is an arithmetic shift, so rotation rounds toward minus infinity. The projection divide is the
+// only floating-point step: e is a 32-bit float, the quotient is formed in double and truncated
+// toward zero.
+
+#include "model/project_model.h"
+#include "render/view_controls.h"
+
+namespace kyr {
+
+// The vertex block of the current frame of the current object when it can be drawn: object and
+// frame indices inside the tables, vertex count 0 … 2250, the block holding 2N triples and the
+// projection buffer room for them. Null otherwise (a frame never given vertex data, or a model
+// beyond the limits); a render then shows only the background and the draw list stays empty.
+const VertexBlock* CurrentVertexBlock(const object_lib& objects);
+
+// Rotates the 2N triples of the current frame about Y, then Z, then X by view.ay, view.az,
+// view.ax (low 9 bits of each) into the projection buffer. Does nothing without a drawable frame.
+void RotateFrame(object_lib& objects, const ViewControls& view);
+
+// Projects the N rotated positions in place: zz = z + move_z, e = 1 − zz / 256 (1 when it is 0),
+// screen x = trunc(−x / e) + 200 + move_x, screen y = trunc(−y / e) + 200 + move_y, depth = zz.
+void ProjectPerspective(object_lib& objects, const ViewControls& view);
+
+// The same with one e = 1 − (move_z + 1) / 256 for all vertices (1 when it is 0); depth = z + move_z.
+void ProjectParallel(object_lib& objects, const ViewControls& view);
+
+// RotateFrame, then ProjectPerspective or ProjectParallel as view.perspective says.
+void TransformFrame(object_lib& objects, const ViewControls& view);
+
+}  // namespace kyr
