@@ -1,0 +1,53 @@
+#include "import/frame_geometry.h"
+
+#include "model/normals.h"
+
+namespace kyr {
+
+bool CheckImportTarget(const object_lib& objects, int o, int f, std::string& error) {
+  if (o < 0 || o >= objects.object_count) {
+    error = "there is no object " + std::to_string(o) + " (the project has " +
+            std::to_string(objects.object_count) + ")";
+    return false;
+  }
+  if (f < 0 || f >= objects.frame_count[o]) {
+    error = "object " + std::to_string(o) + " has no frame " + std::to_string(f) + " (it has " +
+            std::to_string(objects.frame_count[o]) + "); add a frame first";
+    return false;
+  }
+  return true;
+}
+
+Face ImportedFace(int a, int b, int c) {
+  Face face{};
+  face[kCorner0] = static_cast<int16_t>(a);
+  face[kCorner1] = static_cast<int16_t>(b);
+  face[kCorner2] = static_cast<int16_t>(c);
+  face[kShadingKind] = kShadeFlat;
+  for (int w = kColour0; w < kColour2 + 3; ++w) face[w] = 128;
+  face[kEnvOn] = 0;
+  face[kTransparent] = 0;
+  return face;
+}
+
+void InstallFrameGeometry(object_lib& objects, int o, int f, VertexBlock&& block, FaceArray&& faces,
+                          ImportReport& report) {
+  const int n = static_cast<int>(block.size() / 2);
+  const int fc = static_cast<int>(faces.size());
+  objects.vertex_block[o][f] = std::move(block);
+  objects.face_array[o] = std::move(faces);
+  objects.vertex_count[o] = n;
+  objects.face_count[o] = fc;
+  report.vertex_count = n;
+  report.face_count = fc;
+  report.cleared_frames.clear();
+  for (int g = 0; g < kMaxFrames; ++g) {
+    VertexBlock& other = objects.vertex_block[o][g];
+    if (g == f || other.empty() || other.size() == 2 * static_cast<size_t>(n)) continue;
+    VertexBlock().swap(other);
+    report.cleared_frames.push_back(g);
+  }
+  NormalRebuild(objects, o, f);
+}
+
+}  // namespace kyr

@@ -1,0 +1,100 @@
+// kyr-tool scan-ase, import-ase, import-3ds: mesh import without the dialogs.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "import/ase_import.h"
+#include "tool/tool.h"
+
+namespace kyr::tool {
+namespace {
+
+// The target object of an import: `--object N`, default 0; `allow_new` admits N = object count
+// (a new object with one frame is added before the import).
+int TargetObject(const ParsedArgs& p, const object_lib& objects, bool allow_new) {
+  const Args* v = p.Get("--object");
+  const std::string text = v ? (*v)[0] : "0";
+  int hi = objects.object_count - 1;
+  if (allow_new) hi = std::min(objects.object_count, kMaxObjects - 1);
+  if (hi < 0) throw InputError("bad value for --object: " + text + " (the project has no objects)");
+  return ParseInt("--object", text, 0, hi);
+}
+
+void AddObjectIfNew(object_lib& objects, int o) {
+  if (o < objects.object_count) return;
+  ClearObjectSlot(objects, o);
+  objects.object_count = o + 1;
+  objects.frame_count[o] = 1;
+  objects.current_frame[o] = 0;
+}
+
+// `--pick`: "all" or comma-separated 0-based entry numbers (an empty text picks nothing).
+std::vector<int> Picks(const ParsedArgs& p, const AseScan& scan) {
+  std::vector<int> picks;
+  const Args* v = p.Get("--pick");
+  const std::string text = v ? (*v)[0] : "all";
+  if (text == "all") {
+    for (size_t i = 0; i < scan.entries.size(); ++i) picks.push_back(static_cast<int>(i));
+    return picks;
+  }
+  const int hi = static_cast<int>(scan.entries.size()) - 1;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t comma = text.find(',', start);
+    if (comma == std::string::npos) comma = text.size();
+    const std::string item = text.substr(start, comma - start);
+    bool ok = !item.empty() && item.find_first_not_of("0123456789") == std::string::npos && item.size() < 10;
+    const int n = ok ? std::stoi(item) : -1;
+    if (!ok || n > hi)
+      throw InputError("bad value for --pick: " + text + " (expected all or entry numbers 0 … " +
+                       std::to_string(hi) + ", separated by commas)");
+    picks.push_back(n);
+    start = comma + 1;
+  }
+  return picks;
+}
+
+double Scale(const ParsedArgs& p) {
+  const Args* v = p.Get("--scale");
+  if (!v) return 1.0;
+  static const char* const kTexts[5] = {"100", "10", "1", "0.1", "0.01"};
+  for (int i = 0; i < 5; ++i)
+    if ((*v)[0] == kTexts[i]) return kAseScales[i];
+  throw InputError("bad value for --scale: " + (*v)[0] + " (expected 100, 10, 1, 0.1 or 0.01)");
+}
+
+int RunScanAse(const Args& args) {
+  ParsedArgs p = ParseArgs(args, {}, {});
+  if (p.positional.size() != 1) throw UsageError("scan-ase takes one ASE file");
+  AseScan scan;
+  std::string error;
+  if (!ScanAseFile(p.positional[0], scan, error)) throw InputError(error);
+  for (const std::string& line : scan.list_lines) std::printf("%s\n", line.c_str());
+  std::printf("objects: %zu\n", scan.entries.size());
+  return 0;
+}
+
+int RunImportAse(const Args& args) {
+  ParsedArgs p = ParseArgs(args, {{"--object", 1}, {"--pick", 1}, {"--scale", 1}}, {});
+  if (p.positional.size() != 3) throw UsageError("import-ase takes IN.kyr FILE.ase OUT.kyr");
+  Project project = LoadProject(p.positional[0]);
+  object_lib& objects = *project.objects;
+  const int o = TargetObject(p, objects, true);
+  const double scale = Scale(p);
+  AseScan scan;
+  std::string error;
+  if (!ScanAseFile(p.positional[1], scan, error)) throw InputError(error);
+  const std::vector<int> picks = Picks(p, scan);
+  AddObjectIfNew(objects, o);
+  ImportReport report;
+  if (!ImportAse(scan, picks, scale, objects, o, 0, report, error)) throw InputError(error);
+  SaveProject(project, p.positional[2]);
+  return 0;
+}
+
+const Registrar kScanAse({"scan-ase", "FILE.ase", RunScanAse});
+const Registrar kImportAse({"import-ase", "IN.kyr FILE.ase OUT.kyr [--object N] [--pick LIST] [--scale S]",
+                            RunImportAse});
+
+}  // namespace
+}  // namespace kyr::tool
