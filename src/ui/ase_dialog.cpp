@@ -11,4 +11,6 @@ TForm16::TForm16(Editor& editor)
   CentreOnScreen();
 }
 
+void TForm16::Open() { ShowModalDialog(); }
+
 }  // namespace kyr::ui

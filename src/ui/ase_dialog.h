@@ -9,6 +9,8 @@ class TForm16 : public KyrForm {
   Q_OBJECT
  public:
   explicit TForm16(Editor& editor);
+  // Shows the dialog on its file page with the five windows disabled.
+  void Open();
 };
 
 }  // namespace kyr::ui

@@ -49,7 +49,7 @@ Editor::Editor(const EditorOptions& options) : options_(options) {
   infoWindow = Make<TForm19>(*this, owned_);
   // As the event loop starts, the main window is shown: disabled, under the splash.
   main->show();
-  splash->raise();
+  splash->BringToFront();
 }
 
 Editor::~Editor() {

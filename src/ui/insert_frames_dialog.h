@@ -1,5 +1,6 @@
 #pragma once
-// The insert-frames dialog (TForm9): how many frames to add to the current object.
+// The insert-frames dialog (TForm9, "Insert frames"): how many frames to add to the current
+// object, 1 to 100. It keeps its last number between uses.
 
 #include "ui/kyr_form.h"
 
@@ -9,6 +10,16 @@ class TForm9 : public KyrForm {
   Q_OBJECT
  public:
   explicit TForm9(Editor& editor);
+
+  // Shows the dialog with the five windows disabled; `room` is how many frames the object can
+  // still take.
+  void Open(int room);
+  void UpDown1Click(int position);
+  void BitBtn1Click();  // "OK"
+  void BitBtn2Click();  // "Cancel"
+
+ private:
+  int room_ = 0;
 };
 
 }  // namespace kyr::ui

@@ -46,11 +46,14 @@ void KyrForm::CentreOnScreen() {
 
 void KyrForm::ShowAndRaise() {
   show();
+  BringToFront();
+}
+
+void KyrForm::BringToFront() {
   // The offscreen platform used by the window tests has no stacking order to change.
-  if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
-    raise();
-    activateWindow();
-  }
+  if (QGuiApplication::platformName() == QLatin1String("offscreen")) return;
+  raise();
+  activateWindow();
 }
 
 void KyrForm::ShowModalDialog() {

@@ -35,6 +35,7 @@ class KyrForm : public QWidget {
   void CentreOnScreen();
   // Shows the window and brings it to the front.
   void ShowAndRaise();
+  void BringToFront();
   // Shows this dialog with the five windows disabled.
   void ShowModalDialog();
   // Hides this dialog and enables the five windows again.

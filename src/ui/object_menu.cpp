@@ -1,17 +1,452 @@
 #include "ui/object_menu.h"
 
+#include <QButtonGroup>
 #include <QGuiApplication>
-#include <QProgressBar>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QToolButton>
 
+#include "render/render_view.h"
+#include "ui/ase_dialog.h"
 #include "ui/controls.h"
+#include "ui/editor.h"
+#include "ui/insert_frames_dialog.h"
+#include "ui/object_view.h"
 
 namespace kyr::ui {
+namespace {
+
+constexpr const char* kPages[] = {"Texture", "View", "Edit", "Info"};
+
+// The six view scroll bars with their value labels and ranges.
+struct Bar {
+  const char* bar;
+  const char* label;
+  int min, max;
+};
+constexpr Bar kBars[] = {
+    {"ScrollBar1", "Label2", -128, 128}, {"ScrollBar2", "Label14", -128, 128},
+    {"ScrollBar3", "Label15", -256, 256}, {"ScrollBar4", "Label16", 0, 511},
+    {"ScrollBar5", "Label17", 0, 511},   {"ScrollBar6", "Label18", 0, 511},
+};
+
+constexpr const char* kAddObjectHint = "Add object";
+constexpr const char* kAddObjectFullHint = "Add object (the project holds 256 objects, the most it can)";
+constexpr const char* kAddFrameHint = "Add frame";
+constexpr const char* kAddFrameFullHint = "Add frame (this object has 256 frames, the most it can)";
+
+}  // namespace
 
 TMenu_Object::TMenu_Object(Editor& editor)
     : KyrForm(editor, "TMenu_Object", QStringLiteral("Menu_Object"), QSize(105, 537), FormFrame::Tool) {
   const QScreen* screen = QGuiApplication::primaryScreen();
   move((screen ? screen->geometry().width() : 1024) - 110, 100);
+
+  QHash<int, QButtonGroup*> groups;
+  BuildControls(this,
+                {
+                    {"SpeedButton3", Ctl::SpeedRadio, "E", "Edit", 2, 2, 24, 22, kDown, 1},
+                    {"SpeedButton2", Ctl::SpeedRadio, "V", "View", 27, 2, 24, 22, kDisabled, 1},
+                    {"SpeedButton1", Ctl::SpeedRadio, "F", "Face", 52, 2, 24, 22, kDisabled, 1},
+                    {"SpeedButton4", Ctl::SpeedRadio, "I", "Information", 77, 2, 24, 22, kNone, 1},
+                    {"Label_Name", Ctl::Label, "Name", nullptr, 4, 494, 60, 14},
+                    {"Edit1", Ctl::Edit, "", "Object name", 2, 510, 101, 22},
+                },
+                &groups);
+  notebook_ = new QStackedWidget(this);
+  notebook_->setObjectName(QStringLiteral("Notebook1"));
+  notebook_->setGeometry(0, 26, 105, 466);
+  for (const char* title : kPages) {
+    auto* page = new QWidget(notebook_);
+    page->setObjectName(QString::fromLatin1(title));
+    notebook_->addWidget(page);
+  }
+  BuildTexturePage(notebook_->widget(0));
+  BuildViewPage(notebook_->widget(1));
+  BuildEditPage(notebook_->widget(2));
+  BuildInfoPage(notebook_->widget(3));
+  notebook_->setCurrentIndex(0);  // the "Texture" page, although "E" starts down
+
+  name_edit_ = Control<QLineEdit>("Edit1");
+  name_edit_->setMaxLength(18);
+  connect(name_edit_, &QLineEdit::textChanged, this, &TMenu_Object::Edit1Change);
+
+  auto on_click = [this](const char* name, void (TMenu_Object::*handler)()) {
+    connect(Control<QAbstractButton>(name), &QAbstractButton::clicked, this, handler);
+  };
+  on_click("SpeedButton3", &TMenu_Object::SpeedButton3Click);
+  on_click("SpeedButton2", &TMenu_Object::SpeedButton2Click);
+  on_click("SpeedButton1", &TMenu_Object::SpeedButton1Click);
+  on_click("SpeedButton4", &TMenu_Object::SpeedButton4Click);
+  on_click("BitBtn5", &TMenu_Object::BitBtn5Click);
+  on_click("BitBtn6", &TMenu_Object::BitBtn6Click);
+  on_click("BitBtn7", &TMenu_Object::BitBtn7Click);
+  on_click("BitBtn9", &TMenu_Object::BitBtn9Click);
+  on_click("BitBtn10", &TMenu_Object::BitBtn10Click);
+  on_click("BitBtn11", &TMenu_Object::BitBtn11Click);
+  on_click("BitBtn15", &TMenu_Object::BitBtn15Click);
+  on_click("SpeedButton12", &TMenu_Object::SpeedButton12Click);
+  on_click("SpeedButton13", &TMenu_Object::SpeedButton13Click);
+  on_click("SpeedButton14", &TMenu_Object::SpeedButton14Click);
+  for (const char* name : {"SpeedButton11", "SpeedButton16", "SpeedButton21", "SpeedButton18"})
+    on_click(name, &TMenu_Object::Render);
+  for (int i = 0; i < 6; ++i) {
+    auto* bar = Control<QScrollBar>(kBars[i].bar);
+    connect(bar, &QScrollBar::valueChanged, this, [this, i](int v) { ScrollBarChange(i, v); });
+  }
+}
+
+void TMenu_Object::BuildTexturePage(QWidget* page) {
+  QHash<int, QButtonGroup*> groups;
+  BuildControls(
+      page,
+      {
+          {"GroupBox_Texture", Ctl::Group, "Texture", nullptr, 1, 0, 103, 86},
+          {"SpeedButton6", Ctl::SpeedToggle, "P", "Plannar mapping", 4, 16, 31, 20, kNone, 0, "GroupBox_Texture"},
+          {"SpeedButton7", Ctl::SpeedToggle, "S", "Spherical mapping", 36, 16, 31, 20, kDisabled, 0, "GroupBox_Texture"},
+          {"SpeedButton8", Ctl::SpeedToggle, "C", "Cylindral mapping", 68, 16, 31, 20, kDisabled, 0, "GroupBox_Texture"},
+          {"BitBtn3", Ctl::BitBtn, "Apply", "Apply mapping", 4, 38, 47, 22, kDisabled, 0, "GroupBox_Texture"},
+          {"SpeedButton10", Ctl::SpeedToggle, "Adjust", nullptr, 52, 38, 47, 22, kDisabled, 0, "GroupBox_Texture"},
+          {"BitBtn22", Ctl::BitBtn, "Update", nullptr, 4, 61, 95, 21, kDisabled, 0, "GroupBox_Texture"},
+
+          {"GroupBox_Color", Ctl::Group, "Color", nullptr, 1, 88, 103, 168},
+          {"SpeedButton9", Ctl::SpeedRadio, "RGB", "Single color mode", 4, 16, 47, 20, kDown, 5, "GroupBox_Color"},
+          {"SpeedButton22", Ctl::SpeedRadio, "Grad.", "Gradian mode", 52, 16, 47, 20, kNone, 5, "GroupBox_Color"},
+          {"BitBtn16", Ctl::BitBtn, "EDIT", "Edit color", 4, 118, 95, 22, kNone, 0, "GroupBox_Color"},
+          {"SpeedButton19", Ctl::BitBtn, "Flat", "Apply flat color", 4, 142, 47, 22, kNone, 0, "GroupBox_Color"},
+          {"SpeedButton20", Ctl::BitBtn, "Gour.", "Apply gouraud", 52, 142, 47, 22, kNone, 0, "GroupBox_Color"},
+
+          {"GroupBox_Environment", Ctl::Group, "Environment", nullptr, 1, 258, 103, 44},
+          {"BitBtn13", Ctl::BitBtn, "Apply", "Apply environment mapping", 4, 17, 47, 22, kDisabled, 0, "GroupBox_Environment"},
+          {"BitBtn18", Ctl::BitBtn, "Remove", "Remove environment mapping", 52, 17, 47, 22, kDisabled, 0, "GroupBox_Environment"},
+
+          {"GroupBox_Transparancy", Ctl::Group, "Transparancy", nullptr, 1, 304, 103, 44},
+          {"BitBtn23", Ctl::BitBtn, "Apply", nullptr, 4, 17, 47, 22, kDisabled, 0, "GroupBox_Transparancy"},
+          {"BitBtn19", Ctl::BitBtn, "Remove", nullptr, 52, 17, 47, 22, kDisabled, 0, "GroupBox_Transparancy"},
+
+          {"GroupBox_Normales", Ctl::Group, "Normales", nullptr, 1, 350, 103, 44},
+          {"BitBtn17", Ctl::BitBtn, "Invert", nullptr, 4, 17, 95, 22, kDisabled, 0, "GroupBox_Normales"},
+
+          {"GroupBox_Select", Ctl::Group, "Select", nullptr, 1, 396, 103, 68},
+          {"SpeedButton15", Ctl::SpeedToggle, "Face", "Box selection", 4, 16, 47, 22, kDisabled, 0, "GroupBox_Select"},
+          {"BitBtn1", Ctl::BitBtn, "ALL", "Select all faces", 52, 16, 47, 22, kDisabled, 0, "GroupBox_Select"},
+          {"BitBtn2", Ctl::BitBtn, "Non.", "Deselect all faces", 4, 40, 47, 22, kDisabled, 0, "GroupBox_Select"},
+          {"BitBtn4", Ctl::BitBtn, "Inv.", "invert selection", 52, 40, 47, 22, kDisabled, 0, "GroupBox_Select"},
+      },
+      &groups);
+  // "P", "S" and "C" form one group in which all three may be up.
+  auto* mapping = new QButtonGroup(page);
+  mapping->setExclusive(false);
+  for (const char* name : {"SpeedButton6", "SpeedButton7", "SpeedButton8"}) {
+    auto* b = page->findChild<QToolButton*>(QString::fromLatin1(name));
+    mapping->addButton(b);
+    connect(b, &QToolButton::toggled, page, [mapping, b](bool down) {
+      if (!down) return;
+      for (QAbstractButton* other : mapping->buttons())
+        if (other != b) other->setChecked(false);
+    });
+  }
+
+  // The colour notebook: page "A" with the three paint colour swatches, page "G" with the ramp.
+  QWidget* colour = page->findChild<QWidget*>(QStringLiteral("GroupBox_Color"));
+  auto* notebook2 = new QStackedWidget(colour);
+  notebook2->setObjectName(QStringLiteral("Notebook2"));
+  notebook2->setGeometry(4, 38, 95, 78);
+  auto* a = new QWidget(notebook2);
+  a->setObjectName(QStringLiteral("A"));
+  auto* g = new QWidget(notebook2);
+  g->setObjectName(QStringLiteral("G"));
+  notebook2->addWidget(a);
+  notebook2->addWidget(g);
+  BuildControls(a, {
+                       {"Label_F", Ctl::Label, "F", nullptr, 10, 0, 20, 12},
+                       {"Shape1", Ctl::Bevel, "", nullptr, 3, 14, 25, 25},
+                       {"Shape2", Ctl::Bevel, "", nullptr, 35, 14, 25, 25},
+                       {"Shape3", Ctl::Bevel, "", nullptr, 67, 14, 25, 25},
+                       {"Label_G1", Ctl::Label, "G", nullptr, 11, 42, 12, 12},
+                       {"Label_G2", Ctl::Label, "G", nullptr, 43, 42, 12, 12},
+                       {"Label_G3", Ctl::Label, "G", nullptr, 75, 42, 12, 12},
+                   });
+  BuildControls(g, {
+                       {"Bevel2", Ctl::Bevel, "", nullptr, 9, 4, 78, 69},
+                       {"PaintBox1", Ctl::Bevel, "", nullptr, 11, 6, 74, 65},
+                   });
+}
+
+void TMenu_Object::BuildViewPage(QWidget* page) {
+  QHash<int, QButtonGroup*> groups;
+  BuildControls(
+      page,
+      {
+          {"GroupBox_View", Ctl::Group, "View", nullptr, 1, 0, 103, 118},
+          {"SpeedButton12", Ctl::SpeedRadio, "All", "View object", 4, 16, 31, 20, kNone, 3, "GroupBox_View"},
+          {"SpeedButton13", Ctl::SpeedRadio, "Selected", "View selected faces", 36, 16, 39, 20, kNone, 3, "GroupBox_View"},
+          {"SpeedButton14", Ctl::SpeedRadio, "Close", nullptr, 4, 38, 95, 20, kDown, 3, "GroupBox_View"},
+          {"SpeedButton11", Ctl::SpeedRadio, "FLAT", "Flat mode rendering", 4, 60, 47, 20, kDown, 4, "GroupBox_View"},
+          {"SpeedButton16", Ctl::SpeedRadio, "MAP", "Mapping mode rendering", 52, 60, 47, 20, kNone, 4, "GroupBox_View"},
+          {"SpeedButton21", Ctl::SpeedToggle, "Perspective", nullptr, 4, 82, 95, 15, kDown, 0, "GroupBox_View"},
+          {"SpeedButton23", Ctl::BitBtn, "Animated", nullptr, 4, 98, 95, 16, kDisabled, 0, "GroupBox_View"},
+
+          {"GroupBox_ObjectView", Ctl::Group, "Object view", nullptr, 1, 120, 103, 42},
+          {"SpeedButton18", Ctl::SpeedToggle, "Back faced", nullptr, 4, 16, 95, 20, kNone, 0, "GroupBox_ObjectView"},
+
+          {"GroupBox_Move", Ctl::Group, "Move", nullptr, 1, 164, 103, 110},
+          {"Label_MoveX", Ctl::Label, "X:", nullptr, 4, 16, 20, 13, kNone, 0, "GroupBox_Move"},
+          {"Label2", Ctl::Label, "0", nullptr, 30, 16, 60, 13, kNone, 0, "GroupBox_Move"},
+          {"ScrollBar1", Ctl::HScroll, "", nullptr, 4, 30, 95, 14, kNone, 0, "GroupBox_Move"},
+          {"Label_MoveY", Ctl::Label, "Y:", nullptr, 4, 47, 20, 13, kNone, 0, "GroupBox_Move"},
+          {"Label14", Ctl::Label, "0", nullptr, 30, 47, 60, 13, kNone, 0, "GroupBox_Move"},
+          {"ScrollBar2", Ctl::HScroll, "", nullptr, 4, 61, 95, 14, kNone, 0, "GroupBox_Move"},
+          {"Label_MoveZ", Ctl::Label, "Z:", nullptr, 4, 78, 20, 13, kNone, 0, "GroupBox_Move"},
+          {"Label15", Ctl::Label, "0", nullptr, 30, 78, 60, 13, kNone, 0, "GroupBox_Move"},
+          {"ScrollBar3", Ctl::HScroll, "", nullptr, 4, 92, 95, 14, kNone, 0, "GroupBox_Move"},
+
+          {"GroupBox_Rotate", Ctl::Group, "Rotate", nullptr, 1, 276, 103, 110},
+          {"Label_RotX", Ctl::Label, "X:", nullptr, 4, 16, 20, 13, kNone, 0, "GroupBox_Rotate"},
+          {"Label16", Ctl::Label, "0", nullptr, 30, 16, 60, 13, kNone, 0, "GroupBox_Rotate"},
+          {"ScrollBar4", Ctl::HScroll, "", nullptr, 4, 30, 95, 14, kNone, 0, "GroupBox_Rotate"},
+          {"Label_RotY", Ctl::Label, "Y:", nullptr, 4, 47, 20, 13, kNone, 0, "GroupBox_Rotate"},
+          {"Label17", Ctl::Label, "0", nullptr, 30, 47, 60, 13, kNone, 0, "GroupBox_Rotate"},
+          {"ScrollBar5", Ctl::HScroll, "", nullptr, 4, 61, 95, 14, kNone, 0, "GroupBox_Rotate"},
+          {"Label_RotZ", Ctl::Label, "Z:", nullptr, 4, 78, 20, 13, kNone, 0, "GroupBox_Rotate"},
+          {"Label18", Ctl::Label, "0", nullptr, 30, 78, 60, 13, kNone, 0, "GroupBox_Rotate"},
+          {"ScrollBar6", Ctl::HScroll, "", nullptr, 4, 92, 95, 14, kNone, 0, "GroupBox_Rotate"},
+      },
+      &groups);
+  for (const Bar& b : kBars) {
+    auto* bar = page->findChild<QScrollBar*>(QString::fromLatin1(b.bar));
+    bar->setRange(b.min, b.max);
+    bar->setValue(0);
+    bar->setSingleStep(1);
+    bar->setPageStep(10);
+  }
+}
+
+void TMenu_Object::BuildEditPage(QWidget* page) {
+  BuildControls(
+      page,
+      {
+          {"GroupBox_Object", Ctl::Group, "Object", nullptr, 1, 0, 103, 100},
+          {"Label6", Ctl::Label, "0", nullptr, 10, 16, 30, 13, kNone, 0, "GroupBox_Object"},
+          {"Label5", Ctl::Label, "/", nullptr, 45, 16, 10, 13, kNone, 0, "GroupBox_Object"},
+          {"Label7", Ctl::Label, "0", nullptr, 60, 16, 30, 13, kNone, 0, "GroupBox_Object"},
+          {"BitBtn5", Ctl::BitBtn, "Prev.", "Previous object", 4, 32, 47, 22, kNone, 0, "GroupBox_Object"},
+          {"BitBtn6", Ctl::BitBtn, "Next", "Next object", 52, 32, 47, 22, kNone, 0, "GroupBox_Object"},
+          {"BitBtn7", Ctl::BitBtn, "Add", kAddObjectHint, 4, 56, 47, 22, kNone, 0, "GroupBox_Object"},
+          {"BitBtn8", Ctl::BitBtn, "Delete", nullptr, 52, 56, 47, 22, kDisabled, 0, "GroupBox_Object"},
+
+          {"GroupBox_Frame", Ctl::Group, "Frame", nullptr, 1, 104, 103, 200},
+          {"Label1", Ctl::Label, "0", nullptr, 10, 16, 30, 13, kNone, 0, "GroupBox_Frame"},
+          {"Label3", Ctl::Label, "/", nullptr, 45, 16, 10, 13, kNone, 0, "GroupBox_Frame"},
+          {"Label4", Ctl::Label, "0", nullptr, 60, 16, 30, 13, kNone, 0, "GroupBox_Frame"},
+          {"BitBtn9", Ctl::BitBtn, "Prev.", "Previous frame", 4, 32, 47, 22, kDisabled, 0, "GroupBox_Frame"},
+          {"BitBtn10", Ctl::BitBtn, "Next", "Next frame", 52, 32, 47, 22, kDisabled, 0, "GroupBox_Frame"},
+          {"BitBtn11", Ctl::BitBtn, "Add", kAddFrameHint, 4, 56, 47, 22, kDisabled, 0, "GroupBox_Frame"},
+          {"BitBtn12", Ctl::BitBtn, "Insert", nullptr, 52, 56, 47, 22, kDisabled, 0, "GroupBox_Frame"},
+          {"BitBtn15", Ctl::BitBtn, "Define", "Load frame", 4, 80, 47, 22, kDisabled, 0, "GroupBox_Frame"},
+          {"BitBtn14", Ctl::BitBtn, "Edit", nullptr, 52, 80, 47, 22, kDisabled, 0, "GroupBox_Frame"},
+          {"SpeedButton5", Ctl::SpeedToggle, "Animated", nullptr, 4, 128, 95, 20, kDisabled, 0, "GroupBox_Frame"},
+          {"Label30", Ctl::Label, "........................", nullptr, 4, 152, 95, 13, kNone, 0, "GroupBox_Frame"},
+          {"BitBtn20", Ctl::BitBtn, "-", nullptr, 4, 170, 47, 22, kDisabled, 0, "GroupBox_Frame"},
+          {"BitBtn21", Ctl::BitBtn, "+", nullptr, 52, 170, 47, 22, kDisabled, 0, "GroupBox_Frame"},
+      });
+}
+
+void TMenu_Object::BuildInfoPage(QWidget* page) {
+  BuildControls(page, {
+                          {"Label_Vertex", Ctl::Label, "Vertex:", nullptr, 4, 10, 60, 13},
+                          {"Label21", Ctl::Label, "0", nullptr, 60, 10, 40, 13},
+                          {"Label_Faces", Ctl::Label, "Faces:", nullptr, 4, 28, 60, 13},
+                          {"Label22", Ctl::Label, "0", nullptr, 60, 28, 40, 13},
+                          {"Label_BackFaced", Ctl::Label, "Back faced:", nullptr, 4, 46, 60, 13},
+                          {"Label29", Ctl::Label, "No", nullptr, 64, 46, 36, 13},
+                      });
+  for (const char* name : {"Label21", "Label22"})
+    page->findChild<QLabel*>(QString::fromLatin1(name))
+        ->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+}
+
+ViewControls TMenu_Object::ReadViewControls() const {
+  ViewControls v;
+  v.move_x = Control<QScrollBar>("ScrollBar1")->value();
+  v.move_y = Control<QScrollBar>("ScrollBar2")->value();
+  v.move_z = Control<QScrollBar>("ScrollBar3")->value();
+  v.ax = Control<QScrollBar>("ScrollBar4")->value();
+  v.ay = Control<QScrollBar>("ScrollBar5")->value();
+  v.az = Control<QScrollBar>("ScrollBar6")->value();
+  v.perspective = Control<QToolButton>("SpeedButton21")->isChecked();
+  v.flat = Control<QToolButton>("SpeedButton11")->isChecked();
+  v.selected_only = Control<QToolButton>("SpeedButton13")->isChecked();
+  v.back_faced = Control<QToolButton>("SpeedButton18")->isChecked();
+  v.gradient_bar = Control<QToolButton>("SpeedButton22")->isChecked();
+  v.planar_frame = Control<QToolButton>("SpeedButton6")->isChecked();
+  return v;
+}
+
+void TMenu_Object::Render() {
+  RenderObjectView(editor().maps(), editor().objects(), ReadViewControls());
+}
+
+void TMenu_Object::SetLabel(const char* name, int value) {
+  Control<QLabel>(name)->setText(QString::number(value));
+}
+
+void TMenu_Object::StoreName() {
+  object_lib& o = editor().objects();
+  o.object_name[o.current_object] = name_edit_->text().toStdString();
+}
+
+void TMenu_Object::Edit1Change(const QString& text) {
+  object_lib& o = editor().objects();
+  o.object_name[o.current_object] = text.toStdString();
+}
+
+void TMenu_Object::SpeedButton3Click() {
+  notebook_->setCurrentIndex(2);
+  StoreName();
+  Render();
+}
+
+void TMenu_Object::SpeedButton2Click() {
+  notebook_->setCurrentIndex(1);
+  StoreName();
+  const object_lib& o = editor().objects();
+  const bool has_vertices = o.vertex_count[o.current_object] > 0;
+  for (const char* name : {"SpeedButton11", "SpeedButton12", "SpeedButton13"})
+    Control<QWidget>(name)->setEnabled(has_vertices);
+  if (!has_vertices) Control<QToolButton>("SpeedButton14")->setChecked(true);
+  Render();
+}
+
+void TMenu_Object::SpeedButton1Click() {
+  notebook_->setCurrentIndex(0);
+  Render();
+  StoreName();
+  const mapping_lib& m = editor().maps();
+  const bool mappable = m.texture_count > 0 && m.texture_width[m.current_texture] > 0;
+  for (const char* name : {"SpeedButton6", "SpeedButton7", "SpeedButton8"})
+    Control<QWidget>(name)->setEnabled(mappable);
+  if (editor().objects().SelectedFaceCount == 1) Control<QWidget>("SpeedButton10")->setEnabled(true);
+}
+
+void TMenu_Object::SpeedButton4Click() {
+  notebook_->setCurrentIndex(3);
+  const object_lib& o = editor().objects();
+  name_edit_->setText(QString::fromStdString(o.object_name[o.current_object]));
+  SetLabel("Label21", o.vertex_count[o.current_object]);
+  SetLabel("Label22", o.face_count[o.current_object]);
+  Render();
+}
+
+void TMenu_Object::ObjectRefresh() {
+  const object_lib& o = editor().objects();
+  const int cur = o.current_object;
+  name_edit_->setText(QString::fromStdString(o.object_name[cur]));
+  SetLabel("Label6", cur);
+  SetLabel("Label1", o.current_frame[cur]);
+  SetLabel("Label4", o.frame_count[cur]);
+  if (o.frame_count[cur] > 0) {
+    for (const char* name : {"BitBtn9", "BitBtn10", "BitBtn11", "BitBtn12", "BitBtn14", "BitBtn15"})
+      Control<QWidget>(name)->setEnabled(true);
+  } else {
+    for (const char* name : {"BitBtn10", "BitBtn9", "BitBtn12", "BitBtn14", "BitBtn15"})
+      Control<QWidget>(name)->setEnabled(false);
+  }
+  UpdateLimitHints();
+  const bool has_vertices = o.vertex_count[cur] > 0;
+  Control<QWidget>("SpeedButton2")->setEnabled(has_vertices);
+  Control<QWidget>("SpeedButton1")->setEnabled(has_vertices);
+  if (has_vertices)
+    Render();
+  else
+    editor().objRender->hide();
+}
+
+void TMenu_Object::UpdateLimitHints() {
+  const object_lib& o = editor().objects();
+  auto* add_object = Control<QWidget>("BitBtn7");
+  const bool objects_full = o.object_count >= kMaxObjects;
+  add_object->setEnabled(!objects_full);
+  add_object->setToolTip(QString::fromLatin1(objects_full ? kAddObjectFullHint : kAddObjectHint));
+  auto* add_frame = Control<QWidget>("BitBtn11");
+  const bool frames_full = o.frame_count[o.current_object] >= kMaxFrames;
+  if (frames_full) add_frame->setEnabled(false);
+  add_frame->setToolTip(QString::fromLatin1(frames_full ? kAddFrameFullHint : kAddFrameHint));
+}
+
+void TMenu_Object::BitBtn5Click() {
+  object_lib& o = editor().objects();
+  if (o.current_object > 0) --o.current_object;
+  ObjectRefresh();
+}
+
+void TMenu_Object::BitBtn6Click() {
+  object_lib& o = editor().objects();
+  if (o.current_object < o.object_count - 1) ++o.current_object;
+  ObjectRefresh();
+}
+
+void TMenu_Object::BitBtn7Click() {
+  object_lib& o = editor().objects();
+  if (o.object_count >= kMaxObjects) return;  // the button is disabled there
+  ClearObjectSlot(o, o.object_count);
+  ++o.object_count;
+  SetLabel("Label7", o.object_count);
+  Control<QWidget>("BitBtn11")->setEnabled(true);
+  UpdateLimitHints();
+}
+
+void TMenu_Object::BitBtn9Click() {
+  object_lib& o = editor().objects();
+  int& frame = o.current_frame[o.current_object];
+  if (frame > 0) --frame;
+  SetLabel("Label1", frame);
+  Render();
+}
+
+void TMenu_Object::BitBtn10Click() {
+  object_lib& o = editor().objects();
+  int& frame = o.current_frame[o.current_object];
+  if (frame < o.frame_count[o.current_object] - 1) ++frame;
+  SetLabel("Label1", frame);
+  Render();
+}
+
+void TMenu_Object::BitBtn11Click() {
+  const object_lib& o = editor().objects();
+  editor().insertFrames->Open(kMaxFrames - o.frame_count[o.current_object]);
+}
+
+void TMenu_Object::AddFrames(int number) {
+  object_lib& o = editor().objects();
+  int& count = o.frame_count[o.current_object];
+  count = count == 0 ? number : count + number;
+  SetLabel("Label4", count);
+  for (const char* name : {"BitBtn9", "BitBtn10", "BitBtn15"}) Control<QWidget>(name)->setEnabled(true);
+  UpdateLimitHints();
+}
+
+void TMenu_Object::BitBtn15Click() { editor().aseDialog->Open(); }
+
+void TMenu_Object::SpeedButton12Click() {
+  editor().objRender->ShowAndRaise();
+  Render();
+}
+
+void TMenu_Object::SpeedButton13Click() {
+  editor().objRender->ShowAndRaise();
+  Render();
+}
+
+void TMenu_Object::SpeedButton14Click() { editor().objRender->hide(); }
+
+void TMenu_Object::ScrollBarChange(int bar, int position) {
+  SetLabel(kBars[bar].label, position);
+  Render();
 }
 
 }  // namespace kyr::ui

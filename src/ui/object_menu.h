@@ -1,7 +1,14 @@
 #pragma once
-// The object menu (TMenu_Object): objects, frames, the view controls and the face operations.
+// The object menu (TMenu_Object, "Menu_Object"): four letter buttons over the notebook pages
+// "Texture", "View", "Edit" and "Info", and the object name. The "Edit" page steps through objects
+// and frames, adds them and starts the import of a frame; the "View" page holds the controls that
+// every render of the object view reads.
 
+#include "render/view_controls.h"
 #include "ui/kyr_form.h"
+
+class QStackedWidget;
+class QLineEdit;
 
 namespace kyr::ui {
 
@@ -9,6 +16,51 @@ class TMenu_Object : public KyrForm {
   Q_OBJECT
  public:
   explicit TMenu_Object(Editor& editor);
+
+  // The view controls as the renderer reads them.
+  ViewControls ReadViewControls() const;
+  // Renders the current frame of the current object into the object view.
+  void Render();
+  // The common tail of the object steps: name, counters, buttons, render or hide the view.
+  void ObjectRefresh();
+
+  // Letter buttons.
+  void SpeedButton3Click();  // "E"
+  void SpeedButton2Click();  // "V"
+  void SpeedButton1Click();  // "F"
+  void SpeedButton4Click();  // "I"
+  void Edit1Change(const QString& text);
+
+  // "Edit" page.
+  void BitBtn5Click();   // previous object
+  void BitBtn6Click();   // next object
+  void BitBtn7Click();   // add object
+  void BitBtn9Click();   // previous frame
+  void BitBtn10Click();  // next frame
+  void BitBtn11Click();  // add frames
+  void BitBtn15Click();  // define: the ASE dialog
+  // The insert-frames dialog's "OK" with its number.
+  void AddFrames(int number);
+
+  // "View" page.
+  void SpeedButton12Click();  // "All"
+  void SpeedButton13Click();  // "Selected"
+  void SpeedButton14Click();  // "Close"
+  void ScrollBarChange(int bar, int position);
+
+  QStackedWidget* notebook() const { return notebook_; }
+
+ private:
+  void BuildTexturePage(QWidget* page);
+  void BuildViewPage(QWidget* page);
+  void BuildEditPage(QWidget* page);
+  void BuildInfoPage(QWidget* page);
+  void StoreName();
+  void SetLabel(const char* name, int value);
+  void UpdateLimitHints();
+
+  QStackedWidget* notebook_ = nullptr;
+  QLineEdit* name_edit_ = nullptr;
 };
 
 }  // namespace kyr::ui

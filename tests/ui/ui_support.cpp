@@ -27,3 +27,36 @@ bool FiveWindowsAre(const kyr::ui::Editor& editor, bool enabled) {
 }
 
 }  // namespace kyr::uitest
+
+#include "model/normals.h"
+
+namespace kyr::uitest {
+
+void PutCube(kyr::object_lib& objects, int o, int half, int frames, const char* name) {
+  using namespace kyr;
+  const int16_t h = static_cast<int16_t>(half);
+  const Vec16 corners[8] = {{int16_t(-h), int16_t(-h), int16_t(-h)}, {h, int16_t(-h), int16_t(-h)},
+                            {h, h, int16_t(-h)},                     {int16_t(-h), h, int16_t(-h)},
+                            {int16_t(-h), int16_t(-h), h},           {h, int16_t(-h), h},
+                            {h, h, h},                               {int16_t(-h), h, h}};
+  const int faces[12][3] = {{0, 2, 1}, {0, 3, 2}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
+                            {2, 3, 7}, {2, 7, 6}, {1, 2, 6}, {1, 6, 5}, {0, 4, 7}, {0, 7, 3}};
+  ClearObjectSlot(objects, o);
+  objects.frame_count[o] = frames;
+  objects.vertex_count[o] = 8;
+  objects.face_count[o] = 12;
+  objects.object_name[o] = name;
+  objects.vertex_block[o][0] = MakeVertexBlock(8);
+  for (int i = 0; i < 8; ++i) objects.vertex_block[o][0][i] = corners[i];
+  objects.face_array[o] = MakeFaceArray(12);
+  for (int f = 0; f < 12; ++f) {
+    Face& face = objects.face_array[o][f];
+    for (int c = 0; c < 3; ++c) face[kCorner0 + c] = static_cast<int16_t>(faces[f][c]);
+    face[kShadingKind] = kShadeFlat;
+    for (int k = 0; k < 9; ++k) face[kColour0 + k] = 160;
+  }
+  NormalRebuild(objects, o, 0);
+  if (objects.object_count < o + 1) objects.object_count = o + 1;
+}
+
+}  // namespace kyr::uitest

@@ -30,3 +30,11 @@ void Click(QWidget* form, const char* name);
 bool FiveWindowsAre(const kyr::ui::Editor& editor, bool enabled);
 
 }  // namespace kyr::uitest
+
+namespace kyr::uitest {
+
+// Puts a cube (8 vertices, 12 faces, side 2 × `half`, flat grey) into object `o` as frame 0 of
+// `frames` frames (only frame 0 defined), names it, and raises the object count to o + 1.
+void PutCube(kyr::object_lib& objects, int o, int half = 60, int frames = 1, const char* name = "cube");
+
+}  // namespace kyr::uitest
