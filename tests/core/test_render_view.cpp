@@ -1,0 +1,383 @@
+// The render driver: rotation and projection, culling and depth order, the two drawing modes, the
+// selection display, the gradient bar and the planar frame, and faces whose data is missing.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "render/draw_list.h"
+#include "render/render_view.h"
+#include "render/transform.h"
+#include "test_render_scene.h"
+
+using namespace kyr;
+using kyr::testing::NoWindow;
+using kyr::testing::Scene;
+using kyr::testing::ScreenView;
+
+// Every allocation of this program is counted, so a test can show that a render makes none. Kept
+// out of line: inlined into the standard containers they confuse the compiler's bounds warnings.
+static std::atomic<long> g_allocations{0};
+__attribute__((noinline)) void* operator new(std::size_t size) {
+  ++g_allocations;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
+__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+std::string Bytes(const uint8_t* p) {
+  return std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]);
+}
+
+}  // namespace
+
+TEST(RotateFrame, Examples) {
+  struct Case {
+    const char* name;
+    int ax, ay, az;
+    Vec16 in, want;
+  } cases[] = {
+      {"all angles 0: identity", 0, 0, 0, {10, -20, 30}, {10, -20, 30}},
+      {"quarter turn about Y: SinTable[128] is 511", 0, 128, 0, {100, 0, 0}, {0, 0, 99}},
+      {"511 x − 6 z = −1 shifts to −1, not 0", 0, 1, 0, {-1, 0, -85}, {-1, 0, -85}},
+      {"angles use their low 9 bits", 0, 128 + 512, 0, {100, 0, 0}, {0, 0, 99}},
+      // −511 × 100 / 512 = −99.8 rounds toward minus infinity.
+      {"quarter turn about Z", 0, 0, 128, {100, 0, 0}, {0, -100, 0}},
+      {"quarter turn about X", 128, 0, 0, {0, 100, 0}, {0, 0, -100}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene s;
+    s.Vertex(c.in.x, c.in.y, c.in.z, c.in.x, c.in.y, c.in.z);  // the normal rotates alike
+    s.Commit();
+    ViewControls v;
+    v.ax = c.ax;
+    v.ay = c.ay;
+    v.az = c.az;
+    RotateFrame(s.objects, v);
+    const Vec16 got = s.objects.projection_buffer[0];
+    const Vec16 normal = s.objects.projection_buffer[1];
+    EXPECT_EQ(got.x, c.want.x);
+    EXPECT_EQ(got.y, c.want.y);
+    EXPECT_EQ(got.z, c.want.z);
+    EXPECT_EQ(normal.x, got.x);
+    EXPECT_EQ(normal.y, got.y);
+    EXPECT_EQ(normal.z, got.z);
+  }
+}
+
+TEST(Projection, Examples) {
+  struct Case {
+    const char* name;
+    bool perspective;
+    int mx, my, mz;
+    Vec16 in;
+    int x, y, depth;
+  } cases[] = {
+      {"zz 0 keeps the size, x and y change sign", true, 0, 0, 0, {10, 20, 0}, 190, 180, 0},
+      {"zz 128 doubles", true, 0, 0, 0, {10, 20, 128}, 180, 160, 128},
+      {"zz −256 halves", true, 0, 0, 0, {10, 20, -256}, 195, 190, -256},
+      {"quotients truncate toward zero", true, 0, 0, 0, {7, -7, -256}, 197, 203, -256},
+      {"zz 256 uses e = 1", true, 0, 0, 0, {10, 20, 256}, 190, 180, 256},
+      {"zz 255 scales by 256", true, 0, 0, 0, {10, 20, 255}, 200 - 2560, 200 - 5120, 255},
+      {"results wrap in 16 bits", true, 0, 0, 0, {200, 0, 255}, 14336 + 200, 200, 255},
+      {"zz > 256 mirrors", true, 0, 0, 0, {10, 20, 512}, 210, 220, 512},
+      {"moves", true, 5, -7, 100, {10, 20, 28}, 185, 153, 128},
+      {"parallel, Z at 255: e = 1", false, 0, 0, 255, {10, 20, 0}, 190, 180, 255},
+      {"parallel, Z at 256: mirrored, scaled by 256", false, 0, 0, 256, {10, 20, 0}, 2760, 5320, 256},
+      {"parallel, Z at −1: e = 1", false, 0, 0, -1, {10, 20, 5}, 190, 180, 4},
+      {"parallel, Z at 0: e = 255/256", false, 0, 0, 0, {255, 128, 9}, -56, 72, 9},
+      {"parallel, Z at −256", false, 3, 4, -256, {10, 20, 0}, 198, 194, -256},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene s;
+    s.Vertex(c.in.x, c.in.y, c.in.z);
+    s.Commit();
+    ViewControls v;
+    v.perspective = c.perspective;
+    v.move_x = c.mx;
+    v.move_y = c.my;
+    v.move_z = c.mz;
+    TransformFrame(s.objects, v);
+    const Vec16 got = s.objects.projection_buffer[0];
+    EXPECT_EQ(got.x, c.x);
+    EXPECT_EQ(got.y, c.y);
+    EXPECT_EQ(got.z, c.depth);
+  }
+}
+
+TEST(IsBackFacing, Examples) {
+  EXPECT_EQ(IsBackFacing(0, 0, 10, 0, 10, 10), 0);  // c = 100: clockwise on screen, kept
+  EXPECT_EQ(IsBackFacing(0, 0, 10, 10, 10, 0), 1);  // c = −100: dropped
+  EXPECT_EQ(IsBackFacing(0, 0, 5, 5, 10, 10), 0);   // collinear counts as front
+  EXPECT_EQ(IsBackFacing(3, 3, 3, 3, 3, 3), 0);
+}
+
+TEST(DepthKey, TruncatesTowardZeroAndClamps) {
+  const std::pair<int, int> cases[] = {{-9, 0},     {9, 0},       {10, 1},     {-10, -1},
+                                       {-19, -1},   {19999, 1999}, {-20009, -2000},
+                                       {30000, 1999}, {-98304, -2000}};
+  for (const auto& [sum, key] : cases) {
+    SCOPED_TRACE(sum);
+    EXPECT_EQ(DepthKey(sum, 0, 0), key);
+  }
+}
+
+// Faces in face order with depths (z − 1, parallel view with "Move Z:" at −1) giving the keys
+// 8, 2, 2, −1, 0, 0; a back face; a face naming a vertex the object does not have.
+TEST(BuildDrawList, SortsFarToNearStablyAndCulls) {
+  Scene s;
+  const int zs[] = {30, 10, 10, -3, 3, -1};
+  for (int z : zs) s.ScreenTriangle(100, 100, 110, 100, 110, 110, z);
+  s.ScreenTriangle(100, 100, 110, 110, 110, 100);  // counter-clockwise on screen
+  s.AddFace(0, 1, 99);
+  for (Face& f : s.faces) f[kU0] = 11, f[kShadingKind] = 1, f[kColour0] = 7;
+  s.Commit();
+  s.objects.draw_list[0][kDepthKey] = 1234;  // the draw list does not carry keys
+
+  ViewControls v = ScreenView();
+  BuildViewDrawList(s.objects, v);
+  ASSERT_EQ(s.objects.draw_list_count, 6);
+  const int order[] = {3, 4, 5, 1, 2, 0};
+  const int cull_keys[] = {8, 2, 2, -1, 0, 0};
+  for (int j = 0; j < 6; ++j) {
+    SCOPED_TRACE(j);
+    const Face& d = s.objects.draw_list[j];
+    EXPECT_EQ(d[kSourceFace], order[j]);
+    EXPECT_EQ(d[kCorner0], 3 * order[j]);
+    EXPECT_EQ(d[kU0], 11);
+    EXPECT_EQ(d[kShadingKind], 1);
+    EXPECT_EQ(s.objects.cull_list[j][kSourceFace], j);
+    EXPECT_EQ(s.objects.cull_list[j][kDepthKey], cull_keys[j]);
+  }
+  EXPECT_EQ(s.objects.draw_list[0][kDepthKey], 1234);
+  EXPECT_EQ(s.objects.draw_list[0][kColour0], 0) << "words beyond 12 are not copied";
+
+  v.back_faced = true;
+  EXPECT_EQ(BuildViewDrawList(s.objects, v), 7) << "every face but the one naming vertex 99";
+}
+
+TEST(BuildDrawList, NothingWithoutAFrame) {
+  Scene s;
+  s.ScreenTriangle(100, 100, 110, 100, 110, 110);
+  s.Commit();
+  s.objects.vertex_block[0][0].clear();  // a frame that was added but never given vertices
+  std::fill(s.objects.frame_buffer.begin(), s.objects.frame_buffer.end(), 9);
+  RenderFrameBuffer(s.maps, s.objects, ScreenView());
+  EXPECT_EQ(s.objects.draw_list_count, 0);
+  EXPECT_EQ(std::count(s.objects.frame_buffer.begin(), s.objects.frame_buffer.end(), 0),
+            kFrameBufferBytes);
+  // No objects at all: the same black picture.
+  Scene empty;
+  empty.objects.object_count = 0;
+  RenderFrameBuffer(empty.maps, empty.objects, ViewControls{});
+  EXPECT_EQ(empty.objects.draw_list_count, 0);
+}
+
+// FLAT shade = 255 − |(nx, ny)| of the corner-0 vertex normal, its x and y read as signed bytes.
+TEST(DrawFlatView, ShadesFromTheFirstCornersNormal) {
+  struct Case {
+    int nx, ny;
+    int shade;
+  } cases[] = {{0, 0, 255}, {127, 0, 128}, {3, 4, 250}, {0, -90, 165}, {200, 0, 199}, {-128, -128, 74}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.nx) + "," + std::to_string(c.ny));
+    Scene s;
+    const int a = s.Vertex(100, 100, 0, c.nx, c.ny, 5);
+    const int b = s.Vertex(0, 100, 0, 0, 0, 127);
+    const int d = s.Vertex(0, 0, 0, 0, 0, 127);
+    s.AddFace(a, b, d, 1, 2, 3);  // the face's colour is ignored
+    s.Commit();
+    RenderFrameBuffer(s.maps, s.objects, ScreenView());
+    ASSERT_EQ(s.objects.draw_list_count, 1);
+    const std::string want = std::to_string(c.shade);
+    EXPECT_EQ(Bytes(s.Pixel(150, 120)), want + "," + want + "," + want);
+  }
+}
+
+TEST(DrawMappedView, FacesWithMissingDataDrawSafely) {
+  const std::array<uint8_t, 3> texel{10, 20, 30};
+  struct Case {
+    const char* name;
+    std::function<void(Scene&, Face&)> set;
+    std::string want;  // the pixel inside the face
+  } cases[] = {
+      {"textured", [](Scene&, Face& f) { f[kShadingKind] = 1; }, "10,20,30"},
+      {"empty slot", [](Scene&, Face& f) { f[kShadingKind] = 1, f[kTextureSlot] = 5; }, "1,2,3"},
+      {"slot beyond the table", [](Scene&, Face& f) { f[kShadingKind] = 1, f[kTextureSlot] = 300; }, "1,2,3"},
+      {"negative slot", [](Scene&, Face& f) { f[kShadingKind] = 1, f[kTextureSlot] = -1; }, "1,2,3"},
+      {"slot without pixels after None",
+       [](Scene& s, Face& f) {
+         f[kShadingKind] = 1;
+         s.maps.texture_width[0] = s.maps.texture_height[0] = 0;
+         s.maps.pixel_data[0].clear();
+       },
+       "1,2,3"},
+      {"pixels shorter than the sizes",
+       [](Scene& s, Face& f) { f[kShadingKind] = 1, s.maps.pixel_data[0].resize(100); }, "1,2,3"},
+      {"transparent without a mask is opaque",
+       [](Scene&, Face& f) { f[kShadingKind] = 1, f[kTransparent] = 1; }, "10,20,30"},
+      {"transparent with a mask",
+       [](Scene& s, Face& f) {
+         f[kShadingKind] = 1, f[kTransparent] = 1;
+         s.maps.texture_kind[0] = kTextureMasked;
+         s.maps.mask_data[0].assign(64 * 64, 128);
+       },
+       // (T × 128 + 127 × 0) >> 8 over black
+       "5,10,15"},
+      {"masked slot without mask data is opaque",
+       [](Scene& s, Face& f) {
+         f[kShadingKind] = 1, f[kTransparent] = 1;
+         s.maps.texture_kind[0] = kTextureMasked;
+       },
+       "10,20,30"},
+      {"environment slot empty: no environment", [](Scene&, Face& f) { f[kEnvOn] = 1, f[kEnvSlot] = 9; }, "1,2,3"},
+      {"environment on a flat face", [](Scene&, Face& f) { f[kEnvOn] = 1, f[kEnvSlot] = 0; }, "10,20,30"},
+      {"textured and environment", [](Scene&, Face& f) { f[kShadingKind] = 1, f[kEnvOn] = 1; }, "10,20,30"},
+      {"flat transparent", [](Scene&, Face& f) { f[kTransparent] = 1; }, "0,1,1"},
+      {"gouraud", [](Scene&, Face& f) { f[kShadingKind] = 2; }, "1,2,3"},
+      {"unknown kind draws nothing", [](Scene&, Face& f) { f[kShadingKind] = 7; }, "0,0,0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene s;
+    s.Texture(0, 64, 64, [&](int, int) { return texel; });
+    Face& f = s.ScreenTriangle(100, 100, 200, 100, 100, 200);
+    for (int k = 0; k < 3; ++k) {
+      f[kColour0 + 3 * k] = 1;
+      f[kColour0 + 3 * k + 1] = 2;
+      f[kColour0 + 3 * k + 2] = 3;
+    }
+    f[kU1] = 63;
+    f[kV2] = 63;
+    c.set(s, f);
+    s.Commit();
+    ViewControls v = ScreenView();
+    v.flat = false;
+    RenderFrameBuffer(s.maps, s.objects, v);
+    EXPECT_EQ(Bytes(s.Pixel(120, 120)), c.want);
+  }
+}
+
+TEST(DrawMappedView, FacesNamingMissingVerticesAreLeftOut) {
+  Scene s;
+  s.ScreenTriangle(100, 100, 200, 100, 100, 200);
+  s.AddFace(0, 1, 3);
+  s.AddFace(-1, 1, 2);
+  s.Commit();
+  ViewControls v = ScreenView();
+  v.flat = false;
+  v.back_faced = true;
+  RenderFrameBuffer(s.maps, s.objects, v);
+  EXPECT_EQ(s.objects.draw_list_count, 1);
+  EXPECT_EQ(Bytes(s.Pixel(120, 120)), "255,255,255");
+}
+
+// Face 0 (far, selected) has a top edge from (50, 50) to (250, 50); face 1 (near) covers columns
+// 150 and beyond. The outline is drawn right after face 0, so face 1 covers part of it.
+TEST(SelectionDisplay, OutlinesAndSelectedOnly) {
+  Scene s;
+  s.ScreenTriangle(50, 50, 250, 50, 50, 250, 0).operator[](kColour0) = 40;
+  s.ScreenTriangle(150, 20, 390, 20, 150, 300, 100);
+  s.Commit();
+  s.objects.SelectionFlags[0] = 1;
+  ViewControls v = ScreenView();
+  v.flat = false;
+  RenderFrameBuffer(s.maps, s.objects, v);
+  EXPECT_EQ(Bytes(s.Pixel(100, 50)), "200,0,2") << "outline where nothing covers it";
+  EXPECT_EQ(Bytes(s.Pixel(49, 50)), "200,0,2") << "each point of the outline is three pixels wide";
+  EXPECT_EQ(Bytes(s.Pixel(100, 49)), "0,0,0");
+  EXPECT_EQ(Bytes(s.Pixel(200, 50)), "255,255,255") << "the nearer face covers the outline";
+  EXPECT_EQ(Bytes(s.Pixel(100, 100)), "40,255,255");
+
+  v.selected_only = true;
+  RenderFrameBuffer(s.maps, s.objects, v);
+  EXPECT_EQ(Bytes(s.Pixel(100, 50)), "40,255,255") << "no outline";
+  EXPECT_EQ(Bytes(s.Pixel(200, 60)), "40,255,255") << "the unselected face is not drawn";
+  s.objects.SelectionFlags[0] = 0;
+  RenderFrameBuffer(s.maps, s.objects, v);
+  EXPECT_EQ(std::count(s.objects.frame_buffer.begin(), s.objects.frame_buffer.end(), 0),
+            kFrameBufferBytes);
+}
+
+// The bar lives in the FrameBuffer, the planar frame only on the plane: copying the FrameBuffer
+// again (as the rubber band does) removes the frame and keeps the bar.
+TEST(RenderObjectView, GradientBarAndPlanarFrame) {
+  Scene s;
+  s.Commit();
+  NoWindow window;
+  ASSERT_EQ(CreateDisplaySurface(s.objects.object_view, &window, 400), kSurfaceOk);
+  for (int i = 0; i < 256; ++i)
+    s.objects.colour_ramp[i] = RGB{static_cast<uint8_t>(i), 7, static_cast<uint8_t>(255 - i)};
+  s.Texture(0, 100, 60, [](int, int) { return std::array<uint8_t, 3>{0, 0, 0}; });
+  ViewControls v;
+  v.gradient_bar = v.planar_frame = true;
+  RenderObjectView(s.maps, s.objects, v);
+  EXPECT_EQ(window.presents, 1);
+
+  for (int i : {0, 1, 128, 255})
+    for (int x = 200; x <= 202; ++x)
+      EXPECT_EQ(Bytes(s.Pixel(x, 72 + i)), std::to_string(255 - i) + ",7," + std::to_string(i));
+  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{199, 100}, {203, 100}, {201, 71}, {201, 328}})
+    EXPECT_EQ(Bytes(s.Pixel(x, y)), "0,0,0") << x << "," << y;
+
+  // a = 50, b = 30: lines at rows 170 and 230 over columns 150 … 249, at columns 150 and 250 over
+  // rows 170 … 229.
+  struct Probe {
+    int x, y;
+    bool green;
+  } probes[] = {{150, 170, true}, {249, 170, true}, {250, 170, true}, {249, 230, true},
+                {250, 229, true}, {250, 230, false}, {149, 170, false}, {150, 169, false},
+                {151, 171, false}, {150, 229, true}, {150, 230, true}};
+  for (const Probe& p : probes) {
+    EXPECT_EQ(Bytes(s.PlanePixel(p.x, p.y)), p.green ? "0,255,0" : "0,0,0") << p.x << "," << p.y;
+    EXPECT_EQ(Bytes(s.Pixel(p.x, p.y)), "0,0,0") << "the frame is not in the FrameBuffer";
+  }
+  EXPECT_EQ(Bytes(s.PlanePixel(201, 100)), Bytes(s.Pixel(201, 100)));
+
+  CopyFrameBufferToSurface(s.objects.object_view, s.objects.frame_buffer.data());
+  EXPECT_EQ(Bytes(s.PlanePixel(150, 170)), "0,0,0");
+  EXPECT_EQ(Bytes(s.PlanePixel(201, 100)), "227,7,28");
+}
+
+TEST(RenderObjectView, WorksWithoutAWindowAndAllocatesNothing) {
+  Scene s;
+  s.Texture(0, 256, 256, [](int u, int v) {
+    return std::array<uint8_t, 3>{static_cast<uint8_t>(u), static_cast<uint8_t>(v), 9};
+  });
+  s.Texture(1, 256, 256, [](int u, int) { return std::array<uint8_t, 3>{7, static_cast<uint8_t>(u), 7}; },
+            [](int u, int) { return static_cast<uint8_t>(u); });
+  for (int i = 0; i < 12; ++i) {
+    Face& f = s.ScreenTriangle(10 + 30 * i, 20, 60 + 30 * i, 30, 20 + 30 * i, 380, i);
+    f[kShadingKind] = static_cast<int16_t>(i % 3);
+    f[kTextureSlot] = static_cast<int16_t>(i % 2);
+    f[kTransparent] = static_cast<int16_t>(i / 3 % 2);
+    f[kEnvOn] = static_cast<int16_t>(i / 6);
+    f[kU1] = 255;
+    f[kV2] = 255;
+  }
+  s.Commit();
+  s.objects.SelectionFlags[3] = 1;
+  ViewControls v = ScreenView();
+  v.flat = false;
+  v.gradient_bar = v.planar_frame = true;
+
+  RenderObjectView(s.maps, s.objects, v);  // no surface: the FrameBuffer is still drawn
+  EXPECT_GT(kFrameBufferBytes - std::count(s.objects.frame_buffer.begin(), s.objects.frame_buffer.end(), 0), 10000);
+
+  NoWindow window;
+  ASSERT_EQ(CreateDisplaySurface(s.objects.object_view, &window, 400), kSurfaceOk);
+  const long before = g_allocations.load();
+  for (bool flat : {true, false}) {
+    v.flat = flat;
+    RenderObjectView(s.maps, s.objects, v);
+  }
+  EXPECT_EQ(g_allocations.load() - before, 0);
+  EXPECT_EQ(window.presents, 2);
+}
