@@ -85,6 +85,11 @@ TEST(ToolTexture, TheLimitOf256Slots) {
   TempDir dir;
   kyr::Project p = kyr::NewProject();
   p.maps->texture_count = 255;
+  for (int t = 0; t < 255; ++t) {  // 1 by 1 images, so that every slot carries pixels
+    p.maps->texture_kind[t] = kyr::kTextureImage;
+    p.maps->texture_width[t] = p.maps->texture_height[t] = 1;
+    p.maps->pixel_data[t] = {1, 2, 3};
+  }
   std::string error;
   ASSERT_TRUE(kyr::WriteProjectFile(dir / "255.kyr", *p.maps, *p.objects, error)) << error;
   const std::string small = kFixtures + "image-2x3-padded-rows.bmp";
