@@ -103,8 +103,8 @@ struct BitmapLoadResult {
 };
 
 // Loads a decoded picture into slot t (below the texture count): an image (24 bits) or a mask
-// (8 bits, of the slot's size). False with `error` (no file name) when the picture does not fit
-// the purpose or the slot; nothing changes then.
+// (8 bits, of the slot's size). When the picture does not fit the purpose or the slot, `ok` is
+// false, `error` says why (no file name) and nothing changes.
 BitmapLoadResult LoadPictureIntoSlot(mapping_lib& maps, int t, int32_t purpose,
                                      const BmpPicture& picture);
 
