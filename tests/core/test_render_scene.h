@@ -64,16 +64,21 @@ struct Scene {
     return AddFace(a, b, c);
   }
 
-  // Writes the collected vertices and faces into object 0, frame 0.
-  void Commit() {
+  // Writes the collected vertices and faces into frame 0 of object o and starts a new object.
+  void Commit(int o = 0) {
     const int n = static_cast<int>(positions.size());
     VertexBlock block = MakeVertexBlock(n);
     std::copy(positions.begin(), positions.end(), block.begin());
     std::copy(normals.begin(), normals.end(), block.begin() + n);
-    objects.vertex_count[0] = n;
-    objects.vertex_block[0][0] = std::move(block);
-    objects.face_count[0] = static_cast<int>(faces.size());
-    objects.face_array[0] = faces;
+    objects.object_count = std::max(objects.object_count, o + 1);
+    objects.frame_count[o] = 1;
+    objects.vertex_count[o] = n;
+    objects.vertex_block[o][0] = std::move(block);
+    objects.face_count[o] = static_cast<int>(faces.size());
+    objects.face_array[o] = faces;
+    positions.clear();
+    normals.clear();
+    faces.clear();
   }
 
   // Texture slot t of w × h texels, colour(u, v) → {blue, green, red}, kind 1 or 2 (mask(u, v)).
