@@ -1,14 +1,98 @@
 #include "ui/bitmap_dialog.h"
 
-#include <QProgressBar>
+#include <QImage>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
 
+#include "texture/texture_slots.h"
 #include "ui/controls.h"
+#include "ui/editor.h"
+#include "ui/file_chooser.h"
+#include "ui/material_menu.h"
+#include "ui/object_menu.h"
 
 namespace kyr::ui {
 
 TForm5::TForm5(Editor& editor)
-    : KyrForm(editor, "TForm5", QStringLiteral("Load BMP file"), QSize(330, 250), FormFrame::Dialog) {
+    : KyrForm(editor, "TForm5", QStringLiteral("Load BMP file"), QSize(430, 250), FormFrame::Dialog),
+      chooser_(new FileChooser(this, QStringLiteral("*.bmp"), QRect(8, 8, 140, 22), QRect(8, 34, 140, 130),
+                               QRect(152, 8, 130, 156))) {
+  BuildControls(this, {
+                          {"Image1", Ctl::Label, "", nullptr, 292, 8, 128, 128},
+                          {"Label1", Ctl::Label, "", nullptr, 292, 142, 128, 16},
+                          {"Label_X", Ctl::Label, "X:", nullptr, 292, 162, 20, 16},
+                          {"Label2", Ctl::Label, "0", nullptr, 312, 162, 40, 16},
+                          {"Label_Y", Ctl::Label, "Y:", nullptr, 356, 162, 20, 16},
+                          {"Label3", Ctl::Label, "0", nullptr, 376, 162, 40, 16},
+                          // Why "OK" is off, or why loading failed.
+                          {"Label_Error", Ctl::Label, "", nullptr, 8, 170, 412, 36, kHidden},
+                          {"BitBtn1", Ctl::BitBtn, "OK", nullptr, 152, 214, 80, 26, kDisabled},
+                          {"BitBtn2", Ctl::BitBtn, "Cancel", nullptr, 246, 214, 80, 26},
+                          {"BitBtn3", Ctl::BitBtn, "None", nullptr, 340, 214, 80, 26},
+                      });
+  auto* preview = Control<QLabel>("Image1");
+  preview->setFrameShape(QFrame::Box);
+  preview->setAlignment(Qt::AlignCenter);
+  auto* error = Control<QLabel>("Label_Error");
+  error->setWordWrap(true);
+  error->setStyleSheet(QStringLiteral("color: #b00000;"));
+  connect(chooser_, &FileChooser::fileClicked, this, &TForm5::FileListBox1Click);
+  connect(Control<QPushButton>("BitBtn1"), &QPushButton::clicked, this, &TForm5::BitBtn1Click);
+  connect(Control<QPushButton>("BitBtn2"), &QPushButton::clicked, this, &TForm5::BitBtn2Click);
+  connect(Control<QPushButton>("BitBtn3"), &QPushButton::clicked, this, &TForm5::BitBtn3Click);
   CentreOnScreen();
+}
+
+void TForm5::Open(int purpose) {
+  editor().maps().bitmap_dialog_purpose = purpose;
+  chooser_->refresh();
+  ShowModalDialog();
+}
+
+void TForm5::ShowRefusal(const QString& text) {
+  auto* label = Control<QLabel>("Label_Error");
+  label->setText(text);
+  label->setToolTip(text);
+  label->setVisible(!text.isEmpty());
+}
+
+void TForm5::FileListBox1Click(const QString& path) {
+  picked_path_ = path;
+  const BitmapVerdict v = CheckBitmapFile(path.toStdString(), editor().maps());
+  auto* preview = Control<QLabel>("Image1");
+  const QImage picture(path);
+  preview->setPixmap(picture.isNull() ? QPixmap()
+                                      : QPixmap::fromImage(picture.scaled(128, 128, Qt::IgnoreAspectRatio)));
+  if (v.described) {
+    Control<QLabel>("Label2")->setText(QString::number(v.width));
+    Control<QLabel>("Label3")->setText(QString::number(v.height));
+    Control<QLabel>("Label1")->setText(QString::fromStdString(v.depth_text));
+  }
+  Control<QWidget>("BitBtn1")->setEnabled(v.ok_enabled);
+  ShowRefusal(QString::fromStdString(v.refusal));
+}
+
+void TForm5::BitBtn1Click() {
+  const BitmapLoadResult r = AcceptBitmapFile(editor().maps(), picked_path_.toStdString());
+  if (!r.ok) {  // the file changed since it was clicked
+    ShowRefusal(QString::fromStdString(r.error));
+    Control<QWidget>("BitBtn1")->setEnabled(false);
+    return;
+  }
+  for (const char* name : {"SpeedButton6", "SpeedButton7", "SpeedButton8"})
+    editor().menuObject->Control<QWidget>(name)->setEnabled(true);
+  editor().menuMap->AfterBitmapLoaded(editor().maps().bitmap_dialog_purpose, r.shown_width, r.shown_height,
+                                      r.shown_kind);
+  CloseDialog();
+}
+
+void TForm5::BitBtn2Click() { CloseDialog(); }
+
+void TForm5::BitBtn3Click() {
+  RemoveTextureImage(editor().maps());
+  editor().menuMap->AfterImageRemoved();
+  CloseDialog();
 }
 
 }  // namespace kyr::ui

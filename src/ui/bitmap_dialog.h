@@ -1,14 +1,35 @@
 #pragma once
-// The bitmap dialog (TForm5): picks a BMP file for the image or the mask of the current slot.
+// The bitmap dialog (TForm5, "Load BMP file"): picks a BMP file for the image (purpose 1) or the
+// transparency mask (purpose 2) of the current texture slot, with a preview, the picture's size
+// and depth, and "OK" enabled only for a file the slot can take. "None" empties the slot's image.
+
+#include <QString>
 
 #include "ui/kyr_form.h"
 
 namespace kyr::ui {
 
+class FileChooser;
+
 class TForm5 : public KyrForm {
   Q_OBJECT
  public:
   explicit TForm5(Editor& editor);
+
+  FileChooser* chooser() const { return chooser_; }
+  // Sets the purpose and shows the dialog with the five windows disabled.
+  void Open(int purpose);
+
+  void FileListBox1Click(const QString& path);
+  void BitBtn1Click();  // "OK"
+  void BitBtn2Click();  // "Cancel"
+  void BitBtn3Click();  // "None"
+
+ private:
+  void ShowRefusal(const QString& text);
+
+  FileChooser* chooser_;
+  QString picked_path_;
 };
 
 }  // namespace kyr::ui

@@ -1,14 +1,71 @@
 #include "ui/load_project_dialog.h"
 
-#include <QProgressBar>
+#include <QLabel>
+#include <QPushButton>
 
+#include "project/project_file.h"
 #include "ui/controls.h"
+#include "ui/editor.h"
+#include "ui/file_chooser.h"
+#include "ui/material_menu.h"
+#include "ui/object_menu.h"
 
 namespace kyr::ui {
 
 Tl_pro::Tl_pro(Editor& editor)
-    : KyrForm(editor, "Tl_pro", QStringLiteral("Load project"), QSize(297, 183), FormFrame::Dialog) {
+    : KyrForm(editor, "Tl_pro", QStringLiteral("Load project"), QSize(297, 183), FormFrame::Dialog),
+      chooser_(new FileChooser(this, QStringLiteral("*.kyr"), QRect(8, 8, 140, 22), QRect(8, 34, 140, 110),
+                               QRect(152, 8, 137, 136))) {
+  BuildControls(this, {
+                          {"BitBtn1", Ctl::BitBtn, "Open", nullptr, 152, 150, 66, 26, kDisabled},
+                          {"BitBtn2", Ctl::BitBtn, "Cancel", nullptr, 223, 150, 66, 26},
+                          // Why the picked file was refused; hidden until then.
+                          {"Label_Error", Ctl::Label, "", nullptr, 8, 146, 140, 34, kHidden},
+                      });
+  auto* error = Control<QLabel>("Label_Error");
+  error->setWordWrap(true);
+  error->setStyleSheet(QStringLiteral("color: #b00000;"));
+  connect(chooser_, &FileChooser::fileSelectionChanged, this, &Tl_pro::FileListBox1Change);
+  connect(chooser_, &FileChooser::fileClicked, this, &Tl_pro::FileListBox1Click);
+  connect(Control<QPushButton>("BitBtn1"), &QPushButton::clicked, this, &Tl_pro::BitBtn1Click);
+  connect(Control<QPushButton>("BitBtn2"), &QPushButton::clicked, this, &Tl_pro::BitBtn2Click);
   CentreOnScreen();
 }
+
+void Tl_pro::showEvent(QShowEvent* event) {
+  chooser_->refresh();  // files saved since the last use show up
+  Control<QLabel>("Label_Error")->hide();
+  KyrForm::showEvent(event);
+}
+
+void Tl_pro::FileListBox1Change(const QString& path) { load_file_name_ = path; }
+
+void Tl_pro::FileListBox1Click(const QString& path) {
+  Control<QWidget>("BitBtn1")->setEnabled(true);
+  load_file_name_ = path;
+}
+
+void Tl_pro::BitBtn1Click() {
+  auto* error_label = Control<QLabel>("Label_Error");
+  std::string error;
+  if (load_file_name_.isEmpty()) {
+    error_label->setText(QStringLiteral("Pick a project file in the list."));
+    error_label->show();
+    return;
+  }
+  if (!ReadProjectFile(load_file_name_.toStdString(), editor().maps(), editor().objects(), error)) {
+    error_label->setText(QString::fromStdString(error));
+    error_label->setToolTip(QString::fromStdString(error));
+    error_label->show();
+    return;
+  }
+  error_label->hide();
+  editor().SetFiveWindowsEnabled(true);
+  editor().menuMap->AfterProjectRead();
+  editor().menuObject->AfterProjectRead();
+  hide();
+}
+
+void Tl_pro::BitBtn2Click() { CloseDialog(); }
 
 }  // namespace kyr::ui

@@ -11,6 +11,8 @@ class TMap_Render : public KyrForm {
  public:
   explicit TMap_Render(Editor& editor);
   PresentationWidget* presentation() const { return view_; }
+  // The three texture-coordinate handles (Shape1 … Shape3) hidden and disabled.
+  void HideHandles();
 
  private:
   PresentationWidget* view_;

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QToolButton>
 
@@ -447,6 +448,27 @@ void TMenu_Object::SpeedButton14Click() { editor().objRender->hide(); }
 void TMenu_Object::ScrollBarChange(int bar, int position) {
   SetLabel(kBars[bar].label, position);
   Render();
+}
+
+void TMenu_Object::AfterProjectRead() {
+  const object_lib& o = editor().objects();
+  SetLabel("Label7", o.object_count);
+  if (o.object_count > 0)
+    for (const char* name : {"SpeedButton2", "SpeedButton1", "SpeedButton15", "BitBtn11", "BitBtn15", "BitBtn2",
+                             "BitBtn1", "BitBtn4"})
+      Control<QWidget>(name)->setEnabled(true);
+  // The counters and the name show object 0 of the new project, not a slot of the old one.
+  SetLabel("Label6", o.current_object);
+  SetLabel("Label1", o.current_frame[o.current_object]);
+  SetLabel("Label4", o.frame_count[o.current_object]);
+  {
+    const QSignalBlocker quiet(name_edit_);
+    name_edit_->setText(QString::fromStdString(o.object_name[o.current_object]));
+  }
+  UpdateLimitHints();
+  // No picture of the old project stays up as if it were current: the next "All" renders anew.
+  editor().objRender->hide();
+  Control<QToolButton>("SpeedButton14")->setChecked(true);
 }
 
 }  // namespace kyr::ui

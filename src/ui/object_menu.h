@@ -48,6 +48,9 @@ class TMenu_Object : public KyrForm {
   void SpeedButton14Click();  // "Close"
   void ScrollBarChange(int bar, int position);
 
+  // After a project file was read: counts, names and the buttons that an object enables.
+  void AfterProjectRead();
+
   QStackedWidget* notebook() const { return notebook_; }
 
  private:

@@ -1,19 +1,101 @@
 #include "ui/save_project_dialog.h"
 
+#include <QDir>
+#include <algorithm>
+#include <QEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
+#include <QPushButton>
 
+#include "project/project_file.h"
 #include "ui/controls.h"
+#include "ui/editor.h"
+#include "ui/file_chooser.h"
 
 namespace kyr::ui {
 
 Ts_pro::Ts_pro(Editor& editor)
-    : KyrForm(editor, "Ts_pro", QStringLiteral("Save project"), QSize(301, 243), FormFrame::Dialog) {
+    : KyrForm(editor, "Ts_pro", QStringLiteral("Save project"), QSize(301, 243), FormFrame::Dialog),
+      chooser_(new FileChooser(this, QStringLiteral("*.kyr"), QRect(8, 8, 140, 22), QRect(8, 34, 140, 110),
+                               QRect(152, 8, 141, 136))) {
+  BuildControls(this, {
+                          {"Label1", Ctl::Label, "File name :", nullptr, 8, 152, 70, 16},
+                          {"Edit1", Ctl::Edit, "*.kyr", nullptr, 80, 150, 213, 22},
+                          {"BitBtn2", Ctl::BitBtn, "Save", nullptr, 152, 178, 66, 26, kDisabled},
+                          {"BitBtn1", Ctl::BitBtn, "Cancel", nullptr, 227, 178, 66, 26},
+                          // Why nothing was saved; hidden until then.
+                          {"Label_Error", Ctl::Label, "", nullptr, 8, 176, 140, 32, kHidden},
+                          {"ProgressBar1", Ctl::Progress, "", nullptr, 8, 216, 285, 16},
+                      });
+  auto* error = Control<QLabel>("Label_Error");
+  error->setWordWrap(true);
+  error->setStyleSheet(QStringLiteral("color: #b00000;"));
+  Control<QLineEdit>("Edit1")->installEventFilter(this);
+  connect(chooser_, &FileChooser::fileClicked, this, &Ts_pro::FileListBox1Click);
+  connect(Control<QPushButton>("BitBtn2"), &QPushButton::clicked, this, &Ts_pro::BitBtn2Click);
+  connect(Control<QPushButton>("BitBtn1"), &QPushButton::clicked, this, &Ts_pro::BitBtn1Click);
   CentreOnScreen();
-  BuildControls(this, {{"ProgressBar1", Ctl::Progress, "", nullptr, 8, 212, 285, 16}});
 }
 
-void Ts_pro::ResetProgress() {
-  if (auto* bar = Control<QProgressBar>("ProgressBar1")) bar->setValue(0);
+void Ts_pro::showEvent(QShowEvent* event) {
+  chooser_->refresh();
+  Control<QLabel>("Label_Error")->hide();
+  KyrForm::showEvent(event);
 }
+
+bool Ts_pro::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonPress && watched == Control<QLineEdit>("Edit1")) Edit1Click();
+  return KyrForm::eventFilter(watched, event);
+}
+
+void Ts_pro::ResetProgress() { Control<QProgressBar>("ProgressBar1")->setValue(0); }
+
+void Ts_pro::FileListBox1Click(const QString&) {
+  // Picking a file puts its name into the edit.
+  Control<QLineEdit>("Edit1")->setText(chooser_->selectedFileName());
+  Control<QWidget>("BitBtn2")->setEnabled(true);
+  save_file_name_ = Control<QLineEdit>("Edit1")->text();
+}
+
+void Ts_pro::Edit1Click() {
+  Control<QWidget>("BitBtn2")->setEnabled(true);
+  save_file_name_ = Control<QLineEdit>("Edit1")->text();
+}
+
+void Ts_pro::ShowError(const QString& text) {
+  auto* label = Control<QLabel>("Label_Error");
+  label->setText(text);
+  label->setToolTip(text);
+  label->show();
+}
+
+void Ts_pro::BitBtn2Click() {
+  save_file_name_ = Control<QLineEdit>("Edit1")->text();
+  const QString name = save_file_name_.trimmed();
+  if (name.isEmpty() || name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?'))) {
+    ShowError(QStringLiteral("Type a file name (without * or ?)."));
+    return;
+  }
+  const QString path = QFileInfo(name).isAbsolute() ? name : QDir(chooser_->directory()).filePath(name);
+  auto* bar = Control<QProgressBar>("ProgressBar1");
+  std::string error;
+  const bool ok = WriteProjectFile(path.toStdString(), editor().maps(), editor().objects(), error,
+                                   [bar](int position, int maximum) {
+                                     // An empty project has nothing to count: the bar shows full.
+                                     bar->setMaximum(std::max(maximum, 1));
+                                     bar->setValue(maximum == 0 ? 1 : position);
+                                   });
+  if (!ok) {
+    ShowError(QString::fromStdString(error));
+    return;
+  }
+  Control<QLabel>("Label_Error")->hide();
+  chooser_->refresh();
+  CloseDialog();
+}
+
+void Ts_pro::BitBtn1Click() { CloseDialog(); }
 
 }  // namespace kyr::ui

@@ -1,16 +1,38 @@
 #pragma once
-// The save project dialog (Ts_pro).
+// The save project dialog (Ts_pro, "Save project"): a file name, typed or picked, and the
+// project written to it with a progress bar. A name without a folder goes into the folder chosen
+// in the dialog. A name with wildcard characters ("*.kyr", the edit's first text) is no name.
 
 #include "ui/kyr_form.h"
 
 namespace kyr::ui {
 
+class FileChooser;
+
 class Ts_pro : public KyrForm {
   Q_OBJECT
  public:
   explicit Ts_pro(Editor& editor);
+
+  FileChooser* chooser() const { return chooser_; }
+  const QString& saveFileName() const { return save_file_name_; }
   // The save progress bar back to 0.
   void ResetProgress();
+
+  void FileListBox1Click(const QString& path);
+  void Edit1Click();
+  void BitBtn2Click();  // "Save"
+  void BitBtn1Click();  // "Cancel"
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void ShowError(const QString& text);
+
+  FileChooser* chooser_;
+  QString save_file_name_;
 };
 
 }  // namespace kyr::ui

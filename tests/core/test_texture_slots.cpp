@@ -407,9 +407,7 @@ TEST(BitmapDialog, NoneEmptiesTheImageForEitherPurpose) {
 }
 
 // The project file carries no pixels for an emptied slot and reads it back the same way.
-// Disabled: reading a slot of 0 by 0 pixels copies 0 bytes to a null block in ByteCursor::Bytes,
-// which the undefined-behaviour sanitizer reports; enable once Bytes returns early for 0 bytes.
-TEST(BitmapDialog, DISABLED_NoneSurvivesTheProjectFile) {
+TEST(BitmapDialog, NoneSurvivesTheProjectFile) {
   TempDir dir;
   Project p = WithSlots(1);
   mapping_lib& m = *p.maps;

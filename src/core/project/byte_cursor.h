@@ -52,6 +52,7 @@ class ByteCursor {
   // Copies n bytes; on failure `out` is left untouched.
   bool Bytes(void* out, size_t n) {
     if (!Need(n)) return false;
+    if (n == 0) return true;  // `out` may be the null data of an empty block
     std::memcpy(out, data_ + pos_, n);
     pos_ += n;
     return true;
@@ -79,6 +80,7 @@ class ByteWriter {
     for (int i = 0; i < 4; ++i) out_.push_back(uint8_t((u >> (8 * i)) & 0xFF));
   }
   void Bytes(const void* p, size_t n) {
+    if (n == 0) return;
     const uint8_t* b = static_cast<const uint8_t*>(p);
     out_.insert(out_.end(), b, b + n);
   }
