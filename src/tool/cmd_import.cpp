@@ -1,9 +1,14 @@
 // kyr-tool scan-ase, import-ase, import-3ds: mesh import without the dialogs.
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "import/ase_import.h"
+#include "import/import_3ds.h"
 #include "tool/tool.h"
 
 namespace kyr::tool {
@@ -92,9 +97,60 @@ int RunImportAse(const Args& args) {
   return 0;
 }
 
+// The folder of the running kyr-tool; empty when it cannot be told.
+std::string ProgramFolder() {
+  std::vector<char> path(4096);
+  const ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size() - 1);
+  if (n <= 0) return std::string();
+  const std::string exe(path.data(), static_cast<size_t>(n));
+  const size_t slash = exe.rfind('/');
+  return slash == std::string::npos ? std::string() : exe.substr(0, slash == 0 ? 1 : slash);
+}
+
+// A private folder for the converter's output, removed with its contents when done, so that
+// parallel runs never share an "obj.$$$".
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/kyr-tool-3ds-XXXXXX";
+    if (::mkdtemp(tmpl.data())) path_ = tmpl;
+  }
+  ~ScratchFolder() {
+    if (path_.empty()) return;
+    ::unlink(JoinPath(path_, "obj.$$$").c_str());
+    ::rmdir(path_.c_str());
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+int RunImport3ds(const Args& args) {
+  ParsedArgs p = ParseArgs(args, {{"--object", 1}}, {});
+  if (p.positional.size() != 3) throw UsageError("import-3ds takes IN.kyr FILE.3ds OUT.kyr");
+  Project project = LoadProject(p.positional[0]);
+  object_lib& objects = *project.objects;
+  const int o = TargetObject(p, objects, false);
+  Import3dsOptions options;
+  options.converter = FindConverter({".", ProgramFolder()});
+  if (options.converter.empty())
+    throw InputError("conv.exe not found in the working directory or beside kyr-tool");
+  ScratchFolder scratch;
+  if (scratch.path().empty()) throw InputError("cannot create a folder for the converter's output");
+  options.output = JoinPath(scratch.path(), "obj.$$$");
+  ImportReport report;
+  std::string error;
+  if (!Import3dsFile(p.positional[1], objects, o, 0, options, report, error)) throw InputError(error);
+  SaveProject(project, p.positional[2]);
+  return 0;
+}
+
 const Registrar kScanAse({"scan-ase", "FILE.ase", RunScanAse});
 const Registrar kImportAse({"import-ase", "IN.kyr FILE.ase OUT.kyr [--object N] [--pick LIST] [--scale S]",
                             RunImportAse});
+const Registrar kImport3ds({"import-3ds", "IN.kyr FILE.3ds OUT.kyr [--object N]", RunImport3ds});
 
 }  // namespace
 }  // namespace kyr::tool

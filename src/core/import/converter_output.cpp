@@ -1,0 +1,150 @@
+#include "import/converter_output.h"
+
+#include <cstring>
+
+#include "project/byte_cursor.h"
+
+namespace kyr {
+
+bool SerializeConvertedMesh(const ConvertedMesh& mesh, std::vector<uint8_t>& bytes, std::string& error) {
+  const size_t nv = mesh.vertices.size(), nf = mesh.faces.size();
+  if (nv > static_cast<size_t>(kConvMaxVertices) || nf > 32767) {
+    error = std::to_string(nv) + " vertices and " + std::to_string(nf) +
+            " faces do not fit the output file (at most " + std::to_string(kConvMaxVertices) +
+            " vertices and 32767 faces)";
+    return false;
+  }
+  bytes.clear();
+  bytes.reserve(kConvVerticesAt + kConvVertexBytes * nv + 4 + kConvFaceBytes * nf);
+  ByteWriter w(bytes);
+  for (int i = 0; i < 8; ++i) w.U8(static_cast<uint8_t>(kConverterMagic[i]));
+  w.I16(static_cast<int16_t>(nv));
+  w.I16(static_cast<int16_t>(nf));
+  w.I16(mesh.meshes);
+  w.Fill(0, kConvFaceBlockAt - kConvMeshCountAt - 2);
+  w.I16(static_cast<int16_t>(kConvVerticesAt + kConvVertexBytes * nv));
+  w.Fill(0, kConvVerticesAt - kConvFaceBlockAt - 2);
+  for (const auto& v : mesh.vertices) {
+    for (int16_t c : v) w.I16(c);
+    w.Fill(0, 4);
+  }
+  w.I16(static_cast<int16_t>(nf));
+  w.I16(0);
+  for (const auto& face : mesh.faces)
+    for (int16_t c : face) w.I16(c);
+  return true;
+}
+
+bool ParseConvertedMesh(const std::vector<uint8_t>& bytes, const std::string& name, ConvertedMesh& mesh,
+                        std::string& error) {
+  const size_t size = bytes.size();
+  auto fail = [&](const std::string& what) {
+    error = name + ": " + what;
+    return false;
+  };
+  if (size < kConvFaceBlockAt + 2)
+    return fail("too short for the converter's header (" + std::to_string(size) + " bytes)");
+  ByteCursor in(bytes);
+  in.Seek(kConvVertexCountAt);
+  const int nv = in.I16();
+  in.Seek(kConvFaceBlockAt);
+  const int f0 = in.I16();
+  if (nv < 0) return fail("negative vertex count " + std::to_string(nv));
+  if (f0 < 0) return fail("face block offset " + std::to_string(f0) + " lies before the file's start");
+  const size_t vertices_end = kConvVerticesAt + kConvVertexBytes * static_cast<size_t>(nv);
+  if (nv > 0 && vertices_end > size)
+    return fail(std::to_string(nv) + " vertex records need " + std::to_string(vertices_end) +
+                " bytes; the file has " + std::to_string(size));
+  const size_t face_block = 2 * static_cast<size_t>(f0 / 2);
+  if (face_block + 4 > size)
+    return fail("face block at offset " + std::to_string(face_block) + " lies beyond the end (" +
+                std::to_string(size) + " bytes)");
+  in.Seek(face_block);
+  const int nf = in.I16();
+  if (nf < 0) return fail("negative face count " + std::to_string(nf));
+  const size_t faces_end = face_block + 4 + kConvFaceBytes * static_cast<size_t>(nf);
+  if (faces_end > size)
+    return fail(std::to_string(nf) + " face records from offset " + std::to_string(face_block + 4) +
+                " need " + std::to_string(faces_end) + " bytes; the file has " + std::to_string(size));
+
+  ConvertedMesh out;
+  out.vertices.resize(static_cast<size_t>(nv));
+  if (nv > 0) in.Seek(kConvVerticesAt);  // a file without vertices may end before offset 32
+  for (auto& v : out.vertices) {
+    for (int16_t& c : v) c = in.I16();
+    in.Skip(4);
+  }
+  out.faces.resize(static_cast<size_t>(nf));
+  in.Seek(face_block + 4);
+  for (size_t i = 0; i < out.faces.size(); ++i)
+    for (int16_t& c : out.faces[i]) {
+      c = in.I16();
+      if (c < 0 || c >= nv)
+        return fail("face " + std::to_string(i) + " uses vertex " + std::to_string(c) + "; the mesh has " +
+                    std::to_string(nv) + " vertices");
+    }
+  if (in.failed()) return fail("truncated at offset " + std::to_string(in.offset()));
+  out.meshes = 1;
+  mesh = std::move(out);
+  return true;
+}
+
+bool ImportConvertedMesh(const ConvertedMesh& mesh, const std::string& name, object_lib& objects, int o,
+                         int f, ImportProgress& state, const ImportProgressFn& progress,
+                         ImportReport& report, std::string& error) {
+  auto show = [&] {
+    if (progress) progress(state);
+  };
+  const int nv = static_cast<int>(mesh.vertices.size());
+  const int nf = static_cast<int>(mesh.faces.size());
+  state.label3 = std::to_string(nv);
+  show();
+  state.label3 = std::to_string(nf);
+  show();
+
+  std::string reason;
+  if (!CheckImportTarget(objects, o, f, reason)) {
+    error = name + ": cannot import: " + reason;
+    return false;
+  }
+  if (nv > kMaxVertices || nf > kMaxFaces) {
+    error = name + ": the mesh has " + std::to_string(nv) + " vertices and " + std::to_string(nf) +
+            " faces; an object holds at most " + std::to_string(kMaxVertices) + " vertices and " +
+            std::to_string(kMaxFaces) + " faces";
+    return false;
+  }
+
+  // Within the limits 2 nf + nv stays below 2^15, the 16-bit maximum of the bar.
+  state.maximum = 2 * nf + nv;
+  state.position = 0;
+  auto step = [&](int done, int count) {
+    ++state.position;
+    if ((done + 1) % 64 == 0 || done + 1 == count) show();
+  };
+
+  VertexBlock block = MakeVertexBlock(nv);
+  FaceArray faces = MakeFaceArray(nf);
+  state.label3 = "Importing vertex coordidates";
+  show();
+  for (int i = 0; i < nv; ++i) {
+    const auto& v = mesh.vertices[i];
+    block[i] = Vec16{v[0], v[2], v[1]};
+    step(i, nv);
+  }
+  state.label3 = "Importing face index";
+  show();
+  for (int i = 0; i < nf; ++i) {
+    faces[i] = ImportedFace(mesh.faces[i][0], mesh.faces[i][1], mesh.faces[i][2]);
+    step(i, nf);
+  }
+  state.label3 = "Calculating nomarls";
+  show();
+  InstallFrameGeometry(objects, o, f, std::move(block), std::move(faces), report);
+  state.position += nf;  // one step per face normal
+  show();
+  state.label3 = "Importing mapping coordidates";
+  show();
+  return true;
+}
+
+}  // namespace kyr

@@ -1,0 +1,173 @@
+#include "import/converter_run.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+
+extern char** environ;
+
+namespace kyr {
+namespace {
+
+constexpr size_t kMaxMessageBytes = 4096;
+
+// The first lines of the converter's stderr, for a message.
+std::string Excerpt(const std::string& text) {
+  std::string out = text.substr(0, 600);
+  while (!out.empty() && (out.back() == '\n' || out.back() == '\r' || out.back() == ' ')) out.pop_back();
+  for (char& c : out)
+    if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+  return out;
+}
+
+void ReadAvailable(int fd, std::string& text) {
+  char buffer[1024];
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return;
+    if (text.size() < kMaxMessageBytes)
+      text.append(buffer, std::min(static_cast<size_t>(got), kMaxMessageBytes - text.size()));
+  }
+}
+
+// Kills the converter and everything it started (it leads its own process group) and reaps it.
+void Stop(pid_t pid) {
+  ::kill(-pid, SIGKILL);
+  ::kill(pid, SIGKILL);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+}
+
+}  // namespace
+
+std::string JoinPath(const std::string& folder, const std::string& name) {
+  if (folder.empty()) return "./" + name;
+  if (folder.back() == '/') return folder + name;
+  return folder + "/" + name;
+}
+
+std::string ConverterPath(const object_lib& objects) { return JoinPath(objects.start_directory, "conv.exe"); }
+
+std::string ConverterOutputPath(const object_lib& objects) {
+  return JoinPath(objects.start_directory, "obj.$$$");
+}
+
+std::string FindConverter(const std::vector<std::string>& folders) {
+  for (const std::string& folder : folders) {
+    const std::string path = JoinPath(folder, "conv.exe");
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0)
+      return path;
+  }
+  return std::string();
+}
+
+bool RunConverter(const std::string& converter, const std::string& input, const std::string& output,
+                  const ConverterRunOptions& options, std::string& error) {
+  struct stat st {};
+  if (::stat(converter.c_str(), &st) != 0) {
+    error = converter + ": converter not found";
+    return false;
+  }
+  if (!S_ISREG(st.st_mode) || ::access(converter.c_str(), X_OK) != 0) {
+    error = converter + ": not an executable program";
+    return false;
+  }
+
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) {
+    error = converter + ": cannot start: " + std::strerror(errno);
+    return false;
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  // Its own process group, so that a hung converter is stopped with whatever it started; default
+  // signal handling and an empty mask whatever the editor has set up for itself.
+  sigset_t none, all;
+  sigemptyset(&none);
+  sigfillset(&all);
+  sigdelset(&all, SIGKILL);
+  sigdelset(&all, SIGSTOP);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  posix_spawnattr_setpgroup(&attr, 0);
+  posix_spawnattr_setsigmask(&attr, &none);
+  posix_spawnattr_setsigdefault(&attr, &all);
+
+  std::vector<std::string> args = {converter, "-b", input, output};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  const int spawned = ::posix_spawn(&pid, converter.c_str(), &actions, &attr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attr);
+  ::close(fds[1]);
+  if (spawned != 0) {
+    ::close(fds[0]);
+    error = converter + ": cannot start: " + std::strerror(spawned);
+    return false;
+  }
+  ::fcntl(fds[0], F_SETFL, ::fcntl(fds[0], F_GETFL) | O_NONBLOCK);
+
+  std::string message;
+  int status = 0;
+  bool status_known = true;
+  const auto start = std::chrono::steady_clock::now();
+  for (;;) {
+    const pid_t done = ::waitpid(pid, &status, WNOHANG);
+    if (done == pid) break;
+    if (done < 0 && errno != EINTR) {
+      // Someone else reaped the child (SIGCHLD ignored): it has ended, its status is lost; the
+      // output file then tells whether it worked.
+      status_known = false;
+      break;
+    }
+    const auto waited = std::chrono::steady_clock::now() - start;
+    const bool timed_out = waited >= std::chrono::milliseconds(options.timeout_ms);
+    if (timed_out || (options.keep_waiting && !options.keep_waiting())) {
+      Stop(pid);
+      ::close(fds[0]);
+      char seconds[32];
+      std::snprintf(seconds, sizeof seconds, "%.1f", options.timeout_ms / 1000.0);
+      error = converter + (timed_out ? ": did not finish within " + std::string(seconds) + " seconds and was stopped"
+                                     : std::string(": stopped before it finished"));
+      return false;
+    }
+    pollfd p{fds[0], POLLIN, 0};
+    if (::poll(&p, 1, 50) > 0) ReadAvailable(fds[0], message);
+  }
+  ReadAvailable(fds[0], message);
+  ::close(fds[0]);
+
+  if (!status_known) return true;
+  if (WIFSIGNALED(status)) {
+    error = converter + ": ended by signal " + std::to_string(WTERMSIG(status)) + " (" +
+            strsignal(WTERMSIG(status)) + ") while converting " + input;
+    return false;
+  }
+  if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
+    error = converter + ": failed with exit status " + std::to_string(WEXITSTATUS(status));
+    const std::string text = Excerpt(message);
+    if (!text.empty()) error += ": " + text;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace kyr
