@@ -184,8 +184,8 @@ void TMenu_Object::BuildViewPage(QWidget* page) {
       page,
       {
           {"GroupBox_View", Ctl::Group, "View", nullptr, 1, 0, 103, 118},
-          {"SpeedButton12", Ctl::SpeedRadio, "All", "View object", 4, 16, 31, 20, kNone, 3, "GroupBox_View"},
-          {"SpeedButton13", Ctl::SpeedRadio, "Selected", "View selected faces", 36, 16, 39, 20, kNone, 3, "GroupBox_View"},
+          {"SpeedButton12", Ctl::SpeedRadio, "All", "View object", 4, 16, 30, 20, kNone, 3, "GroupBox_View"},
+          {"SpeedButton13", Ctl::SpeedRadio, "Selected", "View selected faces", 35, 16, 64, 20, kNone, 3, "GroupBox_View"},
           {"SpeedButton14", Ctl::SpeedRadio, "Close", nullptr, 4, 38, 95, 20, kDown, 3, "GroupBox_View"},
           {"SpeedButton11", Ctl::SpeedRadio, "FLAT", "Flat mode rendering", 4, 60, 47, 20, kDown, 4, "GroupBox_View"},
           {"SpeedButton16", Ctl::SpeedRadio, "MAP", "Mapping mode rendering", 52, 60, 47, 20, kNone, 4, "GroupBox_View"},

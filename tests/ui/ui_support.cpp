@@ -60,3 +60,18 @@ void PutCube(kyr::object_lib& objects, int o, int half, int frames, const char* 
 }
 
 }  // namespace kyr::uitest
+
+#include <QListWidget>
+
+namespace kyr::uitest {
+
+bool ClickListItem(QListWidget* list, const QString& text) {
+  const QList<QListWidgetItem*> found = list->findItems(text, Qt::MatchExactly);
+  if (found.isEmpty()) return false;
+  if (!list->window()->isVisible()) list->window()->show();
+  list->scrollToItem(found.first());
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
+  return true;
+}
+
+}  // namespace kyr::uitest

@@ -38,3 +38,12 @@ namespace kyr::uitest {
 void PutCube(kyr::object_lib& objects, int o, int half = 60, int frames = 1, const char* name = "cube");
 
 }  // namespace kyr::uitest
+
+class QListWidget;
+
+namespace kyr::uitest {
+
+// Clicks the line `text` of a list as a user would; false when the list has no such line.
+bool ClickListItem(QListWidget* list, const QString& text);
+
+}  // namespace kyr::uitest

@@ -1,0 +1,332 @@
+// Opening and saving projects through their dialogs, and the information window.
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+#include "project/project_file.h"
+#include "ui/editor.h"
+#include "ui/file_chooser.h"
+#include "ui/info_window.h"
+#include "ui/load_project_dialog.h"
+#include "ui/main_toolbar.h"
+#include "ui/material_menu.h"
+#include "ui/object_menu.h"
+#include "ui/object_view.h"
+#include "ui/save_project_dialog.h"
+#include "ui_support.h"
+
+using namespace kyr;
+using namespace kyr::ui;
+using namespace kyr::uitest;
+
+namespace {
+
+QString Text(QWidget* form, const char* label) { return Find<QLabel>(form, label)->text(); }
+
+std::vector<uint8_t> Document(Editor& ed) { return SerializeProject(ed.maps(), ed.objects()); }
+
+// Three objects and two textures (the second masked), names of 3, 19 and 25 characters.
+void FillProject(Editor& ed) {
+  object_lib& o = ed.objects();
+  PutCube(o, 0, 40, 1, "abc");
+  PutCube(o, 1, 50, 2, "nineteen-characters");
+  PutCube(o, 2, 70, 1, "twenty-five-characters-xy");
+  o.project_name = "round trip";
+  mapping_lib& m = ed.maps();
+  m.texture_count = 2;
+  for (int t = 0; t < 2; ++t) {
+    m.texture_kind[t] = t == 0 ? kTextureImage : kTextureMasked;
+    m.texture_width[t] = 4;
+    m.texture_height[t] = 2 + t;
+    m.pixel_data[t].assign(3 * 4 * (2 + t), uint8_t(40 + t));
+    m.texture_name[t] = t == 0 ? "wood" : "glass";
+  }
+  m.mask_data[1].assign(12, 200);
+}
+
+void WriteBytes(const QString& path, const std::vector<uint8_t>& bytes) {
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  f.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+}
+
+// Saves through the dialog: the name typed into the edit, then "Save".
+void SaveAs(Editor& ed, const QString& folder, const QString& name) {
+  Click(ed.main, "Save");
+  ed.saveProject->chooser()->setDirectory(folder);
+  auto* edit = Find<QLineEdit>(ed.saveProject, "Edit1");
+  QTest::mouseClick(edit, Qt::LeftButton);
+  edit->selectAll();
+  QTest::keyClicks(edit, name);
+  Click(ed.saveProject, "BitBtn2");
+}
+
+// Loads through the dialog: the file clicked in the list, then "Open".
+void LoadFrom(Editor& ed, const QString& folder, const QString& name) {
+  Click(ed.main, "Load");
+  ed.loadProject->chooser()->setDirectory(folder);
+  QVERIFY(ClickListItem(ed.loadProject->chooser()->files(), name));
+  Click(ed.loadProject, "BitBtn1");
+}
+
+}  // namespace
+
+class ProjectDialogsTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void openDisabledUntilAFileIsClicked();
+  void saveDisabledUntilListOrEditIsClicked();
+  void saveLoadRoundTrip();
+  void wildcardNameWritesNothing();
+  void failedSaveKeepsTheDialogAndTheOldFile();
+  void badFilesAreRefused_data();
+  void badFilesAreRefused();
+  void noStalePictureAfterLoad();
+  void informationFigures_data();
+  void informationFigures();
+  void renamingAtEachKeystroke();
+};
+
+void ProjectDialogsTest::openDisabledUntilAFileIsClicked() {
+  QTemporaryDir dir;
+  auto ed = StartEditor();
+  WriteBytes(dir.filePath("a.kyr"), Document(*ed));
+  Click(ed->main, "Load");
+  QCOMPARE(ed->loadProject->windowTitle(), QStringLiteral("Load project"));
+  QCOMPARE(ed->loadProject->size(), QSize(297, 183));
+  ed->loadProject->chooser()->setDirectory(dir.path());
+  QCOMPARE(ed->loadProject->chooser()->files()->count(), 1);
+  QVERIFY(!Find<QWidget>(ed->loadProject, "BitBtn1")->isEnabled());
+  QVERIFY(ClickListItem(ed->loadProject->chooser()->files(), "a.kyr"));
+  QVERIFY(Find<QWidget>(ed->loadProject, "BitBtn1")->isEnabled());
+  QCOMPARE(ed->loadProject->loadFileName(), dir.filePath("a.kyr"));
+  Click(ed->loadProject, "BitBtn2");  // "Cancel"
+  QVERIFY(FiveWindowsAre(*ed, true));
+  Click(ed->main, "Load");
+  QVERIFY(Find<QWidget>(ed->loadProject, "BitBtn1")->isEnabled());  // stays enabled
+}
+
+void ProjectDialogsTest::saveDisabledUntilListOrEditIsClicked() {
+  QTemporaryDir dir;
+  auto ed = StartEditor();
+  WriteBytes(dir.filePath("old.kyr"), Document(*ed));
+  Click(ed->main, "Save");
+  QCOMPARE(ed->saveProject->windowTitle(), QStringLiteral("Save project"));
+  QCOMPARE(Find<QLineEdit>(ed->saveProject, "Edit1")->text(), QStringLiteral("*.kyr"));
+  QCOMPARE(Text(ed->saveProject, "Label1"), QStringLiteral("File name :"));
+  QVERIFY(!Find<QWidget>(ed->saveProject, "BitBtn2")->isEnabled());
+  ed->saveProject->chooser()->setDirectory(dir.path());
+  QVERIFY(ClickListItem(ed->saveProject->chooser()->files(), "old.kyr"));
+  QVERIFY(Find<QWidget>(ed->saveProject, "BitBtn2")->isEnabled());
+  QCOMPARE(Find<QLineEdit>(ed->saveProject, "Edit1")->text(), QStringLiteral("old.kyr"));
+
+  auto fresh = StartEditor();
+  Click(fresh->main, "Save");
+  QTest::mouseClick(Find<QLineEdit>(fresh->saveProject, "Edit1"), Qt::LeftButton);
+  QVERIFY(Find<QWidget>(fresh->saveProject, "BitBtn2")->isEnabled());
+}
+
+void ProjectDialogsTest::saveLoadRoundTrip() {
+  QTemporaryDir dir;
+  auto ed = StartEditor();
+  FillProject(*ed);
+  SaveAs(*ed, dir.path(), "round.kyr");
+  QVERIFY(!ed->saveProject->isVisible());
+  QVERIFY(FiveWindowsAre(*ed, true));
+  QVERIFY(QFile::exists(dir.filePath("round.kyr")));
+  auto* bar = Find<QProgressBar>(ed->saveProject, "ProgressBar1");
+  QCOMPARE(bar->maximum(), 3 * 3 + 2 * 2);
+  QCOMPARE(bar->value(), bar->maximum());
+  QCOMPARE(ed->objects().object_name[2], std::string("twenty-five-characters-xy"));  // whole in memory
+
+  auto other = StartEditor();
+  Click(other->main, "View_Obj");
+  Click(other->main, "View_Map");
+  LoadFrom(*other, dir.path(), "round.kyr");
+  QVERIFY(!other->loadProject->isVisible());
+  QVERIFY(FiveWindowsAre(*other, true));
+  const object_lib& o = other->objects();
+  QCOMPARE(o.object_count, 3);
+  QCOMPARE(o.object_name[0], std::string("abc") + std::string(16, ' '));
+  QCOMPARE(o.object_name[1], std::string("nineteen-characters"));
+  QCOMPARE(o.object_name[2], std::string("twenty-five-charact"));
+  QCOMPARE(o.frame_count[1], 1);
+  QCOMPARE(o.project_name, std::string("round trip") + std::string(10, ' '));
+  QCOMPARE(other->maps().texture_count, 2);
+  QCOMPARE(other->maps().mask_data[1], ed->maps().mask_data[1]);
+  QCOMPARE(other->maps().pixel_data[0], ed->maps().pixel_data[0]);
+  QCOMPARE(o.face_array[2][5][kNormalZ], ed->objects().face_array[2][5][kNormalZ]);
+  // The menus follow the loaded project.
+  QCOMPARE(Text(other->menuObject, "Label7"), QStringLiteral("3"));
+  for (const char* b : {"SpeedButton2", "SpeedButton1", "SpeedButton15", "BitBtn11", "BitBtn15", "BitBtn2", "BitBtn1", "BitBtn4"})
+    QVERIFY2(Find<QWidget>(other->menuObject, b)->isEnabled(), b);
+  QCOMPARE(Text(other->menuMap, "Label4"), QStringLiteral("2"));
+  for (const char* b : {"BitBtn3", "BitBtn4", "SpeedButton1"}) QVERIFY2(Find<QWidget>(other->menuMap, b)->isEnabled(), b);
+  QVERIFY(!Find<QWidget>(other->menuMap, "SpeedButton2")->isEnabled());  // slot 0 has no mask
+}
+
+void ProjectDialogsTest::wildcardNameWritesNothing() {
+  QTemporaryDir dir;
+  auto ed = StartEditor();
+  Click(ed->main, "Save");
+  ed->saveProject->chooser()->setDirectory(dir.path());
+  QTest::mouseClick(Find<QLineEdit>(ed->saveProject, "Edit1"), Qt::LeftButton);
+  Click(ed->saveProject, "BitBtn2");  // "Save" with the edit's first text, "*.kyr"
+  QVERIFY(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+  QVERIFY(ed->saveProject->isVisible());
+  QVERIFY(!Find<QLabel>(ed->saveProject, "Label_Error")->isHidden());
+  QVERIFY(FiveWindowsAre(*ed, false));
+}
+
+void ProjectDialogsTest::failedSaveKeepsTheDialogAndTheOldFile() {
+  QTemporaryDir dir;
+  auto ed = StartEditor();
+  const std::vector<uint8_t> empty = Document(*ed);
+  WriteBytes(dir.filePath("keep.kyr"), empty);
+  FillProject(*ed);
+  SaveAs(*ed, dir.path(), "missing-folder/keep.kyr");
+  QVERIFY(ed->saveProject->isVisible());
+  QVERIFY(Text(ed->saveProject, "Label_Error").contains("missing-folder/keep.kyr"));
+  // A folder in the way of the file: the rename fails and the folder stays.
+  QDir(dir.path()).mkdir("taken.kyr");
+  auto* edit = Find<QLineEdit>(ed->saveProject, "Edit1");
+  edit->setText("taken.kyr");
+  Click(ed->saveProject, "BitBtn2");
+  QVERIFY(ed->saveProject->isVisible());
+  QVERIFY(QFileInfo(dir.filePath("taken.kyr")).isDir());
+  QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"keep.kyr"});
+  QFile f(dir.filePath("keep.kyr"));
+  QVERIFY(f.open(QIODevice::ReadOnly));
+  QCOMPARE(f.size(), qint64(empty.size()));
+}
+
+void ProjectDialogsTest::badFilesAreRefused_data() {
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<QString>("reason");
+  auto ed = StartEditor(false);
+  FillProject(*ed);
+  const std::vector<uint8_t> good = Document(*ed);
+  const QByteArray g(reinterpret_cast<const char*>(good.data()), qsizetype(good.size()));
+  QByteArray magic = g;
+  magic[0] = 'X';
+  QByteArray many = g;
+  many[41] = 2;  // object count 3 + 512
+  QByteArray corner = g;
+  const int faces = 52 + 5 * 32 + 3 * 8 * 12;
+  corner[faces] = 8;  // object 0 face 0 corner 0 = 8 of 8 vertices
+  QTest::newRow("empty file") << QByteArray() << "not a project file";
+  QTest::newRow("wrong magic") << magic << "not a project file";
+  QTest::newRow("cut in the header") << g.left(40) << "truncated header";
+  QTest::newRow("cut in the records") << g.left(52 + 100) << "record of";
+  QTest::newRow("cut in the vertices") << g.left(52 + 5 * 32 + 50) << "vertex data of object 0";
+  QTest::newRow("cut in the faces") << g.left(faces + 10) << "face data of object 0";
+  QTest::newRow("cut in the mask") << g.left(g.size() - 3) << "mask of texture 1";
+  QTest::newRow("too many objects") << many << "object count 515";
+  QTest::newRow("corner out of range") << corner << "uses vertex 8, the object has 8";
+}
+
+void ProjectDialogsTest::badFilesAreRefused() {
+  QFETCH(QByteArray, bytes);
+  QFETCH(QString, reason);
+  QTemporaryDir dir;
+  QFile f(dir.filePath("bad.kyr"));
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+  f.close();
+  auto ed = StartEditor();
+  PutCube(ed->objects(), 0, 33, 2, "mine");
+  ed->objects().current_frame[0] = 1;
+  const std::vector<uint8_t> before = Document(*ed);
+  LoadFrom(*ed, dir.path(), "bad.kyr");
+  QVERIFY(ed->loadProject->isVisible());
+  const QString error = Text(ed->loadProject, "Label_Error");
+  QVERIFY2(error.contains(dir.filePath("bad.kyr")), qPrintable(error));
+  QVERIFY2(error.contains(reason), qPrintable(error));
+  QVERIFY(Document(*ed) == before);
+  QCOMPARE(ed->objects().frame_count[0], 2);
+  QCOMPARE(ed->objects().current_frame[0], 1);
+  Click(ed->loadProject, "BitBtn2");
+  QVERIFY(FiveWindowsAre(*ed, true));
+}
+
+void ProjectDialogsTest::noStalePictureAfterLoad() {
+  QTemporaryDir dir;
+  auto ed = StartEditor();
+  Click(ed->main, "View_Obj");
+  PutCube(ed->objects(), 0);
+  PutCube(ed->objects(), 1);
+  ed->menuObject->ObjectRefresh();
+  Click(ed->menuObject, "BitBtn6");
+  Click(ed->menuObject, "SpeedButton2");
+  Click(ed->menuObject, "SpeedButton12");
+  QVERIFY(ed->objRender->isVisible());
+  auto source = StartEditor(false);
+  PutCube(source->objects(), 0, 20, 1, "loaded");
+  WriteBytes(dir.filePath("p.kyr"), Document(*source));
+  LoadFrom(*ed, dir.path(), "p.kyr");
+  QVERIFY(!ed->objRender->isVisible());
+  QVERIFY(Find<QToolButton>(ed->menuObject, "SpeedButton14")->isChecked());
+  QCOMPARE(Text(ed->menuObject, "Label6"), QStringLiteral("0"));
+  // The padded 19-character name shows in the 18-character edit as far as it goes.
+  QCOMPARE(Find<QLineEdit>(ed->menuObject, "Edit1")->text(), QStringLiteral("loaded") + QString(12, ' '));
+  Click(ed->menuObject, "SpeedButton12");  // the next view request shows the loaded project
+  QVERIFY(ed->objRender->isVisible());
+}
+
+void ProjectDialogsTest::informationFigures_data() {
+  QTest::addColumn<int>("setup");
+  QTest::addColumn<QStringList>("figures");  // Label16 Label18 Label19 Label21 Label23 Label25 Label27
+  QTest::newRow("empty project") << 0 << QStringList{"0", "0", "0", "0", "0", "0", "0"};
+  QTest::newRow("one masked 256 texture") << 1 << QStringList{"1", "0", "262144", "30", "0", "0", "256"};
+  QTest::newRow("one cube") << 2 << QStringList{"0", "1", "0", "0", "816", "30", "0"};
+}
+
+void ProjectDialogsTest::informationFigures() {
+  QFETCH(int, setup);
+  QFETCH(QStringList, figures);
+  auto ed = StartEditor();
+  if (setup == 1) {
+    mapping_lib& m = ed->maps();
+    m.texture_count = 1;
+    m.texture_kind[0] = kTextureMasked;
+    m.texture_width[0] = m.texture_height[0] = 256;
+  } else if (setup == 2) {
+    PutCube(ed->objects(), 0);
+  }
+  Click(ed->main, "Statut");
+  QVERIFY(ed->infoWindow->isVisible());
+  QVERIFY(FiveWindowsAre(*ed, false));
+  const char* labels[] = {"Label16", "Label18", "Label19", "Label21", "Label23", "Label25", "Label27"};
+  for (int i = 0; i < 7; ++i) QCOMPARE(Text(ed->infoWindow, labels[i]), figures[i]);
+  auto* table = Find<QTabWidget>(ed->infoWindow, "table");
+  QCOMPARE(table->tabText(1), QStringLiteral("KYR"));
+  QVERIFY(Find<QLabel>(table->widget(1), "Label1")->text() == QStringLiteral("KYR version 0.1b"));
+  Click(ed->infoWindow, "BitBtn1");
+  QVERIFY(!ed->infoWindow->isVisible());
+  QVERIFY(FiveWindowsAre(*ed, true));
+}
+
+void ProjectDialogsTest::renamingAtEachKeystroke() {
+  auto ed = StartEditor();
+  ed->objects().project_name = "old";
+  Click(ed->main, "Statut");
+  auto* edit = Find<QLineEdit>(ed->infoWindow, "Edit3");
+  QCOMPARE(edit->text(), QStringLiteral("old"));
+  edit->setFocus();
+  edit->end(false);
+  QTest::keyClick(edit, Qt::Key_Backspace);
+  QCOMPARE(ed->objects().project_name, std::string("ol"));
+  QTest::keyClicks(edit, "ympic games of the future");
+  QCOMPARE(edit->text().size(), 20);  // at most 20 characters
+  QCOMPARE(ed->objects().project_name, std::string("olympic games of the"));
+}
+
+QTEST_MAIN(ProjectDialogsTest)
+#include "test_project_dialogs.moc"
