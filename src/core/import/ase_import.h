@@ -32,7 +32,7 @@ constexpr int kMaxAseEntries = 512;
 
 // One mesh object found by the scan.
 struct AseEntry {
-  std::string name;          // as written in the file (at most 252 characters)
+  std::string name;          // as written in the file (at most 240 characters)
   int32_t start_line = 0;    // number of the read holding the object line
   int32_t vertex_count = 0;  // the values of its count lines
   int32_t face_count = 0;
