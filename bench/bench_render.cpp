@@ -156,12 +156,11 @@ void DrawOnly(benchmark::State& state, bool mapped) {
   SphereScene scene(mapped);
   object_lib& objects = *scene.project.objects;
   BuildViewDrawList(objects, scene.view);
-  EdgeTables tables;
   for (auto _ : state) {
     if (mapped)
-      DrawMappedView(*scene.project.maps, objects, scene.view, tables);
+      DrawMappedView(*scene.project.maps, objects, scene.view);
     else
-      DrawFlatView(objects, scene.view, tables);
+      DrawFlatView(objects, scene.view);
     benchmark::DoNotOptimize(objects.frame_buffer.data());
   }
 }

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,13 +45,8 @@ struct Canvas {
   }
 };
 
-std::unique_ptr<EdgeTables> NewTables() {
-  auto t = std::make_unique<EdgeTables>();
-  // Rows that a triangle did not write must never be read: fill them with something loud.
-  std::fill(std::begin(t->left_x), std::end(t->left_x), int16_t{-300});
-  std::fill(std::begin(t->right_x), std::end(t->right_x), int16_t{300});
-  return t;
-}
+// A table indexed by row, filled with something loud where nothing was written.
+std::vector<int16_t> Columns() { return std::vector<int16_t>(64, -300); }
 
 TriangleSetup Flat(int x0, int y0, int x1, int y1, int x2, int y2) {
   TriangleSetup t;
@@ -88,23 +82,28 @@ using SpanFn = void (*)(const SpanRow&, const SpanSources&, const PixelTarget&);
 }  // namespace
 
 TEST(StepEdgeX, FloorsTheRunningXAndSkipsRowsOutsideTheTarget) {
-  auto t = NewTables();
   // Step (−256) / 3 = −85 (truncated); x = 0, −85, −170 in 24.8 floors to 0, −1, −1.
-  EdgeRun run = StepEdgeX(0, 5, -1, 8, t->left_x, 400);
+  std::vector<int16_t> xs = Columns();
+  EdgeRun run = StepEdgeX(0, 5, -1, 8, xs.data(), 64);
   EXPECT_EQ(run.first_row, 5);
   EXPECT_EQ(run.length, 3);
-  EXPECT_EQ(t->left_x[5], 0);
-  EXPECT_EQ(t->left_x[6], -1);
-  EXPECT_EQ(t->left_x[7], -1);
-  EXPECT_EQ(t->left_x[8], -300) << "the end row belongs to the next edge";
+  EXPECT_EQ(xs[5], 0);
+  EXPECT_EQ(xs[6], -1);
+  EXPECT_EQ(xs[7], -1);
+  EXPECT_EQ(xs[8], -300) << "the end row belongs to the next edge";
+
+  // The right side 1 → 2 of the flat-top example below: columns 20, 19, … 11 on rows 10 … 19.
+  xs = Columns();
+  StepEdgeX(20, 10, 10, 20, xs.data(), 64);
+  for (int y = 10; y < 20; ++y) EXPECT_EQ(xs[y], 30 - y);
 
   // An edge from row −2 to row 3 in a target of 2 rows writes rows 0 and 1 only, with the x the
   // rows would have had: step 256 × 10 / 5 = 512, x at row 0 = 4 (two steps in).
-  t = NewTables();
-  StepEdgeX(0, -2, 10, 3, t->right_x, 2);
-  EXPECT_EQ(t->right_x[0], 4);
-  EXPECT_EQ(t->right_x[1], 6);
-  EXPECT_EQ(t->right_x[2], 300);
+  xs = Columns();
+  StepEdgeX(0, -2, 10, 3, xs.data() + 8, 2);
+  EXPECT_EQ(xs[8], 4);
+  EXPECT_EQ(xs[9], 6);
+  EXPECT_EQ(xs[10], -300);
 
   // Interpolants: 18.14 with a truncated step that never passes the end value.
   std::vector<Fix14> a(16, -1), b(16, -1);
@@ -115,6 +114,11 @@ TEST(StepEdgeX, FloorsTheRunningXAndSkipsRowsOutsideTheTarget) {
   EXPECT_EQ(b[1], 10 * 16384);
   EXPECT_EQ(b[3], 10 * 16384 + 2 * (-10 * 16384 / 3));
   EXPECT_EQ(a[4], -1);
+  std::vector<Fix14> c(16, -1);
+  StepEdge3(EdgeRun{0, 2}, 0, 255, 7, 255, 0, 7, a.data(), b.data(), c.data(), 16);
+  EXPECT_EQ(a[1], 255 * 16384 / 2);
+  EXPECT_EQ(b[1], 255 * 16384 - 255 * 16384 / 2);
+  EXPECT_EQ(c[1], 7 * 16384);
 }
 
 // Corners (10, 10), (20, 10), (10, 20): a flat top, left side 0 → 2 at column 10, right side
@@ -124,7 +128,6 @@ TEST(RasterizeTriangle, FlatTopExample) {
   for (const bool textured : {false, true}) {
     SCOPED_TRACE(textured ? "SpanTexture" : "SpanFlat");
     Canvas c(400, 400);
-    auto t = NewTables();
     TriangleSetup tri = Flat(10, 10, 20, 10, 10, 20);
     if (textured) {
       tri.kind = 1;
@@ -134,10 +137,8 @@ TEST(RasterizeTriangle, FlatTopExample) {
       std::copy(u, u + 3, tri.u);
       std::copy(v, v + 3, tri.v);
     }
-    RasterizeTriangle(tri, c.target(), *t);
+    RasterizeTriangle(tri, c.target());
     for (int y = 10; y < 20; ++y) {
-      EXPECT_EQ(t->left_x[y], 10);
-      EXPECT_EQ(t->right_x[y], 30 - y);
       const int last = textured ? 29 - y : 30 - y;
       EXPECT_EQ(c.Row(y), last >= 10 ? "10-" + std::to_string(last) : "") << "row " << y;
     }
@@ -158,13 +159,10 @@ TEST(RasterizeTriangle, FlatTopExample) {
 // Corners (0, 0), (5, 1), (300, 2): slope 38400, xm = 150 > 5, the middle corner is on the left.
 TEST(RasterizeTriangle, GeneralCaseExample) {
   Canvas c(400, 400);
-  auto t = NewTables();
-  RasterizeTriangle(Flat(0, 0, 5, 1, 300, 2), c.target(), *t);
+  RasterizeTriangle(Flat(0, 0, 5, 1, 300, 2), c.target());
   EXPECT_EQ(c.Row(0), "0-0");
   EXPECT_EQ(c.Row(1), "5-150");
   EXPECT_EQ(c.Row(2), "");
-  EXPECT_EQ(t->left_x[1], 5);
-  EXPECT_EQ(t->right_x[1], 150);
 }
 
 TEST(RasterizeTriangle, CornerOrderDoesNotMatter) {
@@ -173,10 +171,9 @@ TEST(RasterizeTriangle, CornerOrderDoesNotMatter) {
   Canvas first(100, 100);
   for (const auto& o : orders) {
     Canvas c(100, 100);
-    auto t = NewTables();
     RasterizeTriangle(Flat(pts[o[0]][0], pts[o[0]][1], pts[o[1]][0], pts[o[1]][1], pts[o[2]][0],
                            pts[o[2]][1]),
-                      c.target(), *t);
+                      c.target());
     if (&o == &orders[0]) first = c;
     EXPECT_EQ(c.bytes, first.bytes) << "order " << o[0] << o[1] << o[2];
   }
@@ -205,8 +202,7 @@ TEST(RasterizeTriangle, ClipsAtEverySide) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     Canvas c(400, 400);
-    auto t = NewTables();
-    RasterizeTriangle(Flat(k.x0, k.y0, k.x1, k.y1, k.x2, k.y2), c.target(), *t);
+    RasterizeTriangle(Flat(k.x0, k.y0, k.x1, k.y1, k.x2, k.y2), c.target());
     for (const auto& [y, want] : k.rows) EXPECT_EQ(c.Row(y), want) << "row " << y;
     EXPECT_EQ(c.RowsDrawn(), k.rows_drawn);
   }
@@ -228,11 +224,7 @@ TEST(RasterizeTriangle, DrawsNothingForDegenerateTrianglesAndUnknownKinds) {
   for (Case& k : cases) {
     SCOPED_TRACE(k.name);
     Canvas c(100, 100);
-    auto t = NewTables();
-    // An earlier triangle left its rows in the tables; they must not be drawn again.
-    Canvas scratch(100, 100);
-    RasterizeTriangle(Flat(0, 0, 99, 0, 0, 99), scratch.target(), *t);
-    RasterizeTriangle(k.tri, c.target(), *t);
+    RasterizeTriangle(k.tri, c.target());
     EXPECT_EQ(c.RowsDrawn(), 0);
   }
 }
@@ -382,7 +374,6 @@ TEST(RasterizeTriangle, NarrowTexturesStayInsideTheirData) {
     pixels.shrink_to_fit();
     mask.shrink_to_fit();
     Canvas c(400, 400);
-    auto t = NewTables();
     TriangleSetup tri = Flat(-30, -20, 430, 15, 120, 420);
     tri.kind = 1;
     tri.transparent = 1;
@@ -390,7 +381,7 @@ TEST(RasterizeTriangle, NarrowTexturesStayInsideTheirData) {
     const int16_t u[3] = {-3000, 32000, 17}, v[3] = {-32768, 500, 32767};
     std::copy(u, u + 3, tri.u);
     std::copy(v, v + 3, tri.v);
-    RasterizeTriangle(tri, c.target(), *t);
+    RasterizeTriangle(tri, c.target());
     EXPECT_GT(c.RowsDrawn(), 300);
   }
   // Power-of-two textures narrower than 256 wrap by their own size: 64 texels to the right of
@@ -405,4 +396,113 @@ TEST(RasterizeTriangle, NarrowTexturesStayInsideTheirData) {
   row.u[0] = row.u[1] = ToFix14(69);
   SpanTexture(row, src, c.target());
   EXPECT_EQ(c.at(0, 0)[0], 5);
+}
+
+namespace {
+
+// The rasterizer written out step by step with the table steppers: sort, set up the sides into
+// per-row tables, then one filler call per row. RasterizeTriangle must draw exactly the same.
+void ReferenceRasterize(const TriangleSetup& tri, const PixelTarget& target) {
+  SpanFiller filler;
+  if (!ChooseSpanFiller(tri.kind, tri.transparent, tri.environment, filler)) return;
+  static const SpanFn kFns[] = {SpanFlat,           SpanFlatBlend,   SpanEnv,          SpanEnvBlend,
+                                SpanTexture,        SpanTextureEnv,  SpanTextureMask,  SpanTextureEnvMask,
+                                SpanGouraud,        SpanGouraudBlend, SpanGouraudEnv,  SpanGouraudEnvBlend};
+  struct Corner {
+    int x, y, u, v, eu, ev, c[3];
+  } k[3];
+  for (int i = 0; i < 3; ++i)
+    k[i] = {tri.x[i], tri.y[i], tri.u[i], tri.v[i], tri.eu[i], tri.ev[i],
+            {tri.colour[i][0], tri.colour[i][1], tri.colour[i][2]}};
+  if (k[1].y < k[0].y) std::swap(k[0], k[1]);
+  if (k[2].y < k[0].y) std::swap(k[0], k[2]);
+  if (k[1].y > k[2].y) std::swap(k[1], k[2]);
+
+  const int h = target.height;
+  struct Side {
+    std::vector<int16_t> x;
+    std::vector<Fix14> u, v, eu, ev, c0, c1, c2;
+    explicit Side(int h) : x(h), u(h), v(h), eu(h), ev(h), c0(h), c1(h), c2(h) {}
+  } left(h), right(h);
+  bool set_up = false;
+  auto edge = [&](const Corner& a, const Corner& b, Side& s) {
+    set_up = true;
+    const EdgeRun run = StepEdgeX(a.x, a.y, b.x, b.y, s.x.data(), h);
+    if (tri.kind == 1) StepEdge2(run, a.u, a.v, b.u, b.v, s.u.data(), s.v.data(), h);
+    if (tri.kind == 2)
+      StepEdge3(run, a.c[0], a.c[1], a.c[2], b.c[0], b.c[1], b.c[2], s.c0.data(), s.c1.data(),
+                s.c2.data(), h);
+    if (tri.environment) StepEdge2(run, a.eu, a.ev, b.eu, b.ev, s.eu.data(), s.ev.data(), h);
+  };
+  if (k[0].y == k[1].y && k[0].x > k[1].x) edge(k[1], k[2], left), edge(k[0], k[2], right);
+  if (k[0].y == k[1].y && k[0].x < k[1].x) edge(k[0], k[2], left), edge(k[1], k[2], right);
+  if (k[1].y == k[2].y && k[1].x > k[2].x) edge(k[0], k[2], left), edge(k[0], k[1], right);
+  if (k[1].y == k[2].y && k[1].x < k[2].x) edge(k[0], k[1], left), edge(k[0], k[2], right);
+  if (k[0].y < k[1].y && k[1].y < k[2].y) {
+    const int q = ((k[2].x - k[0].x) * 256) / (k[2].y - k[0].y);
+    const int xm = k[0].x + ((k[1].y - k[0].y) * q) / 256;
+    Side& bent = xm > k[1].x ? left : right;
+    edge(k[0], k[1], bent);
+    edge(k[1], k[2], bent);
+    edge(k[0], k[2], xm > k[1].x ? right : left);
+  }
+  if (!set_up) return;
+  SpanSources src;
+  src.texture = tri.texture;
+  src.environment = tri.environment_map;
+  for (int c = 0; c < 3; ++c) src.colour[c] = tri.colour[0][c];
+  for (int y = std::max(k[0].y, 0); y < std::min(k[2].y, h - 1); ++y) {
+    SpanRow row;
+    row.y = y;
+    row.xl = left.x[y], row.xr = right.x[y];
+    row.u[0] = left.u[y], row.u[1] = right.u[y], row.v[0] = left.v[y], row.v[1] = right.v[y];
+    row.eu[0] = left.eu[y], row.eu[1] = right.eu[y], row.ev[0] = left.ev[y], row.ev[1] = right.ev[y];
+    row.c[0][0] = left.c0[y], row.c[0][1] = right.c0[y];
+    row.c[1][0] = left.c1[y], row.c[1][1] = right.c1[y];
+    row.c[2][0] = left.c2[y], row.c[2][1] = right.c2[y];
+    kFns[static_cast<int>(filler)](row, src, target);
+  }
+}
+
+}  // namespace
+
+TEST(RasterizeTriangle, MatchesTheRowByRowProcedure) {
+  Texture tex(64, 32), env(256, 256);
+  for (size_t i = 0; i < tex.mask.size(); ++i) tex.mask[i] = static_cast<uint8_t>(i * 37);
+  uint32_t seed = 12345;
+  auto next = [&](int lo, int hi) {
+    seed = seed * 1664525u + 1013904223u;
+    return lo + static_cast<int>((seed >> 8) % static_cast<uint32_t>(hi - lo + 1));
+  };
+  int drawn = 0;
+  for (int i = 0; i < 3000; ++i) {
+    TriangleSetup tri;
+    // Mostly small triangles near the target, some far outside it, some degenerate.
+    const int spread = i % 10 == 0 ? 3000 : 150;
+    for (int c = 0; c < 3; ++c) {
+      tri.x[c] = static_cast<int16_t>(next(-spread / 3, 120 + spread / 3));
+      tri.y[c] = static_cast<int16_t>(i % 7 == 0 && c > 0 ? tri.y[0] : next(-spread / 3, 90 + spread / 3));
+      tri.u[c] = static_cast<int16_t>(next(-300, 300));
+      tri.v[c] = static_cast<int16_t>(next(-300, 300));
+      tri.eu[c] = static_cast<int16_t>(next(0, 255));
+      tri.ev[c] = static_cast<int16_t>(next(0, 255));
+      for (int b = 0; b < 3; ++b) tri.colour[c][b] = static_cast<uint8_t>(next(0, 255));
+    }
+    tri.kind = static_cast<uint8_t>(i % 3);
+    tri.transparent = static_cast<uint8_t>(i / 3 % 2);
+    tri.environment = static_cast<uint8_t>(i / 6 % 2);
+    tri.texture = tex.source();
+    tri.environment_map = env.source();
+    Canvas got(120, 90);
+    for (size_t b = 0; b < got.bytes.size(); ++b) got.bytes[b] = static_cast<uint8_t>(b * 7);
+    Canvas want = got;
+    const std::vector<uint8_t> before = got.bytes;
+    RasterizeTriangle(tri, got.target());
+    ReferenceRasterize(tri, want.target());
+    ASSERT_EQ(got.bytes, want.bytes) << "triangle " << i << ": (" << tri.x[0] << ", " << tri.y[0]
+                                     << "), (" << tri.x[1] << ", " << tri.y[1] << "), (" << tri.x[2]
+                                     << ", " << tri.y[2] << ") kind " << int(tri.kind);
+    drawn += got.bytes != before;
+  }
+  EXPECT_GT(drawn, 1000) << drawn;
 }

@@ -3,56 +3,182 @@
 #include <algorithm>
 #include <utility>
 
+#include "render/span_rows.h"
+
 namespace kyr {
 namespace {
 
-struct Corner {
-  int x, y;
-  int u, v;
-  int eu, ev;
-  int c[3];
-};
+using span_rows::kNeedColours;
+using span_rows::kNeedEnvironment;
+using span_rows::kNeedTexture;
 
-// Which interpolants the sides of this triangle carry.
-struct SideTables {
-  int16_t* x;
-  Fix14 *u, *v, *eu, *ev, *c[3];
-};
+// Set-up arithmetic shared by the table steppers and the rasterizer's edges.
+// The step of a value over an edge of `len` rows, in the fixed point `scale` (256 or 16384):
+// truncated toward zero, 0 for an edge of no rows.
+KYR_ALWAYS_INLINE int32_t EdgeStep(int from, int to, int32_t scale, int len) {
+  return len == 0 ? 0 : ((to - from) * scale) / len;
+}
+// The value at row k of the edge. The step truncates toward zero, so k × step never exceeds
+// |to − from| × scale for k ≤ len (< 2^31 for 16-bit values): this equals the running sum.
+KYR_ALWAYS_INLINE int32_t EdgeValueAt(int from, int32_t step, int32_t scale, int k) {
+  return from * scale + k * step;
+}
 
-struct EdgeSetup {
-  bool textured, gouraud, environment;
-  int height;
-};
+constexpr int32_t kX8 = ToEdgeX8(1);
+constexpr int32_t kFix = ToFix14(1);
 
 // Rows of an edge that fall inside 0 … height − 1, as k = first … end − 1.
 struct VisibleRows {
   int first, end;
 };
-inline VisibleRows Visible(const EdgeRun& run, int height) {
+KYR_ALWAYS_INLINE VisibleRows Visible(const EdgeRun& run, int height) {
   return {std::max(0, -run.first_row), std::min(run.length, height - run.first_row)};
 }
 
-// One interpolant along an edge in 18.14. The step truncates toward zero, so the value never
-// passes its end and k × step stays within |end − start| × 16384 < 2^31.
-inline void StepValue(const EdgeRun& run, int from, int to, Fix14* table, int height) {
+template <int kValues>
+void StepValues(const EdgeRun& run, const int (&from)[kValues], const int (&to)[kValues],
+                Fix14* const (&tables)[kValues], int height) {
   const VisibleRows rows = Visible(run, height);
-  if (rows.first >= rows.end) return;
-  const Fix14 step = run.length == 0 ? 0 : ToFix14(to - from) / run.length;
-  Fix14 value = ToFix14(from) + rows.first * step;
-  Fix14* out = table + run.first_row;
-  for (int k = rows.first; k < rows.end; ++k) {
-    out[k] = value;
-    value += step;
+  for (int i = 0; i < kValues; ++i) {
+    const int32_t step = EdgeStep(from[i], to[i], kFix, run.length);
+    for (int k = rows.first; k < rows.end; ++k)
+      tables[i][run.first_row + k] = EdgeValueAt(from[i], step, kFix, k);
   }
 }
 
-void StepSide(const Corner& a, const Corner& b, const SideTables& side, const EdgeSetup& e) {
-  const EdgeRun run = StepEdgeX(a.x, a.y, b.x, b.y, side.x, e.height);
-  if (e.textured) StepEdge2(run, a.u, a.v, b.u, b.v, side.u, side.v, e.height);
-  if (e.gouraud)
-    StepEdge3(run, a.c[0], a.c[1], a.c[2], b.c[0], b.c[1], b.c[2], side.c[0], side.c[1], side.c[2],
-              e.height);
-  if (e.environment) StepEdge2(run, a.eu, a.ev, b.eu, b.ev, side.eu, side.ev, e.height);
+// One edge of a side, stepped down the rows: x in 24.8 and the interpolants the filler reads in
+// 18.14 (texture u, v; colours; environment u, v, as kNeeds says).
+template <int kNeeds>
+struct Edge {
+  static constexpr int kTex = (kNeeds & kNeedTexture) != 0 ? 2 : 0;
+  static constexpr int kCol = (kNeeds & kNeedColours) != 0 ? 3 : 0;
+  static constexpr int kEnv = (kNeeds & kNeedEnvironment) != 0 ? 2 : 0;
+  static constexpr int kValues = kTex + kCol + kEnv;
+
+  EdgeX8 x, x_step;
+  Fix14 value[kValues + 1], step[kValues + 1];
+
+  // The edge from corner a to corner b (b not above a), positioned at screen row `row`.
+  KYR_ALWAYS_INLINE void Start(const TriangleSetup& tri, int a, int b, int row) {
+    const int len = tri.y[b] - tri.y[a];
+    const int k = row - tri.y[a];
+    x_step = EdgeStep(tri.x[a], tri.x[b], kX8, len);
+    x = EdgeValueAt(tri.x[a], x_step, kX8, k);
+    int i = 0;
+    auto add = [&](int from, int to) {
+      step[i] = EdgeStep(from, to, kFix, len);
+      value[i] = EdgeValueAt(from, step[i], kFix, k);
+      ++i;
+    };
+    if constexpr (kTex != 0) {
+      add(tri.u[a], tri.u[b]);
+      add(tri.v[a], tri.v[b]);
+    }
+    if constexpr (kCol != 0)
+      for (int c = 0; c < 3; ++c) add(tri.colour[a][c], tri.colour[b][c]);
+    if constexpr (kEnv != 0) {
+      add(tri.eu[a], tri.eu[b]);
+      add(tri.ev[a], tri.ev[b]);
+    }
+  }
+
+  KYR_ALWAYS_INLINE void Next() {
+    x += x_step;
+    for (int j = 0; j < kValues; ++j) value[j] += step[j];
+  }
+
+  // Puts this edge's values for the current row into side 0 (left) or 1 (right) of `row`. The
+  // column is a 16-bit value, as the sides' columns have always been kept.
+  template <int kSide>
+  KYR_ALWAYS_INLINE void Put(SpanRow& row) const {
+    (kSide == 0 ? row.xl : row.xr) = static_cast<int16_t>(WholeEdgeX8(x));
+    int i = 0;
+    if constexpr (kTex != 0) {
+      row.u[kSide] = value[i++];
+      row.v[kSide] = value[i++];
+    }
+    if constexpr (kCol != 0)
+      for (int c = 0; c < 3; ++c) row.c[c][kSide] = value[i++];
+    if constexpr (kEnv != 0) {
+      row.eu[kSide] = value[i++];
+      row.ev[kSide] = value[i++];
+    }
+  }
+};
+
+// Rows from … to − 1 between a left and a right edge.
+template <typename F>
+KYR_ALWAYS_INLINE void FillRows(Edge<F::kNeeds>& left, Edge<F::kNeeds>& right, int from, int to,
+                                const SpanSources& src, const PixelTarget& target) {
+  SpanRow row;
+  for (int y = from; y < to; ++y) {
+    row.y = y;
+    left.template Put<0>(row);
+    right.template Put<1>(row);
+    F::kRow(row, src, target);
+    left.Next();
+    right.Next();
+  }
+}
+
+// Set-up and rows of one triangle for one filler.
+template <typename F>
+void DrawTriangle(const TriangleSetup& tri, const PixelTarget& pixels) {
+  // Local copies, kept in registers: the target's stores cannot make the loops reload them.
+  const PixelTarget target = pixels;
+  SpanSources src;
+  src.texture = tri.texture;
+  src.environment = tri.environment_map;
+  src.colour[0] = tri.colour[0][0];  // a flat face keeps its corner-0 colour, whatever the order
+  src.colour[1] = tri.colour[0][1];
+  src.colour[2] = tri.colour[0][2];
+
+  // Three compare-and-swaps on corner numbers; corners on equal rows keep their order.
+  int i0 = 0, i1 = 1, i2 = 2;
+  if (tri.y[i1] < tri.y[i0]) std::swap(i0, i1);
+  if (tri.y[i2] < tri.y[i0]) std::swap(i0, i2);
+  if (tri.y[i1] > tri.y[i2]) std::swap(i1, i2);
+  const int x0 = tri.x[i0], y0 = tri.y[i0];
+  const int x1 = tri.x[i1], y1 = tri.y[i1];
+  const int x2 = tri.x[i2], y2 = tri.y[i2];
+
+  const int first = std::max(y0, 0);
+  const int last = std::min(y2, target.height - 1);
+  if (first >= last) return;  // also every triangle on one row: y2 > y0 from here on
+
+  Edge<F::kNeeds> left, right;
+  if (y0 == y1) {
+    // Flat top. With both top corners at one column the triangle is a line: nothing is drawn.
+    if (x0 == x1) return;
+    left.Start(tri, x0 > x1 ? i1 : i0, i2, first);
+    right.Start(tri, x0 > x1 ? i0 : i1, i2, first);
+    FillRows<F>(left, right, first, last, src, target);
+  } else if (y1 == y2) {
+    // Flat bottom, likewise.
+    if (x1 == x2) return;
+    left.Start(tri, i0, x1 > x2 ? i2 : i1, first);
+    right.Start(tri, i0, x1 > x2 ? i1 : i2, first);
+    FillRows<F>(left, right, first, last, src, target);
+  } else {
+    // The long edge's column at the middle row, with the edge's own slope: both divisions
+    // truncate toward zero, and (y1 − y0) × q stays below |x2 − x0| × 256.
+    const int q = EdgeStep(x0, x2, kX8, y2 - y0);
+    const int xm = x0 + ((y1 - y0) * q) / 256;
+    // The middle corner's side takes the edge 0 → 1 above row y1 and the edge 1 → 2 from it on.
+    const bool middle_left = xm > x1;
+    Edge<F::kNeeds>& bent = middle_left ? left : right;
+    Edge<F::kNeeds>& straight = middle_left ? right : left;
+    straight.Start(tri, i0, i2, first);
+    const int middle = std::clamp(y1, first, last);
+    if (first < middle) {
+      bent.Start(tri, i0, i1, first);
+      FillRows<F>(left, right, first, middle, src, target);
+    }
+    if (middle < last) {
+      bent.Start(tri, i1, i2, middle);
+      FillRows<F>(left, right, middle, last, src, target);
+    }
+  }
 }
 
 }  // namespace
@@ -60,100 +186,30 @@ void StepSide(const Corner& a, const Corner& b, const SideTables& side, const Ed
 EdgeRun StepEdgeX(int xa, int ya, int xb, int yb, int16_t* table, int height) {
   const EdgeRun run{ya, yb - ya};
   const VisibleRows rows = Visible(run, height);
-  if (rows.first >= rows.end) return run;
-  const EdgeX8 step = run.length == 0 ? 0 : ToEdgeX8(xb - xa) / run.length;
-  // k × step never exceeds |xb − xa| × 256 for k < len, so this is the running sum exactly.
-  EdgeX8 f = ToEdgeX8(xa) + rows.first * step;
-  int16_t* out = table + ya;
-  for (int k = rows.first; k < rows.end; ++k) {
-    out[k] = static_cast<int16_t>(WholeEdgeX8(f));
-    f += step;
-  }
+  const int32_t step = EdgeStep(xa, xb, kX8, run.length);
+  for (int k = rows.first; k < rows.end; ++k)
+    table[ya + k] = static_cast<int16_t>(WholeEdgeX8(EdgeValueAt(xa, step, kX8, k)));
   return run;
 }
 
 void StepEdge2(const EdgeRun& run, int a0, int b0, int a1, int b1, Fix14* table_a, Fix14* table_b,
                int height) {
-  StepValue(run, a0, a1, table_a, height);
-  StepValue(run, b0, b1, table_b, height);
+  StepValues<2>(run, {a0, b0}, {a1, b1}, {table_a, table_b}, height);
 }
 
 void StepEdge3(const EdgeRun& run, int a0, int b0, int c0, int a1, int b1, int c1, Fix14* table_a,
                Fix14* table_b, Fix14* table_c, int height) {
-  StepValue(run, a0, a1, table_a, height);
-  StepValue(run, b0, b1, table_b, height);
-  StepValue(run, c0, c1, table_c, height);
+  StepValues<3>(run, {a0, b0, c0}, {a1, b1, c1}, {table_a, table_b, table_c}, height);
 }
 
-void RasterizeTriangle(const TriangleSetup& tri, const PixelTarget& target, EdgeTables& tables) {
+void RasterizeTriangle(const TriangleSetup& tri, const PixelTarget& target) {
   SpanFiller filler;
   if (!ChooseSpanFiller(tri.kind, tri.transparent, tri.environment, filler)) return;
-  const EdgeSetup e{tri.kind == 1, tri.kind == 2, tri.environment != 0,
-                    std::min(target.height, EdgeTables::kRows)};
-  if (e.textured && (tri.texture.pixels == nullptr ||
-                     (tri.transparent != 0 && tri.texture.mask == nullptr)))
+  if (tri.kind == 1 && (tri.texture.pixels == nullptr ||
+                        (tri.transparent != 0 && tri.texture.mask == nullptr)))
     return;
-  if (e.environment && tri.environment_map.pixels == nullptr) return;
-
-  Corner k[3];
-  for (int i = 0; i < 3; ++i)
-    k[i] = Corner{tri.x[i],  tri.y[i],  tri.u[i],         tri.v[i],
-                  tri.eu[i], tri.ev[i], {tri.colour[i][0], tri.colour[i][1], tri.colour[i][2]}};
-  // Three compare-and-swaps; corners on equal rows keep their order. A flat face keeps the colour
-  // of its corner 0 as given, so moving colours with the corners changes nothing for it.
-  if (k[1].y < k[0].y) std::swap(k[0], k[1]);
-  if (k[2].y < k[0].y) std::swap(k[0], k[2]);
-  if (k[1].y > k[2].y) std::swap(k[1], k[2]);
-
-  const SideTables left{tables.left_x,  tables.left_u,  tables.left_v,
-                        tables.left_eu, tables.left_ev, {tables.left_c[0], tables.left_c[1], tables.left_c[2]}};
-  const SideTables right{tables.right_x,  tables.right_u,  tables.right_v,
-                         tables.right_eu, tables.right_ev, {tables.right_c[0], tables.right_c[1], tables.right_c[2]}};
-
-  // With two corners on one row and at one column the triangle is a line: no side is set up and
-  // nothing is drawn, so no row is ever filled from table rows another triangle wrote.
-  bool has_sides = false;
-  if (k[0].y == k[1].y && k[0].x != k[1].x) {  // flat top
-    has_sides = true;
-    if (k[0].x > k[1].x) {
-      StepSide(k[1], k[2], left, e);
-      StepSide(k[0], k[2], right, e);
-    } else {
-      StepSide(k[0], k[2], left, e);
-      StepSide(k[1], k[2], right, e);
-    }
-  }
-  if (k[1].y == k[2].y && k[1].x != k[2].x) {  // flat bottom
-    has_sides = true;
-    if (k[1].x > k[2].x) {
-      StepSide(k[0], k[2], left, e);
-      StepSide(k[0], k[1], right, e);
-    } else {
-      StepSide(k[0], k[1], left, e);
-      StepSide(k[0], k[2], right, e);
-    }
-  }
-  if (k[0].y < k[1].y && k[1].y < k[2].y) {
-    has_sides = true;
-    // The long edge's column at the middle row, with StepEdgeX's slope: both divisions truncate
-    // toward zero, and (y1 − y0) × q stays below |x2 − x0| × 256.
-    const int q = ToEdgeX8(k[2].x - k[0].x) / (k[2].y - k[0].y);
-    const int xm = k[0].x + ((k[1].y - k[0].y) * q) / 256;
-    const SideTables& bent = xm > k[1].x ? left : right;  // the side with the middle corner
-    const SideTables& straight = xm > k[1].x ? right : left;
-    StepSide(k[0], k[1], bent, e);
-    StepSide(k[1], k[2], bent, e);
-    StepSide(k[0], k[2], straight, e);
-  }
-  if (!has_sides) return;
-
-  SpanSources src;
-  src.texture = tri.texture;
-  src.environment = tri.environment_map;
-  for (int c = 0; c < 3; ++c) src.colour[c] = tri.colour[0][c];
-  const int first = std::max(k[0].y, 0);
-  const int last = std::min(k[2].y, e.height - 1);
-  if (first < last) FillSpanRows(filler, tables, first, last, src, target);
+  if (tri.environment != 0 && tri.environment_map.pixels == nullptr) return;
+  span_rows::WithFiller(filler, [&](auto f) { DrawTriangle<decltype(f)>(tri, target); });
 }
 
 }  // namespace kyr

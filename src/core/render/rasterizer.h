@@ -1,9 +1,11 @@
 #pragma once
 // The triangle rasterizer: one screen-space triangle into a pixel target, by scan lines. The
-// corners are sorted by row, the two sides are stepped row by row into the edge tables (24.8 x,
-// 18.14 interpolants), and each row is filled between its sides by the span filler chosen once
-// for the triangle (spans.h). Interpolation is affine in screen space; there is no depth test.
-// Coverage rules: the bottom row of a triangle (y2) is never drawn, nor the target's last row.
+// corners are sorted by row; each side of the triangle is an edge (or, on the side of the middle
+// corner, two edges one after the other) whose x (24.8) and interpolants (18.14) are set up once
+// and then stepped row by row; each row is filled between its two sides by the span filler chosen
+// once for the triangle (spans.h). Interpolation is affine in screen space; there is no depth
+// test. Coverage rules: the bottom row of a triangle (y2) is never drawn, nor the target's last
+// row.
 
 #include <cstdint>
 
@@ -30,23 +32,23 @@ struct EdgeRun {
   int length = 0;
 };
 
-// Steps an edge from (xa, ya) to (xb, yb), yb ≥ ya, in 24.8: step = ((xb − xa) × 256) / len,
-// truncated toward zero (0 when len = 0); table[ya + k] = floor of the running x for the rows
-// inside 0 … height − 1.
+// The per-row values of one edge from (xa, ya) to (xb, yb), yb ≥ ya, written into tables indexed
+// by row for the rows inside 0 … height − 1; these are the values RasterizeTriangle gives the
+// fillers row by row. StepEdgeX: x in 24.8 with step ((xb − xa) × 256) / len truncated toward
+// zero (0 when len = 0), the table holding floor(x). StepEdge2 / StepEdge3: two or three values
+// over the rows of `run` in 18.14, step ((end − start) × 16384) / len truncated toward zero, so a
+// value never passes its end.
 EdgeRun StepEdgeX(int xa, int ya, int xb, int yb, int16_t* table, int height);
-
-// Step two or three values over the rows of `run` in 18.14: each goes from its start value with
-// step ((end − start) × 16384) / len, truncated toward zero, so it never passes its end value.
 void StepEdge2(const EdgeRun& run, int a0, int b0, int a1, int b1, Fix14* table_a, Fix14* table_b,
                int height);
 void StepEdge3(const EdgeRun& run, int a0, int b0, int c0, int a1, int b1, int c1, Fix14* table_a,
                Fix14* table_b, Fix14* table_c, int height);
 
-// Fills `tri` into `target` (height at most EdgeTables::kRows; taller targets are drawn in their
-// first kRows rows only). Rows y = max(y0, 0) … min(y2, height − 1) − 1 are filled. Draws nothing
-// for a shading kind other than 0, 1 or 2, for a triangle with two coinciding corners on its flat
-// top or bottom, and when a source its filler reads is missing (texture pixels for kind 1, its
-// mask when also transparent, the environment pixels when environment is on).
-void RasterizeTriangle(const TriangleSetup& tri, const PixelTarget& target, EdgeTables& tables);
+// Fills `tri` into `target`: rows y = max(y0, 0) … min(y2, height − 1) − 1 of the sorted corners.
+// Draws nothing for a shading kind other than 0, 1 or 2, for a triangle with two coinciding
+// corners on its flat top or bottom, and when a source its filler reads is missing (texture pixels
+// for kind 1, its mask when also transparent, the environment pixels when environment is on).
+// Keeps no state between calls.
+void RasterizeTriangle(const TriangleSetup& tri, const PixelTarget& target);
 
 }  // namespace kyr

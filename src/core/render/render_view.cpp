@@ -23,7 +23,7 @@ bool WorkBuffersReady(const object_lib& objects) {
 // Walks the draw list back to front and draws each entry that the selection display lets through:
 // `setup(entry, face, tri)` fills the triangle's looks, the corners come from the projection.
 template <typename Setup>
-void DrawList(object_lib& objects, const ViewControls& view, EdgeTables& tables, Setup setup) {
+void DrawList(object_lib& objects, const ViewControls& view, Setup setup) {
   std::memset(objects.frame_buffer.data(), 0, kFrameBufferBytes);
   const VertexBlock* block = CurrentVertexBlock(objects);
   if (block == nullptr) return;
@@ -35,6 +35,9 @@ void DrawList(object_lib& objects, const ViewControls& view, EdgeTables& tables,
   const PixelTarget target = FrameBufferTarget(objects);
   uint8_t* fb = objects.frame_buffer.data();
 
+  // One set-up for the whole list: `setup` writes every field the face's filler reads, so
+  // nothing needs clearing per face.
+  TriangleSetup tri;
   for (int j = 0; j < count; ++j) {
     const Face& entry = objects.draw_list[j];
     const unsigned f = static_cast<uint16_t>(entry[kSourceFace]);
@@ -46,14 +49,13 @@ void DrawList(object_lib& objects, const ViewControls& view, EdgeTables& tables,
     const bool selected = objects.SelectionFlags[f] == 1;
     if (view.selected_only && !selected) continue;
 
-    TriangleSetup tri;
     const unsigned corner[3] = {a, b, c};
     for (int k = 0; k < 3; ++k) {
       tri.x[k] = p[corner[k]].x;
       tri.y[k] = p[corner[k]].y;
     }
     setup(entry, faces[f], p + n, corner, tri);
-    RasterizeTriangle(tri, target, tables);
+    RasterizeTriangle(tri, target);
 
     if (selected && !view.selected_only) {
       const uint8_t* oc = kOutlineColour;
@@ -96,27 +98,37 @@ int BuildViewDrawList(object_lib& objects, const ViewControls& view) {
   return BuildDrawList(objects, view);
 }
 
-void DrawFlatView(object_lib& objects, const ViewControls& view, EdgeTables& tables) {
+void DrawFlatView(object_lib& objects, const ViewControls& view) {
   if (!WorkBuffersReady(objects)) return;
-  DrawList(objects, view, tables,
-           [](const Face& entry, const Face&, const Vec16* normals, const unsigned*,
-              TriangleSetup& tri) {
-             // The normal's x and y are read as signed bytes; |(nx, ny)| ≤ 181, so the shade is
-             // 74 … 255: facing the viewer 255, seen edge-on about 128.
-             const Vec16& nv = normals[static_cast<uint16_t>(entry[kCorner0])];
-             const int nx = static_cast<int8_t>(LowByte(nv.x));
-             const int ny = static_cast<int8_t>(LowByte(nv.y));
-             const int r = static_cast<int>(std::sqrt(static_cast<double>(nx * nx + ny * ny)));
-             const uint8_t shade = static_cast<uint8_t>(255 - r);
+  // The shade of every vertex, once: 255 − |(nx, ny)| of its rotated normal, x and y read as
+  // signed bytes. |(nx, ny)| ≤ 181, so shades run 74 … 255: facing the viewer 255, seen edge-on
+  // about 128. A face takes the shade of its corner-0 vertex.
+  uint8_t shades[kMaxVertices];
+  if (CurrentVertexBlock(objects) != nullptr) {
+    const int n = objects.vertex_count[objects.current_object];
+    const Vec16* normals = objects.projection_buffer.data() + n;
+    for (int i = 0; i < n; ++i) {
+      const int nx = static_cast<int8_t>(LowByte(normals[i].x));
+      const int ny = static_cast<int8_t>(LowByte(normals[i].y));
+      // The square root is correctly rounded, so truncating it is exact for every sum.
+      const int r = static_cast<int>(std::sqrt(static_cast<double>(nx * nx + ny * ny)));
+      shades[i] = static_cast<uint8_t>(255 - r);
+    }
+  }
+  DrawList(objects, view,
+           [&shades](const Face&, const Face&, const Vec16*, const unsigned* corner,
+                     TriangleSetup& tri) {
+             const uint8_t shade = shades[corner[0]];
              tri.kind = kShadeFlat;
+             tri.transparent = 0;
+             tri.environment = 0;
              tri.colour[0][0] = tri.colour[0][1] = tri.colour[0][2] = shade;
            });
 }
 
-void DrawMappedView(const mapping_lib& maps, object_lib& objects, const ViewControls& view,
-                    EdgeTables& tables) {
+void DrawMappedView(const mapping_lib& maps, object_lib& objects, const ViewControls& view) {
   if (!WorkBuffersReady(objects)) return;
-  DrawList(objects, view, tables,
+  DrawList(objects, view,
            [&maps](const Face& entry, const Face& face, const Vec16* normals,
                    const unsigned* corner, TriangleSetup& tri) {
              tri.kind = LowByte(entry[kShadingKind]);
@@ -178,11 +190,10 @@ void DrawPlanarFrame(const mapping_lib& maps, object_lib& objects) {
 void RenderFrameBuffer(const mapping_lib& maps, object_lib& objects, const ViewControls& view) {
   if (!WorkBuffersReady(objects)) return;
   BuildViewDrawList(objects, view);
-  EdgeTables tables;  // scratch rows, written before they are read; no need to clear them
   if (view.flat)
-    DrawFlatView(objects, view, tables);
+    DrawFlatView(objects, view);
   else
-    DrawMappedView(maps, objects, view, tables);
+    DrawMappedView(maps, objects, view);
   if (view.gradient_bar) DrawGradientBar(objects);
 }
 

@@ -47,9 +47,8 @@ int BuildViewDrawList(object_lib& objects, const ViewControls& view);
 // face with its own shading kind, colours, texture, transparency and environment. With
 // view.selected_only only faces whose selection flag is 1 are drawn; otherwise every face is drawn
 // and a selected one is outlined right after it, so nearer faces cover its outline.
-void DrawFlatView(object_lib& objects, const ViewControls& view, EdgeTables& tables);
-void DrawMappedView(const mapping_lib& maps, object_lib& objects, const ViewControls& view,
-                    EdgeTables& tables);
+void DrawFlatView(object_lib& objects, const ViewControls& view);
+void DrawMappedView(const mapping_lib& maps, object_lib& objects, const ViewControls& view);
 
 // The colour ramp as a bar three pixels wide into the FrameBuffer, red, green, blue turned into
 // blue, green, red.

@@ -1,5 +1,5 @@
 #pragma once
-// The span fillers of the triangle rasterizer and the per-row edge tables they read.
+// The span fillers of the triangle rasterizer.
 //
 // Fixed-point formats, named where they are used:
 //   24.8  edge x (EdgeX8): pixel column × 256; its whole part is an arithmetic shift right by 8;
@@ -8,9 +8,10 @@
 // Divisions truncate toward zero (C++ integer division). Right shifts of negative values are
 // arithmetic on every compiler this program is built with.
 //
-// Every filler draws one row y of a pixel target between the row's left x and right x, clipped to
-// the target's columns; the twelve fillers differ in what they write and in which columns they
-// cover (see each one). None allocates, none tests a mode per pixel.
+// Every filler draws one row y of a pixel target between the row's left x and right x (the
+// triangle's two sides at that row), clipped to the target's columns; the twelve fillers differ
+// in what they write and in which columns they cover (see each one). None allocates, none tests a
+// mode per pixel.
 
 #include <cstdint>
 
@@ -29,7 +30,7 @@ constexpr int WholeEdgeX8(EdgeX8 f) { return f >> 8; }  // floor
 struct PixelTarget {
   uint8_t* pixels = nullptr;
   int width = 0;
-  int height = 0;  // at most EdgeTables::kRows
+  int height = 0;
 };
 
 // A texture as the fillers read it. Texel (u, v) is read at pitch × (v & height_mask) +
@@ -46,23 +47,11 @@ struct TexelSource {
   int height_mask = 0;
 };
 
-// Everything a filler reads besides the edge tables and the target.
+// Everything a filler reads besides its row and the target.
 struct SpanSources {
   TexelSource texture;      // the textured fillers
   TexelSource environment;  // the environment fillers
   uint8_t colour[3] = {0, 0, 0};  // the flat fillers: bytes in target order
-};
-
-// Per-row edge tables: for row y the columns of the left and right side and, at each side, the
-// interpolants a face varies (texture u, v; environment eu, ev; three colour bytes), in 18.14.
-// The edge steppers write only the rows and tables a triangle needs; the row loop reads only rows
-// the same triangle wrote.
-struct EdgeTables {
-  static constexpr int kRows = 1024;
-  int16_t left_x[kRows], right_x[kRows];
-  Fix14 left_u[kRows], left_v[kRows], right_u[kRows], right_v[kRows];
-  Fix14 left_eu[kRows], left_ev[kRows], right_eu[kRows], right_ev[kRows];
-  Fix14 left_c[3][kRows], right_c[3][kRows];
 };
 
 // One row as a filler sees it: index 0 of each pair is the left side, 1 the right side.
@@ -126,10 +115,5 @@ enum class SpanFiller : uint8_t {
 // The filler of a face: shading kind 0 (flat), 1 (textured) or 2 (gouraud) with its transparency
 // and environment flags (0 off, anything else on). False for any other kind.
 bool ChooseSpanFiller(int kind, int transparent, int environment, SpanFiller& filler);
-
-// Draws rows first … last − 1 from the edge tables with one filler. The filler is chosen once;
-// the row loop is compiled per filler, so it reads only the tables that filler uses.
-void FillSpanRows(SpanFiller filler, const EdgeTables& tables, int first, int last,
-                  const SpanSources& src, const PixelTarget& target);
 
 }  // namespace kyr

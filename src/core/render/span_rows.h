@@ -1,0 +1,309 @@
+#pragma once
+// The span fillers' row bodies, shared by spans.cpp (the named fillers) and rasterizer.cpp (one
+// triangle routine per filler). Everything here is inlined into its caller, so no call and no
+// mode test remains per row or per pixel. Not part of the renderer's interface.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
+#include "render/spans.h"
+
+#if defined(__GNUC__)
+#define KYR_ALWAYS_INLINE inline __attribute__((always_inline))
+#elif defined(_MSC_VER)
+#define KYR_ALWAYS_INLINE __forceinline
+#else
+#define KYR_ALWAYS_INLINE inline
+#endif
+
+namespace kyr {
+namespace span_rows {
+
+
+// n of a span: its width in columns, 1 when both sides meet. Steps and n come from the unclipped
+// xl and xr, so a clipped span keeps the slope of the whole one.
+KYR_ALWAYS_INLINE int SpanWidth(const SpanRow& r) { return r.xr == r.xl ? 1 : r.xr - r.xl; }
+
+// One interpolant walking across a span in 18.14.
+struct Lerp {
+  Fix14 value;
+  Fix14 step;
+  // Starts at the left value of column s.
+  KYR_ALWAYS_INLINE static Lerp AtLeft(const Fix14 (&ends)[2], int n) {
+    return {ends[0], (ends[1] - ends[0]) / n};
+  }
+  // Starts where column s lies on the whole span: left + (s − xl) × step. Only called when the
+  // span draws something, so s − xl ≤ n and the product stays within |right − left|.
+  KYR_ALWAYS_INLINE static Lerp Advanced(const Fix14 (&ends)[2], int n, int skipped) {
+    const Fix14 step = (ends[1] - ends[0]) / n;
+    return {ends[0] + skipped * step, step};
+  }
+  KYR_ALWAYS_INLINE int Whole() const { return WholeFix14(value); }
+  KYR_ALWAYS_INLINE void Next() { value += step; }
+};
+
+KYR_ALWAYS_INLINE uint8_t* PixelAt(const PixelTarget& t, int x, int y) {
+  return t.pixels + (static_cast<ptrdiff_t>(y) * t.width + x) * 3;
+}
+
+KYR_ALWAYS_INLINE const uint8_t* TexelAt(const TexelSource& s, const Lerp& u, const Lerp& v) {
+  return s.pixels + s.pitch * (v.Whole() & s.height_mask) + 3 * (u.Whole() & s.width_mask);
+}
+
+KYR_ALWAYS_INLINE int MaskAt(const TexelSource& s, const Lerp& u, const Lerp& v) {
+  return s.mask[s.mask_pitch * (v.Whole() & s.height_mask) + (u.Whole() & s.width_mask)];
+}
+
+// Column limits. Advancing fillers may reach the target's last column; the others stop one short
+// of their end and one short of the target's last column.
+KYR_ALWAYS_INLINE int FirstColumn(const SpanRow& r) { return std::max(r.xl, 0); }
+KYR_ALWAYS_INLINE int EndAdvancing(const SpanRow& r, const PixelTarget& t) {
+  return std::min(r.xr, t.width);
+}
+KYR_ALWAYS_INLINE int EndShort(const SpanRow& r, const PixelTarget& t) {
+  return std::min(r.xr, t.width - 1);
+}
+
+KYR_ALWAYS_INLINE void FlatRow(const SpanRow& r, const SpanSources& s, const PixelTarget& t) {
+  const int start = FirstColumn(r);
+  const int last = std::min(r.xr, t.width - 1);  // inclusive: the right-edge column is drawn
+  if (last < start) return;
+  // Four bytes per pixel, the fourth overwritten by the next pixel: one store instead of three.
+  // The last pixel gets exactly its three bytes.
+  const uint8_t quad[4] = {s.colour[0], s.colour[1], s.colour[2], s.colour[0]};
+  uint8_t* p = PixelAt(t, start, r.y);
+  uint8_t* const end = p + 3 * (last - start);
+  for (; p < end; p += 3) std::memcpy(p, quad, 4);
+  std::memcpy(p, quad, 2);
+  p[2] = quad[2];
+}
+
+KYR_ALWAYS_INLINE void FlatBlendRow(const SpanRow& r, const SpanSources& s, const PixelTarget& t) {
+  const int start = FirstColumn(r);
+  const int end = EndShort(r, t);
+  if (end <= start) return;
+  uint8_t* p = PixelAt(t, start, r.y);
+  for (int x = start; x < end; ++x, p += 3)
+    for (int k = 0; k < 3; ++k) p[k] = static_cast<uint8_t>((s.colour[k] + p[k]) >> 1);
+}
+
+// SpanTexture and SpanEnv: the same procedure on different sources and coordinates.
+KYR_ALWAYS_INLINE void TexelRow(const SpanRow& r, const TexelSource& src, const Fix14 (&u_ends)[2],
+                                const Fix14 (&v_ends)[2], const PixelTarget& t) {
+  const int start = FirstColumn(r);
+  const int end = EndAdvancing(r, t);
+  if (end <= start) return;
+  const int n = SpanWidth(r);
+  Lerp u = Lerp::Advanced(u_ends, n, start - r.xl);
+  Lerp v = Lerp::Advanced(v_ends, n, start - r.xl);
+  uint8_t* p = PixelAt(t, start, r.y);
+  for (int x = start; x < end; ++x, p += 3) {
+    const uint8_t* texel = TexelAt(src, u, v);
+    std::memcpy(p, texel, 2);
+    p[2] = texel[2];
+    u.Next();
+    v.Next();
+  }
+}
+
+KYR_ALWAYS_INLINE void TextureRow(const SpanRow& r, const SpanSources& s, const PixelTarget& t) {
+  TexelRow(r, s.texture, r.u, r.v, t);
+}
+
+KYR_ALWAYS_INLINE void EnvRow(const SpanRow& r, const SpanSources& s, const PixelTarget& t) {
+  TexelRow(r, s.environment, r.eu, r.ev, t);
+}
+
+KYR_ALWAYS_INLINE void EnvBlendRow(const SpanRow& r, const SpanSources& s, const PixelTarget& t) {
+  const int start = FirstColumn(r);
+  const int end = EndShort(r, t);
+  if (end <= start) return;
+  const int n = SpanWidth(r);
+  Lerp eu = Lerp::AtLeft(r.eu, n), ev = Lerp::AtLeft(r.ev, n);
+  uint8_t* p = PixelAt(t, start, r.y);
+  for (int x = start; x < end; ++x, p += 3) {
+    const uint8_t* e = TexelAt(s.environment, eu, ev);
+    for (int k = 0; k < 3; ++k) p[k] = static_cast<uint8_t>((e[k] + p[k]) >> 1);
+    eu.Next();
+    ev.Next();
+  }
+}
+
+KYR_ALWAYS_INLINE void TextureEnvRow(const SpanRow& r, const SpanSources& s, const PixelTarget& t) {
+  const int start = FirstColumn(r);
+  const int end = EndShort(r, t);
+  if (end <= start) return;
+  const int n = SpanWidth(r);
+  Lerp u = Lerp::AtLeft(r.u, n), v = Lerp::AtLeft(r.v, n);
+  Lerp eu = Lerp::AtLeft(r.eu, n), ev = Lerp::AtLeft(r.ev, n);
+  uint8_t* p = PixelAt(t, start, r.y);
+  for (int x = start; x < end; ++x, p += 3) {
+    const uint8_t* tx = TexelAt(s.texture, u, v);
+    const uint8_t* e = TexelAt(s.environment, eu, ev);
+    for (int k = 0; k < 3; ++k) p[k] = static_cast<uint8_t>((tx[k] + e[k]) >> 1);
+    u.Next();
+    v.Next();
+    eu.Next();
+    ev.Next();
+  }
+}
+
+KYR_ALWAYS_INLINE void TextureMaskRow(const SpanRow& r, const SpanSources& s, const PixelTarget& t) {
+  const int start = FirstColumn(r);
+  const int end = EndShort(r, t);
+  if (end <= start) return;
+  const int n = SpanWidth(r);
+  Lerp u = Lerp::AtLeft(r.u, n), v = Lerp::AtLeft(r.v, n);
+  uint8_t* p = PixelAt(t, start, r.y);
+  for (int x = start; x < end; ++x, p += 3) {
+    const uint8_t* tx = TexelAt(s.texture, u, v);
+    const int m = MaskAt(s.texture, u, v);
+    for (int k = 0; k < 3; ++k)
+      p[k] = static_cast<uint8_t>((tx[k] * m + (255 - m) * p[k]) >> 8);
+    u.Next();
+    v.Next();
+  }
+}
+
+KYR_ALWAYS_INLINE void TextureEnvMaskRow(const SpanRow& r, const SpanSources& s,
+                                         const PixelTarget& t) {
+  const int start = FirstColumn(r);
+  const int end = EndShort(r, t);
+  if (end <= start) return;
+  const int n = SpanWidth(r);
+  Lerp u = Lerp::AtLeft(r.u, n), v = Lerp::AtLeft(r.v, n);
+  Lerp eu = Lerp::AtLeft(r.eu, n), ev = Lerp::AtLeft(r.ev, n);
+  uint8_t* p = PixelAt(t, start, r.y);
+  for (int x = start; x < end; ++x, p += 3) {
+    const uint8_t* tx = TexelAt(s.texture, u, v);
+    const uint8_t* e = TexelAt(s.environment, eu, ev);
+    const int m = MaskAt(s.texture, u, v);
+    for (int k = 0; k < 3; ++k)
+      p[k] = static_cast<uint8_t>((((tx[k] + e[k]) >> 1) * m + (255 - m) * p[k]) >> 8);
+    u.Next();
+    v.Next();
+    eu.Next();
+    ev.Next();
+  }
+}
+
+KYR_ALWAYS_INLINE void GouraudRow(const SpanRow& r, const SpanSources&, const PixelTarget& t) {
+  const int start = FirstColumn(r);
+  const int end = EndAdvancing(r, t);
+  if (end <= start) return;
+  const int n = SpanWidth(r);
+  const int skipped = start - r.xl;
+  Lerp c0 = Lerp::Advanced(r.c[0], n, skipped);
+  Lerp c1 = Lerp::Advanced(r.c[1], n, skipped);
+  Lerp c2 = Lerp::Advanced(r.c[2], n, skipped);
+  uint8_t* p = PixelAt(t, start, r.y);
+  for (int x = start; x < end; ++x, p += 3) {
+    p[0] = static_cast<uint8_t>(c0.Whole());
+    p[1] = static_cast<uint8_t>(c1.Whole());
+    p[2] = static_cast<uint8_t>(c2.Whole());
+    c0.Next();
+    c1.Next();
+    c2.Next();
+  }
+}
+
+// The non-advancing gouraud fillers: `mix(g, k, p)` gives byte k from the colour g and pixel p.
+template <typename Mix>
+KYR_ALWAYS_INLINE void GouraudMixRow(const SpanRow& r, const PixelTarget& t, Mix mix) {
+  const int start = FirstColumn(r);
+  const int end = EndShort(r, t);
+  if (end <= start) return;
+  const int n = SpanWidth(r);
+  Lerp c[3] = {Lerp::AtLeft(r.c[0], n), Lerp::AtLeft(r.c[1], n), Lerp::AtLeft(r.c[2], n)};
+  uint8_t* p = PixelAt(t, start, r.y);
+  for (int x = start; x < end; ++x, p += 3) {
+    mix(c, p);
+    for (Lerp& l : c) l.Next();
+  }
+}
+
+KYR_ALWAYS_INLINE void GouraudBlendRow(const SpanRow& r, const SpanSources&, const PixelTarget& t) {
+  GouraudMixRow(r, t, [](const Lerp(&c)[3], uint8_t* p) {
+    for (int k = 0; k < 3; ++k) p[k] = static_cast<uint8_t>((c[k].Whole() + p[k]) >> 1);
+  });
+}
+
+// The environment coordinates of the gouraud fillers walk beside the colours.
+template <typename Mix>
+KYR_ALWAYS_INLINE void GouraudEnvRow(const SpanRow& r, const SpanSources& s, const PixelTarget& t,
+                                     Mix mix) {
+  const int start = FirstColumn(r);
+  const int end = EndShort(r, t);
+  if (end <= start) return;
+  const int n = SpanWidth(r);
+  Lerp c[3] = {Lerp::AtLeft(r.c[0], n), Lerp::AtLeft(r.c[1], n), Lerp::AtLeft(r.c[2], n)};
+  Lerp eu = Lerp::AtLeft(r.eu, n), ev = Lerp::AtLeft(r.ev, n);
+  uint8_t* p = PixelAt(t, start, r.y);
+  for (int x = start; x < end; ++x, p += 3) {
+    const uint8_t* e = TexelAt(s.environment, eu, ev);
+    for (int k = 0; k < 3; ++k) p[k] = mix((c[k].Whole() + e[k]) >> 1, p[k]);
+    for (Lerp& l : c) l.Next();
+    eu.Next();
+    ev.Next();
+  }
+}
+
+KYR_ALWAYS_INLINE void GouraudEnvOnlyRow(const SpanRow& r, const SpanSources& s,
+                                         const PixelTarget& t) {
+  GouraudEnvRow(r, s, t, [](int ge, int) { return static_cast<uint8_t>(ge); });
+}
+
+KYR_ALWAYS_INLINE void GouraudEnvBlendRow(const SpanRow& r, const SpanSources& s,
+                                          const PixelTarget& t) {
+  GouraudEnvRow(r, s, t, [](int ge, int b) { return static_cast<uint8_t>((ge + b) >> 1); });
+}
+
+enum Needs : int { kNeedTexture = 1, kNeedEnvironment = 2, kNeedColours = 4 };
+
+using RowFn = void (*)(const SpanRow&, const SpanSources&, const PixelTarget&);
+
+// What each filler reads from the edges (beside x), and its row body.
+template <SpanFiller F>
+struct Filler;
+#define KYR_FILLER(name, row, needs)            \
+  template <>                                   \
+  struct Filler<SpanFiller::name> {             \
+    static constexpr int kNeeds = needs;        \
+    static constexpr RowFn kRow = row;          \
+  };
+KYR_FILLER(kFlat, FlatRow, 0)
+KYR_FILLER(kFlatBlend, FlatBlendRow, 0)
+KYR_FILLER(kEnv, EnvRow, kNeedEnvironment)
+KYR_FILLER(kEnvBlend, EnvBlendRow, kNeedEnvironment)
+KYR_FILLER(kTexture, TextureRow, kNeedTexture)
+KYR_FILLER(kTextureEnv, TextureEnvRow, kNeedTexture | kNeedEnvironment)
+KYR_FILLER(kTextureMask, TextureMaskRow, kNeedTexture)
+KYR_FILLER(kTextureEnvMask, TextureEnvMaskRow, kNeedTexture | kNeedEnvironment)
+KYR_FILLER(kGouraud, GouraudRow, kNeedColours)
+KYR_FILLER(kGouraudBlend, GouraudBlendRow, kNeedColours)
+KYR_FILLER(kGouraudEnv, GouraudEnvOnlyRow, kNeedColours | kNeedEnvironment)
+KYR_FILLER(kGouraudEnvBlend, GouraudEnvBlendRow, kNeedColours | kNeedEnvironment)
+#undef KYR_FILLER
+
+// Calls `f.template operator()<F>()` with the filler F as a compile-time value.
+template <typename Fn>
+KYR_ALWAYS_INLINE void WithFiller(SpanFiller filler, Fn&& fn) {
+  switch (filler) {
+    case SpanFiller::kFlat: return fn(Filler<SpanFiller::kFlat>{});
+    case SpanFiller::kFlatBlend: return fn(Filler<SpanFiller::kFlatBlend>{});
+    case SpanFiller::kEnv: return fn(Filler<SpanFiller::kEnv>{});
+    case SpanFiller::kEnvBlend: return fn(Filler<SpanFiller::kEnvBlend>{});
+    case SpanFiller::kTexture: return fn(Filler<SpanFiller::kTexture>{});
+    case SpanFiller::kTextureEnv: return fn(Filler<SpanFiller::kTextureEnv>{});
+    case SpanFiller::kTextureMask: return fn(Filler<SpanFiller::kTextureMask>{});
+    case SpanFiller::kTextureEnvMask: return fn(Filler<SpanFiller::kTextureEnvMask>{});
+    case SpanFiller::kGouraud: return fn(Filler<SpanFiller::kGouraud>{});
+    case SpanFiller::kGouraudBlend: return fn(Filler<SpanFiller::kGouraudBlend>{});
+    case SpanFiller::kGouraudEnv: return fn(Filler<SpanFiller::kGouraudEnv>{});
+    case SpanFiller::kGouraudEnvBlend: return fn(Filler<SpanFiller::kGouraudEnvBlend>{});
+  }
+}
+
+}  // namespace span_rows
+}  // namespace kyr
