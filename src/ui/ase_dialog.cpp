@@ -1,16 +1,177 @@
 #include "ui/ase_dialog.h"
 
-#include <QProgressBar>
+#include <QButtonGroup>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QToolButton>
 
 #include "ui/controls.h"
+#include "ui/editor.h"
+#include "ui/file_chooser.h"
+#include "ui/object_menu.h"
 
 namespace kyr::ui {
+namespace {
+
+constexpr const char* kScaleButtons[5] = {"SpeedButton1", "SpeedButton2", "SpeedButton3", "SpeedButton4",
+                                          "SpeedButton5"};
+
+// Frames of object o, other than f, whose data has another vertex count than `vertices`.
+QStringList FramesToEmpty(const object_lib& objects, int o, int f, int vertices) {
+  QStringList frames;
+  for (int k = 0; k < objects.frame_count[o] && k < kMaxFrames; ++k) {
+    const VertexBlock& block = objects.vertex_block[o][k];
+    if (k != f && !block.empty() && block.size() != 2 * static_cast<size_t>(vertices))
+      frames << QString::number(k);
+  }
+  return frames;
+}
+
+}  // namespace
 
 TForm16::TForm16(Editor& editor)
-    : KyrForm(editor, "TForm16", QStringLiteral("Load .ASE file"), QSize(360, 300), FormFrame::Dialog) {
+    : KyrForm(editor, "TForm16", QStringLiteral("Load .ASE file"), QSize(321, 262), FormFrame::Dialog),
+      chooser_(nullptr), notebook_(new QStackedWidget(this)) {
+  notebook_->setObjectName(QStringLiteral("Notebook1"));
+  notebook_->setGeometry(0, 0, 321, 262);
+  auto* load = new QWidget(notebook_);
+  load->setObjectName(QStringLiteral("load"));
+  auto* import = new QWidget(notebook_);
+  import->setObjectName(QStringLiteral("import"));
+  notebook_->addWidget(load);
+  notebook_->addWidget(import);
+
+  chooser_ = new FileChooser(load, QStringLiteral("*.ase"), QRect(8, 8, 150, 22), QRect(8, 34, 150, 180),
+                             QRect(164, 8, 149, 206));
+  BuildControls(load, {
+                          {"BitBtn2", Ctl::BitBtn, "Open", nullptr, 164, 226, 72, 26},
+                          {"BitBtn1", Ctl::BitBtn, "Cancel", nullptr, 241, 226, 72, 26},
+                          {"Label_LoadError", Ctl::Label, "", nullptr, 8, 216, 150, 44, kHidden},
+                      });
+  QHash<int, QButtonGroup*> groups;
+  BuildControls(import,
+                {
+                    {"Label2", Ctl::Label, "Name", nullptr, 10, 6, 70, 14},
+                    {"Label3", Ctl::Label, "Vertex", nullptr, 96, 6, 60, 14},
+                    {"Label4", Ctl::Label, "Faces", nullptr, 160, 6, 60, 14},
+                    {"ListBox1", Ctl::List, "", nullptr, 8, 22, 240, 170},
+                    {"Label6", Ctl::Label, "object:", nullptr, 8, 198, 44, 14},
+                    {"Label7", Ctl::Label, "0", nullptr, 54, 198, 40, 14},
+                    {"Label1", Ctl::Label, "0", nullptr, 100, 198, 60, 14},
+                    {"SpeedButton1", Ctl::SpeedRadio, "x 100", nullptr, 254, 22, 60, 22, kNone, 1},
+                    {"SpeedButton2", Ctl::SpeedRadio, "x 10", nullptr, 254, 46, 60, 22, kNone, 1},
+                    {"SpeedButton3", Ctl::SpeedRadio, "x 1", nullptr, 254, 70, 60, 22, kDown, 1},
+                    {"SpeedButton4", Ctl::SpeedRadio, "x 0.1", nullptr, 254, 94, 60, 22, kNone, 1},
+                    {"SpeedButton5", Ctl::SpeedRadio, "x 0.01", nullptr, 254, 118, 60, 22, kNone, 1},
+                    {"Label_ImportError", Ctl::Label, "", nullptr, 8, 214, 160, 44, kHidden},
+                    {"Button1", Ctl::BitBtn, "Cancel", nullptr, 170, 226, 70, 26},
+                    {"BitBtn3", Ctl::BitBtn, "Import", nullptr, 244, 226, 70, 26, kDisabled},
+                },
+                &groups);
+  for (const char* name : {"Label_LoadError", "Label_ImportError"}) {
+    auto* label = Control<QLabel>(name);
+    label->setWordWrap(true);
+    label->setStyleSheet(QStringLiteral("color: #b00000;"));
+  }
+  auto* list = Control<QListWidget>("ListBox1");
+  QFont courier(QStringLiteral("Courier"));
+  courier.setStyleHint(QFont::TypeWriter);
+  courier.setFixedPitch(true);
+  list->setFont(courier);
+
+  connect(Control<QPushButton>("BitBtn2"), &QPushButton::clicked, this, &TForm16::BitBtn2Click);
+  connect(Control<QPushButton>("BitBtn1"), &QPushButton::clicked, this, &TForm16::CancelClick);
+  connect(Control<QPushButton>("Button1"), &QPushButton::clicked, this, &TForm16::CancelClick);
+  connect(Control<QPushButton>("BitBtn3"), &QPushButton::clicked, this, &TForm16::BitBtn3Click);
+  connect(list, &QListWidget::itemClicked, this, [this](QListWidgetItem*) { ListBox1Click(); });
+  for (int i = 0; i < 5; ++i)
+    connect(Control<QToolButton>(kScaleButtons[i]), &QToolButton::clicked, this, [this, i] { scale_ = kAseScales[i]; });
   CentreOnScreen();
 }
 
-void TForm16::Open() { ShowModalDialog(); }
+void TForm16::Open() {
+  notebook_->setCurrentIndex(0);
+  chooser_->refresh();
+  Control<QLabel>("Label_LoadError")->hide();
+  ShowModalDialog();
+}
+
+void TForm16::ShowError(const char* label, const QString& text) {
+  auto* l = Control<QLabel>(label);
+  l->setText(text);
+  l->setToolTip(text);
+  l->show();
+}
+
+void TForm16::BitBtn2Click() {
+  const QString path = chooser_->selectedFilePath();
+  if (path.isEmpty()) {
+    ShowError("Label_LoadError", QStringLiteral("Pick an ASE file in the list."));
+    return;
+  }
+  std::string error;
+  if (!ScanAseFile(path.toStdString(), scan_, error)) {
+    ShowError("Label_LoadError", QString::fromStdString(error));
+    return;
+  }
+  Control<QLabel>("Label_LoadError")->hide();
+  Control<QLabel>("Label_ImportError")->hide();
+  auto* list = Control<QListWidget>("ListBox1");
+  list->clear();
+  for (const std::string& line : scan_.list_lines) list->addItem(QString::fromStdString(line));
+  Control<QLabel>("Label7")->setText(QString::number(scan_.entries.size()));
+  Control<QLabel>("Label1")->setText(QString::number(scan_.FirstLineLabel()));
+  scale_ = 1.0;
+  Control<QToolButton>("SpeedButton3")->setChecked(true);
+  notebook_->setCurrentIndex(1);
+}
+
+void TForm16::ListBox1Click() {
+  Control<QLabel>("Label7")->setText(QString::number(Control<QListWidget>("ListBox1")->selectedItems().size()));
+  Control<QWidget>("BitBtn3")->setEnabled(true);
+}
+
+void TForm16::BitBtn3Click() {
+  auto* list = Control<QListWidget>("ListBox1");
+  std::vector<int> picked;
+  int vertices = 0;
+  for (int row = 0; row < list->count(); ++row) {
+    if (!list->item(row)->isSelected()) continue;
+    picked.push_back(row);
+    if (row < static_cast<int>(scan_.entries.size())) vertices += scan_.entries[row].vertex_count;
+  }
+  object_lib& objects = editor().objects();
+  const int o = objects.current_object;
+  const int f = objects.current_frame[o];
+  // Frames holding another number of vertices cannot stay with the new mesh: ask first.
+  const QStringList lost = FramesToEmpty(objects, o, f, vertices);
+  if (!lost.isEmpty()) {
+    const auto answer = QMessageBox::question(
+        this, windowTitle(),
+        QStringLiteral("Frames %1 of this object hold another number of vertices and will be emptied. Import anyway?")
+            .arg(lost.join(QStringLiteral(", "))));
+    if (answer != QMessageBox::Yes) return;
+  }
+  ImportReport report;
+  std::string error;
+  if (!ImportAseIntoCurrentFrame(scan_, picked, scale_, objects, report, error)) {
+    ShowError("Label_ImportError", QString::fromStdString(error));
+    return;
+  }
+  Control<QLabel>("Label_ImportError")->hide();
+  editor().SetFiveWindowsEnabled(true);
+  list->clear();
+  Control<QLabel>("Label1")->setText(QString::number(report.vertex_count));
+  editor().menuObject->AfterFrameImported();
+  hide();
+  // An object view that is up shows the new geometry at once instead of the old picture.
+  if (editor().menuObject->isVisible()) editor().menuObject->RenderIfViewShown();
+}
+
+void TForm16::CancelClick() { CloseDialog(); }
 
 }  // namespace kyr::ui

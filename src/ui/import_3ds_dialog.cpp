@@ -1,14 +1,81 @@
 #include "ui/import_3ds_dialog.h"
 
-#include <QProgressBar>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPushButton>
 
+#include "import/import_3ds.h"
 #include "ui/controls.h"
+#include "ui/editor.h"
+#include "ui/file_chooser.h"
+#include "ui/import_progress.h"
+#include "ui/object_menu.h"
 
 namespace kyr::ui {
 
 TForm8::TForm8(Editor& editor)
-    : KyrForm(editor, "TForm8", QStringLiteral("Load 3DS file"), QSize(300, 220), FormFrame::Dialog) {
+    : KyrForm(editor, "TForm8", QStringLiteral("Load 3DS file"), QSize(321, 262), FormFrame::Dialog),
+      chooser_(new FileChooser(this, QStringLiteral("*.3ds"), QRect(8, 8, 150, 22), QRect(8, 34, 150, 180),
+                               QRect(164, 8, 149, 180))) {
+  BuildControls(this, {
+                          {"Label1", Ctl::Label, "Label1", nullptr, 164, 192, 149, 14, kHidden},
+                          {"Label_Error", Ctl::Label, "", nullptr, 8, 216, 150, 44, kHidden},
+                          {"BitBtn1", Ctl::BitBtn, "Ok", nullptr, 164, 226, 46, 26},
+                          {"BitBtn3", Ctl::BitBtn, "Cancel", nullptr, 213, 226, 50, 26},
+                          {"BitBtn2", Ctl::BitBtn, "None", nullptr, 266, 226, 47, 26},
+                      });
+  auto* error = Control<QLabel>("Label_Error");
+  error->setWordWrap(true);
+  error->setStyleSheet(QStringLiteral("color: #b00000;"));
+  connect(Control<QPushButton>("BitBtn1"), &QPushButton::clicked, this, &TForm8::BitBtn1Click);
+  connect(Control<QPushButton>("BitBtn3"), &QPushButton::clicked, this, &TForm8::BitBtn3Click);
   CentreOnScreen();
 }
+
+void TForm8::Open() {
+  chooser_->refresh();
+  Control<QLabel>("Label_Error")->hide();
+  ShowModalDialog();
+}
+
+void TForm8::BitBtn1Click() {
+  Editor& ed = editor();
+  auto* error_label = Control<QLabel>("Label_Error");
+  const QString path = chooser_->selectedFilePath();
+  if (path.isEmpty()) {
+    error_label->setText(QStringLiteral("Pick a 3DS file in the list."));
+    error_label->show();
+    return;
+  }
+  Import3dsOptions options;
+  options.converter = converter_.isEmpty()
+                          ? FindConverter({ed.objects().start_directory,
+                                           QCoreApplication::applicationDirPath().toStdString()})
+                          : converter_.toStdString();
+  TForm11* progress = ed.importProgress;
+  progress->Start();
+  options.progress = [progress](const ImportProgress& p) { progress->Show(p); };
+  // The windows stay alive while the converter runs; it is stopped after two minutes.
+  options.run.keep_waiting = [] {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    return true;
+  };
+  ImportReport report;
+  std::string error;
+  const bool ok = Import3dsIntoCurrentFrame(path.toStdString(), ed.objects(), options, report, error);
+  progress->hide();
+  if (!ok) {
+    error_label->setText(QString::fromStdString(error));
+    error_label->setToolTip(QString::fromStdString(error));
+    error_label->show();
+    return;
+  }
+  error_label->hide();
+  ed.menuObject->AfterFrameImported();
+  ed.menuObject->Render();
+  CloseDialog();
+}
+
+void TForm8::BitBtn3Click() { CloseDialog(); }
 
 }  // namespace kyr::ui

@@ -1,6 +1,7 @@
 #include "ui/object_menu.h"
 
 #include <QButtonGroup>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +16,7 @@
 #include "ui/ase_dialog.h"
 #include "ui/controls.h"
 #include "ui/editor.h"
+#include "ui/import_3ds_dialog.h"
 #include "ui/insert_frames_dialog.h"
 #include "ui/object_view.h"
 
@@ -90,6 +92,9 @@ TMenu_Object::TMenu_Object(Editor& editor)
   on_click("BitBtn10", &TMenu_Object::BitBtn10Click);
   on_click("BitBtn11", &TMenu_Object::BitBtn11Click);
   on_click("BitBtn15", &TMenu_Object::BitBtn15Click);
+  on_click("BitBtn3DS", &TMenu_Object::BitBtn3DSClick);
+  // "3DS" is enabled exactly when "Define" is.
+  Control<QWidget>("BitBtn15")->installEventFilter(this);
   on_click("SpeedButton12", &TMenu_Object::SpeedButton12Click);
   on_click("SpeedButton13", &TMenu_Object::SpeedButton13Click);
   on_click("SpeedButton14", &TMenu_Object::SpeedButton14Click);
@@ -250,6 +255,7 @@ void TMenu_Object::BuildEditPage(QWidget* page) {
           {"BitBtn12", Ctl::BitBtn, "Insert", nullptr, 52, 56, 47, 22, kDisabled, 0, "GroupBox_Frame"},
           {"BitBtn15", Ctl::BitBtn, "Define", "Load frame", 4, 80, 47, 22, kDisabled, 0, "GroupBox_Frame"},
           {"BitBtn14", Ctl::BitBtn, "Edit", nullptr, 52, 80, 47, 22, kDisabled, 0, "GroupBox_Frame"},
+          {"BitBtn3DS", Ctl::BitBtn, "3DS", "Load frame from 3DS file", 4, 104, 95, 22, kDisabled, 0, "GroupBox_Frame"},
           {"SpeedButton5", Ctl::SpeedToggle, "Animated", nullptr, 4, 128, 95, 20, kDisabled, 0, "GroupBox_Frame"},
           {"Label30", Ctl::Label, "........................", nullptr, 4, 152, 95, 13, kNone, 0, "GroupBox_Frame"},
           {"BitBtn20", Ctl::BitBtn, "-", nullptr, 4, 170, 47, 22, kDisabled, 0, "GroupBox_Frame"},
@@ -433,6 +439,14 @@ void TMenu_Object::AddFrames(int number) {
 
 void TMenu_Object::BitBtn15Click() { editor().aseDialog->Open(); }
 
+void TMenu_Object::BitBtn3DSClick() { editor().import3dsDialog->Open(); }
+
+bool TMenu_Object::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::EnabledChange && watched == Control<QWidget>("BitBtn15"))
+    Control<QWidget>("BitBtn3DS")->setEnabled(Control<QWidget>("BitBtn15")->isEnabled());
+  return KyrForm::eventFilter(watched, event);
+}
+
 void TMenu_Object::SpeedButton12Click() {
   editor().objRender->ShowAndRaise();
   Render();
@@ -469,6 +483,17 @@ void TMenu_Object::AfterProjectRead() {
   // No picture of the old project stays up as if it were current: the next "All" renders anew.
   editor().objRender->hide();
   Control<QToolButton>("SpeedButton14")->setChecked(true);
+}
+
+void TMenu_Object::AfterFrameImported() {
+  for (const char* name : {"SpeedButton15", "BitBtn1", "BitBtn2", "BitBtn4", "SpeedButton2", "SpeedButton1"})
+    Control<QWidget>(name)->setEnabled(true);
+  const object_lib& o = editor().objects();
+  name_edit_->setText(QString::fromStdString(o.object_name[o.current_object]));
+}
+
+void TMenu_Object::RenderIfViewShown() {
+  if (editor().objRender->isVisible()) Render();
 }
 
 }  // namespace kyr::ui

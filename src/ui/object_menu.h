@@ -21,6 +21,8 @@ class TMenu_Object : public KyrForm {
   ViewControls ReadViewControls() const;
   // Renders the current frame of the current object into the object view.
   void Render();
+  // Renders when the object view is up, so that it never shows a picture of replaced geometry.
+  void RenderIfViewShown();
   // The common tail of the object steps: name, counters, buttons, render or hide the view.
   void ObjectRefresh();
 
@@ -39,6 +41,7 @@ class TMenu_Object : public KyrForm {
   void BitBtn10Click();  // next frame
   void BitBtn11Click();  // add frames
   void BitBtn15Click();  // define: the ASE dialog
+  void BitBtn3DSClick();  // "3DS": the 3DS dialog
   // The insert-frames dialog's "OK" with its number.
   void AddFrames(int number);
 
@@ -48,10 +51,15 @@ class TMenu_Object : public KyrForm {
   void SpeedButton14Click();  // "Close"
   void ScrollBarChange(int bar, int position);
 
+  // After an import filled the current frame: the selection and page buttons, the name.
+  void AfterFrameImported();
   // After a project file was read: counts, names and the buttons that an object enables.
   void AfterProjectRead();
 
   QStackedWidget* notebook() const { return notebook_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BuildTexturePage(QWidget* page);
