@@ -50,7 +50,7 @@ TForm16::TForm16(Editor& editor)
   BuildControls(load, {
                           {"BitBtn2", Ctl::BitBtn, "Open", nullptr, 164, 226, 72, 26},
                           {"BitBtn1", Ctl::BitBtn, "Cancel", nullptr, 241, 226, 72, 26},
-                          {"Label_LoadError", Ctl::Label, "", nullptr, 8, 216, 150, 44, kHidden},
+                          {"Label_LoadError", Ctl::ErrorLabel, "", nullptr, 8, 216, 150, 44},
                       });
   QHash<int, QButtonGroup*> groups;
   BuildControls(import,
@@ -67,16 +67,11 @@ TForm16::TForm16(Editor& editor)
                     {"SpeedButton3", Ctl::SpeedRadio, "x 1", nullptr, 254, 70, 60, 22, kDown, 1},
                     {"SpeedButton4", Ctl::SpeedRadio, "x 0.1", nullptr, 254, 94, 60, 22, kNone, 1},
                     {"SpeedButton5", Ctl::SpeedRadio, "x 0.01", nullptr, 254, 118, 60, 22, kNone, 1},
-                    {"Label_ImportError", Ctl::Label, "", nullptr, 8, 214, 160, 44, kHidden},
+                    {"Label_ImportError", Ctl::ErrorLabel, "", nullptr, 8, 214, 160, 44},
                     {"Button1", Ctl::BitBtn, "Cancel", nullptr, 170, 226, 70, 26},
                     {"BitBtn3", Ctl::BitBtn, "Import", nullptr, 244, 226, 70, 26, kDisabled},
                 },
                 &groups);
-  for (const char* name : {"Label_LoadError", "Label_ImportError"}) {
-    auto* label = Control<QLabel>(name);
-    label->setWordWrap(true);
-    label->setStyleSheet(QStringLiteral("color: #b00000;"));
-  }
   auto* list = Control<QListWidget>("ListBox1");
   QFont courier(QStringLiteral("Courier"));
   courier.setStyleHint(QFont::TypeWriter);
@@ -100,12 +95,7 @@ void TForm16::Open() {
   ShowModalDialog();
 }
 
-void TForm16::ShowError(const char* label, const QString& text) {
-  auto* l = Control<QLabel>(label);
-  l->setText(text);
-  l->setToolTip(text);
-  l->show();
-}
+void TForm16::ShowError(const char* label, const QString& text) { ShowErrorText(Control<QLabel>(label), text); }
 
 void TForm16::BitBtn2Click() {
   const QString path = chooser_->selectedFilePath();

@@ -26,7 +26,7 @@ TForm5::TForm5(Editor& editor)
                           {"Label_Y", Ctl::Label, "Y:", nullptr, 356, 162, 20, 16},
                           {"Label3", Ctl::Label, "0", nullptr, 376, 162, 40, 16},
                           // Why "OK" is off, or why loading failed.
-                          {"Label_Error", Ctl::Label, "", nullptr, 8, 170, 412, 36, kHidden},
+                          {"Label_Error", Ctl::ErrorLabel, "", nullptr, 8, 170, 412, 36},
                           {"BitBtn1", Ctl::BitBtn, "OK", nullptr, 152, 214, 80, 26, kDisabled},
                           {"BitBtn2", Ctl::BitBtn, "Cancel", nullptr, 246, 214, 80, 26},
                           {"BitBtn3", Ctl::BitBtn, "None", nullptr, 340, 214, 80, 26},
@@ -34,9 +34,6 @@ TForm5::TForm5(Editor& editor)
   auto* preview = Control<QLabel>("Image1");
   preview->setFrameShape(QFrame::Box);
   preview->setAlignment(Qt::AlignCenter);
-  auto* error = Control<QLabel>("Label_Error");
-  error->setWordWrap(true);
-  error->setStyleSheet(QStringLiteral("color: #b00000;"));
   connect(chooser_, &FileChooser::fileClicked, this, &TForm5::FileListBox1Click);
   connect(Control<QPushButton>("BitBtn1"), &QPushButton::clicked, this, &TForm5::BitBtn1Click);
   connect(Control<QPushButton>("BitBtn2"), &QPushButton::clicked, this, &TForm5::BitBtn2Click);
@@ -50,12 +47,7 @@ void TForm5::Open(int purpose) {
   ShowModalDialog();
 }
 
-void TForm5::ShowRefusal(const QString& text) {
-  auto* label = Control<QLabel>("Label_Error");
-  label->setText(text);
-  label->setToolTip(text);
-  label->setVisible(!text.isEmpty());
-}
+void TForm5::ShowRefusal(const QString& text) { ShowErrorText(Control<QLabel>("Label_Error"), text); }
 
 void TForm5::FileListBox1Click(const QString& path) {
   picked_path_ = path;

@@ -78,6 +78,14 @@ void BuildControls(QWidget* page, std::initializer_list<ControlRow> rows,
         w = l;
         break;
       }
+      case Ctl::ErrorLabel: {
+        auto* l = new QLabel(caption, parent);
+        l->setWordWrap(true);
+        l->setStyleSheet(QStringLiteral("color: #b00000;"));
+        l->hide();
+        w = l;
+        break;
+      }
       case Ctl::Bevel: {
         auto* f = new QFrame(parent);
         f->setFrameShape(QFrame::Panel);
@@ -92,6 +100,12 @@ void BuildControls(QWidget* page, std::initializer_list<ControlRow> rows,
     w->setEnabled(!(row.flags & kDisabled));
     if (row.flags & kHidden) w->hide();
   }
+}
+
+void ShowErrorText(QLabel* label, const QString& text) {
+  label->setText(text);
+  label->setToolTip(text);
+  label->setVisible(!text.isEmpty());
 }
 
 }  // namespace kyr::ui

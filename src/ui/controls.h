@@ -9,6 +9,7 @@
 
 class QWidget;
 class QButtonGroup;
+class QLabel;
 
 namespace kyr::ui {
 
@@ -25,6 +26,7 @@ enum class Ctl {
   UpDown,       // QSpinBox
   List,         // QListWidget, several lines selectable
   Bevel,        // a sunken frame
+  ErrorLabel,   // a wrapped red QLabel, hidden until it has something to say
 };
 
 enum CtlFlags : unsigned {
@@ -49,5 +51,9 @@ struct ControlRow {
 // `groups` by number so that several tables can share one.
 void BuildControls(QWidget* page, std::initializer_list<ControlRow> rows,
                    QHash<int, QButtonGroup*>* groups = nullptr);
+
+// Shows `text` in an error label (also as its tooltip, for texts longer than the label);
+// an empty text hides the label.
+void ShowErrorText(QLabel* label, const QString& text);
 
 }  // namespace kyr::ui

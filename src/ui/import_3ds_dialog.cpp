@@ -19,14 +19,11 @@ TForm8::TForm8(Editor& editor)
                                QRect(164, 8, 149, 180))) {
   BuildControls(this, {
                           {"Label1", Ctl::Label, "Label1", nullptr, 164, 192, 149, 14, kHidden},
-                          {"Label_Error", Ctl::Label, "", nullptr, 8, 216, 150, 44, kHidden},
+                          {"Label_Error", Ctl::ErrorLabel, "", nullptr, 8, 216, 150, 44},
                           {"BitBtn1", Ctl::BitBtn, "Ok", nullptr, 164, 226, 46, 26},
                           {"BitBtn3", Ctl::BitBtn, "Cancel", nullptr, 213, 226, 50, 26},
                           {"BitBtn2", Ctl::BitBtn, "None", nullptr, 266, 226, 47, 26},
                       });
-  auto* error = Control<QLabel>("Label_Error");
-  error->setWordWrap(true);
-  error->setStyleSheet(QStringLiteral("color: #b00000;"));
   connect(Control<QPushButton>("BitBtn1"), &QPushButton::clicked, this, &TForm8::BitBtn1Click);
   connect(Control<QPushButton>("BitBtn3"), &QPushButton::clicked, this, &TForm8::BitBtn3Click);
   CentreOnScreen();
@@ -43,8 +40,7 @@ void TForm8::BitBtn1Click() {
   auto* error_label = Control<QLabel>("Label_Error");
   const QString path = chooser_->selectedFilePath();
   if (path.isEmpty()) {
-    error_label->setText(QStringLiteral("Pick a 3DS file in the list."));
-    error_label->show();
+    ShowErrorText(error_label, QStringLiteral("Pick a 3DS file in the list."));
     return;
   }
   Import3dsOptions options;
@@ -65,9 +61,7 @@ void TForm8::BitBtn1Click() {
   const bool ok = Import3dsIntoCurrentFrame(path.toStdString(), ed.objects(), options, report, error);
   progress->hide();
   if (!ok) {
-    error_label->setText(QString::fromStdString(error));
-    error_label->setToolTip(QString::fromStdString(error));
-    error_label->show();
+    ShowErrorText(error_label, QString::fromStdString(error));
     return;
   }
   error_label->hide();

@@ -20,11 +20,8 @@ Tl_pro::Tl_pro(Editor& editor)
                           {"BitBtn1", Ctl::BitBtn, "Open", nullptr, 152, 150, 66, 26, kDisabled},
                           {"BitBtn2", Ctl::BitBtn, "Cancel", nullptr, 223, 150, 66, 26},
                           // Why the picked file was refused; hidden until then.
-                          {"Label_Error", Ctl::Label, "", nullptr, 8, 146, 140, 34, kHidden},
+                          {"Label_Error", Ctl::ErrorLabel, "", nullptr, 8, 146, 140, 34},
                       });
-  auto* error = Control<QLabel>("Label_Error");
-  error->setWordWrap(true);
-  error->setStyleSheet(QStringLiteral("color: #b00000;"));
   connect(chooser_, &FileChooser::fileSelectionChanged, this, &Tl_pro::FileListBox1Change);
   connect(chooser_, &FileChooser::fileClicked, this, &Tl_pro::FileListBox1Click);
   connect(Control<QPushButton>("BitBtn1"), &QPushButton::clicked, this, &Tl_pro::BitBtn1Click);
@@ -49,14 +46,11 @@ void Tl_pro::BitBtn1Click() {
   auto* error_label = Control<QLabel>("Label_Error");
   std::string error;
   if (load_file_name_.isEmpty()) {
-    error_label->setText(QStringLiteral("Pick a project file in the list."));
-    error_label->show();
+    ShowErrorText(error_label, QStringLiteral("Pick a project file in the list."));
     return;
   }
   if (!ReadProjectFile(load_file_name_.toStdString(), editor().maps(), editor().objects(), error)) {
-    error_label->setText(QString::fromStdString(error));
-    error_label->setToolTip(QString::fromStdString(error));
-    error_label->show();
+    ShowErrorText(error_label, QString::fromStdString(error));
     return;
   }
   error_label->hide();

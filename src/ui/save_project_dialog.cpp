@@ -26,12 +26,9 @@ Ts_pro::Ts_pro(Editor& editor)
                           {"BitBtn2", Ctl::BitBtn, "Save", nullptr, 152, 178, 66, 26, kDisabled},
                           {"BitBtn1", Ctl::BitBtn, "Cancel", nullptr, 227, 178, 66, 26},
                           // Why nothing was saved; hidden until then.
-                          {"Label_Error", Ctl::Label, "", nullptr, 8, 176, 140, 32, kHidden},
+                          {"Label_Error", Ctl::ErrorLabel, "", nullptr, 8, 176, 140, 32},
                           {"ProgressBar1", Ctl::Progress, "", nullptr, 8, 216, 285, 16},
                       });
-  auto* error = Control<QLabel>("Label_Error");
-  error->setWordWrap(true);
-  error->setStyleSheet(QStringLiteral("color: #b00000;"));
   Control<QLineEdit>("Edit1")->installEventFilter(this);
   connect(chooser_, &FileChooser::fileClicked, this, &Ts_pro::FileListBox1Click);
   connect(Control<QPushButton>("BitBtn2"), &QPushButton::clicked, this, &Ts_pro::BitBtn2Click);
@@ -64,12 +61,7 @@ void Ts_pro::Edit1Click() {
   save_file_name_ = Control<QLineEdit>("Edit1")->text();
 }
 
-void Ts_pro::ShowError(const QString& text) {
-  auto* label = Control<QLabel>("Label_Error");
-  label->setText(text);
-  label->setToolTip(text);
-  label->show();
-}
+void Ts_pro::ShowError(const QString& text) { ShowErrorText(Control<QLabel>("Label_Error"), text); }
 
 void Ts_pro::BitBtn2Click() {
   save_file_name_ = Control<QLineEdit>("Edit1")->text();

@@ -1,16 +1,9 @@
 #include "model/consistency.h"
 
-#include <sstream>
+#include "model/message.h"
 
 namespace kyr {
 namespace {
-
-template <typename... Parts>
-std::string Say(Parts&&... parts) {
-  std::ostringstream out;
-  (out << ... << parts);
-  return out.str();
-}
 
 void CheckObject(const object_lib& objects, int o, std::vector<std::string>& errors) {
   const int n = objects.vertex_count[o];

@@ -1,8 +1,8 @@
 #include "project/project_file.h"
 
 #include <cstring>
-#include <sstream>
 
+#include "model/message.h"
 #include "project/byte_cursor.h"
 #include "project/file_io.h"
 
@@ -32,13 +32,6 @@ void WriteTriples(ByteWriter& w, const Vec16* v, size_t count) {
     w.I16(v[i].y);
     w.I16(v[i].z);
   }
-}
-
-template <typename... Parts>
-std::string Say(Parts&&... parts) {
-  std::ostringstream out;
-  (out << ... << parts);
-  return out.str();
 }
 
 // The largest file the limits allow: used to refuse absurd files before reading them.

@@ -1,9 +1,9 @@
 #include "texture/bmp_reader.h"
 
 #include <cstring>
-#include <sstream>
 
 #include "model/limits.h"
+#include "model/message.h"
 #include "project/byte_cursor.h"
 
 namespace kyr {
@@ -23,13 +23,6 @@ enum : uint32_t {
 };
 constexpr uint32_t kCoreHeader = 12;
 constexpr uint32_t kOs2Header = 64;
-
-template <typename... Parts>
-std::string Say(Parts&&... parts) {
-  std::ostringstream out;
-  (out << ... << parts);
-  return out.str();
-}
 
 bool KnownHeaderSize(uint32_t size) {
   for (uint32_t s : {12u, 40u, 52u, 56u, 64u, 108u, 124u})

@@ -1,19 +1,11 @@
 #include "texture/texture_slots.h"
 
-#include <sstream>
-
 #include "model/limits.h"
+#include "model/message.h"
 #include "project/file_io.h"
 
 namespace kyr {
 namespace {
-
-template <typename... Parts>
-std::string Say(Parts&&... parts) {
-  std::ostringstream out;
-  (out << ... << parts);
-  return out.str();
-}
 
 bool SlotInUse(const mapping_lib& maps, int t) { return t >= 0 && t < maps.texture_count; }
 
