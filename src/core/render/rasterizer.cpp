@@ -204,7 +204,7 @@ void StepEdge3(const EdgeRun& run, int a0, int b0, int c0, int a1, int b1, int c
 
 void RasterizeTriangle(const TriangleSetup& tri, const PixelTarget& target) {
   SpanFiller filler;
-  if (!ChooseSpanFiller(tri.kind, tri.transparent, tri.environment, filler)) return;
+  if (!span_rows::SelectFiller(tri.kind, tri.transparent, tri.environment, filler)) return;
   if (tri.kind == 1 && (tri.texture.pixels == nullptr ||
                         (tri.transparent != 0 && tri.texture.mask == nullptr)))
     return;

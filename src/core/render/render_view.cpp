@@ -128,16 +128,28 @@ void DrawFlatView(object_lib& objects, const ViewControls& view) {
 
 void DrawMappedView(const mapping_lib& maps, object_lib& objects, const ViewControls& view) {
   if (!WorkBuffersReady(objects)) return;
+  // Faces of one slot tend to follow each other: the slot's texels are looked up once per run.
+  struct SlotCache {
+    int slot = -1;
+    TexelSource texels;
+    const TexelSource& Get(const mapping_lib& maps, int t) {
+      if (t != slot) {
+        slot = t;
+        texels = TextureTexels(maps, t);
+      }
+      return texels;
+    }
+  } textures, environments;
   DrawList(objects, view,
-           [&maps](const Face& entry, const Face& face, const Vec16* normals,
-                   const unsigned* corner, TriangleSetup& tri) {
+           [&](const Face& entry, const Face& face, const Vec16* normals, const unsigned* corner,
+               TriangleSetup& tri) {
              tri.kind = LowByte(entry[kShadingKind]);
              tri.transparent = LowByte(face[kTransparent]);
              tri.environment = LowByte(face[kEnvOn]);
              for (int k = 0; k < 3; ++k)
                for (int c = 0; c < 3; ++c) tri.colour[k][c] = LowByte(face[kColour0 + 3 * k + c]);
              if (tri.kind == kShadeTextured) {
-               tri.texture = TextureTexels(maps, entry[kTextureSlot]);
+               tri.texture = textures.Get(maps, entry[kTextureSlot]);
                if (tri.texture.pixels == nullptr)
                  tri.kind = kShadeFlat;  // nothing to read: the face shows its corner-0 colour
                else if (tri.transparent != 0 && tri.texture.mask == nullptr)
@@ -148,7 +160,7 @@ void DrawMappedView(const mapping_lib& maps, object_lib& objects, const ViewCont
                }
              }
              if (tri.environment != 0) {
-               tri.environment_map = TextureTexels(maps, face[kEnvSlot]);
+               tri.environment_map = environments.Get(maps, face[kEnvSlot]);
                if (tri.environment_map.pixels == nullptr) tri.environment = 0;
                for (int k = 0; k < 3; ++k) {
                  const Vec16& nv = normals[corner[k]];

@@ -47,12 +47,22 @@ KYR_ALWAYS_INLINE uint8_t* PixelAt(const PixelTarget& t, int x, int y) {
   return t.pixels + (static_cast<ptrdiff_t>(y) * t.width + x) * 3;
 }
 
+// Row and column of a texel: the whole parts (floor) wrapped by the masks. The masks are
+// non-negative, so the results are too, and the offsets are formed unsigned (no sign extension
+// per pixel).
+KYR_ALWAYS_INLINE uint32_t TexelRowOf(const TexelSource& s, const Lerp& v) {
+  return static_cast<uint32_t>(v.Whole() & s.height_mask);
+}
+KYR_ALWAYS_INLINE uint32_t TexelColumnOf(const TexelSource& s, const Lerp& u) {
+  return static_cast<uint32_t>(u.Whole() & s.width_mask);
+}
+
 KYR_ALWAYS_INLINE const uint8_t* TexelAt(const TexelSource& s, const Lerp& u, const Lerp& v) {
-  return s.pixels + s.pitch * (v.Whole() & s.height_mask) + 3 * (u.Whole() & s.width_mask);
+  return s.pixels + (static_cast<uint32_t>(s.pitch) * TexelRowOf(s, v) + 3 * TexelColumnOf(s, u));
 }
 
 KYR_ALWAYS_INLINE int MaskAt(const TexelSource& s, const Lerp& u, const Lerp& v) {
-  return s.mask[s.mask_pitch * (v.Whole() & s.height_mask) + (u.Whole() & s.width_mask)];
+  return s.mask[static_cast<uint32_t>(s.mask_pitch) * TexelRowOf(s, v) + TexelColumnOf(s, u)];
 }
 
 // Column limits. Advancing fillers may reach the target's last column; the others stop one short
@@ -286,7 +296,21 @@ KYR_FILLER(kGouraudEnv, GouraudEnvOnlyRow, kNeedColours | kNeedEnvironment)
 KYR_FILLER(kGouraudEnvBlend, GouraudEnvBlendRow, kNeedColours | kNeedEnvironment)
 #undef KYR_FILLER
 
-// Calls `f.template operator()<F>()` with the filler F as a compile-time value.
+// The filler of shading kind 0 … 2 with its transparency and environment flags.
+KYR_ALWAYS_INLINE bool SelectFiller(int kind, int transparent, int environment, SpanFiller& filler) {
+  static constexpr SpanFiller kTable[3][2][2] = {
+      {{SpanFiller::kFlat, SpanFiller::kEnv}, {SpanFiller::kFlatBlend, SpanFiller::kEnvBlend}},
+      {{SpanFiller::kTexture, SpanFiller::kTextureEnv},
+       {SpanFiller::kTextureMask, SpanFiller::kTextureEnvMask}},
+      {{SpanFiller::kGouraud, SpanFiller::kGouraudEnv},
+       {SpanFiller::kGouraudBlend, SpanFiller::kGouraudEnvBlend}},
+  };
+  if (kind < 0 || kind > 2) return false;
+  filler = kTable[kind][transparent != 0][environment != 0];
+  return true;
+}
+
+// Calls fn(Filler<F>{}) for the filler F, so that fn can be compiled once per filler.
 template <typename Fn>
 KYR_ALWAYS_INLINE void WithFiller(SpanFiller filler, Fn&& fn) {
   switch (filler) {

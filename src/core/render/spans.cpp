@@ -40,16 +40,7 @@ void SpanGouraudEnvBlend(const SpanRow& r, const SpanSources& s, const PixelTarg
 }
 
 bool ChooseSpanFiller(int kind, int transparent, int environment, SpanFiller& filler) {
-  static constexpr SpanFiller kTable[3][2][2] = {
-      {{SpanFiller::kFlat, SpanFiller::kEnv}, {SpanFiller::kFlatBlend, SpanFiller::kEnvBlend}},
-      {{SpanFiller::kTexture, SpanFiller::kTextureEnv},
-       {SpanFiller::kTextureMask, SpanFiller::kTextureEnvMask}},
-      {{SpanFiller::kGouraud, SpanFiller::kGouraudEnv},
-       {SpanFiller::kGouraudBlend, SpanFiller::kGouraudEnvBlend}},
-  };
-  if (kind < 0 || kind > 2) return false;
-  filler = kTable[kind][transparent != 0][environment != 0];
-  return true;
+  return SelectFiller(kind, transparent, environment, filler);
 }
 
 }  // namespace kyr
