@@ -58,11 +58,15 @@ struct Edge {
   EdgeX8 x, x_step;
   Fix14 value[kValues + 1], step[kValues + 1];
 
-  // The edge from corner a to corner b (b not above a), positioned at screen row `row`.
+  // The edge from corner a to corner b (b not above a), positioned at screen row `row`; its x
+  // step when it is already known.
   KYR_ALWAYS_INLINE void Start(const TriangleSetup& tri, int a, int b, int row) {
+    Start(tri, a, b, row, EdgeStep(tri.x[a], tri.x[b], kX8, tri.y[b] - tri.y[a]));
+  }
+  KYR_ALWAYS_INLINE void Start(const TriangleSetup& tri, int a, int b, int row, EdgeX8 x_slope) {
     const int len = tri.y[b] - tri.y[a];
     const int k = row - tri.y[a];
-    x_step = EdgeStep(tri.x[a], tri.x[b], kX8, len);
+    x_step = x_slope;
     x = EdgeValueAt(tri.x[a], x_step, kX8, k);
     int i = 0;
     auto add = [&](int from, int to) {
@@ -160,7 +164,7 @@ void DrawTriangle(const TriangleSetup& tri, const PixelTarget& pixels) {
     right.Start(tri, i0, x1 > x2 ? i1 : i2, first);
     FillRows<F>(left, right, first, last, src, target);
   } else {
-    // The long edge's column at the middle row, with the edge's own slope: both divisions
+    // The long edge's column at the middle row, with the edge's own slope q: both divisions
     // truncate toward zero, and (y1 − y0) × q stays below |x2 − x0| × 256.
     const int q = EdgeStep(x0, x2, kX8, y2 - y0);
     const int xm = x0 + ((y1 - y0) * q) / 256;
@@ -168,7 +172,7 @@ void DrawTriangle(const TriangleSetup& tri, const PixelTarget& pixels) {
     const bool middle_left = xm > x1;
     Edge<F::kNeeds>& bent = middle_left ? left : right;
     Edge<F::kNeeds>& straight = middle_left ? right : left;
-    straight.Start(tri, i0, i2, first);
+    straight.Start(tri, i0, i2, first, q);
     const int middle = std::clamp(y1, first, last);
     if (first < middle) {
       bent.Start(tri, i0, i1, first);
