@@ -46,10 +46,10 @@ struct SphereScene {
     for (int i = 0; i < kRings; ++i)
       for (int j = 0; j < kSegments; ++j) {
         const double theta = pi * (i + 0.5) / kRings, phi = 2 * pi * j / kSegments;
-        block[i * kSegments + j] = Vec16{
-            static_cast<int16_t>(kRadius * std::sin(theta) * std::cos(phi)),
-            static_cast<int16_t>(kRadius * std::cos(theta)),
-            static_cast<int16_t>(kRadius * std::sin(theta) * std::sin(phi))};
+        block[i * kSegments + j] =
+            Vec16{static_cast<int16_t>(kRadius * std::sin(theta) * std::cos(phi)),
+                  static_cast<int16_t>(kRadius * std::cos(theta)),
+                  static_cast<int16_t>(kRadius * std::sin(theta) * std::sin(phi))};
       }
 
     FaceArray faces;
@@ -74,8 +74,10 @@ struct SphereScene {
     auto v = [](int i) { return i * 256 / kRings; };
     for (int i = 0; i + 1 < kRings; ++i)
       for (int j = 0; j < kSegments; ++j) {
-        add(vtx(i, j), vtx(i, j + 1), vtx(i + 1, j + 1), u(j), v(i), u(j + 1), v(i), u(j + 1), v(i + 1));
-        add(vtx(i, j), vtx(i + 1, j + 1), vtx(i + 1, j), u(j), v(i), u(j + 1), v(i + 1), u(j), v(i + 1));
+        add(vtx(i, j), vtx(i, j + 1), vtx(i + 1, j + 1), u(j), v(i), u(j + 1), v(i), u(j + 1),
+            v(i + 1));
+        add(vtx(i, j), vtx(i + 1, j + 1), vtx(i + 1, j), u(j), v(i), u(j + 1), v(i + 1), u(j),
+            v(i + 1));
       }
     for (int j = 1; j + 1 < kSegments; ++j) {
       add(vtx(0, 0), vtx(0, j + 1), vtx(0, j), 0, 0, u(j + 1), 0, u(j), 0);

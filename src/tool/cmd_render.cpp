@@ -22,8 +22,9 @@ struct NoWindow : PresentationTarget {
 // "P0:R,G,B P1:R,G,B P2:R,G,B P3:R,G,B": positions 0 < P1 < P2 < 255 as the gradient editor keeps
 // them (keys 0 and 3 sit at 0 and 255), colour bytes 0 … 255.
 std::array<GradientKey, 4> ParseKeys(const std::string& text) {
-  const std::string bad = "bad value for --keys: " + text +
-                          " (expected \"0:R,G,B P1:R,G,B P2:R,G,B 255:R,G,B\" with 0 < P1 < P2 < 255)";
+  const std::string bad =
+      "bad value for --keys: " + text +
+      " (expected \"0:R,G,B P1:R,G,B P2:R,G,B 255:R,G,B\" with 0 < P1 < P2 < 255)";
   std::istringstream in(text);
   std::array<GradientKey, 4> keys{};
   std::string word;
@@ -31,7 +32,8 @@ std::array<GradientKey, 4> ParseKeys(const std::string& text) {
     if (!(in >> word)) throw InputError(bad);
     int p = 0, r = 0, g = 0, b = 0;
     char tail = 0;
-    if (std::sscanf(word.c_str(), "%d:%d,%d,%d%c", &p, &r, &g, &b, &tail) != 4) throw InputError(bad);
+    if (std::sscanf(word.c_str(), "%d:%d,%d,%d%c", &p, &r, &g, &b, &tail) != 4)
+      throw InputError(bad);
     for (int c : {p, r, g, b})
       if (c < 0 || c > 255) throw InputError(bad);
     keys[k] = GradientKey{static_cast<uint8_t>(p), static_cast<uint8_t>(r), static_cast<uint8_t>(g),
@@ -59,9 +61,9 @@ void BuildRamp(object_lib& objects) {
       value[c] = 256 * from[c];
     }
     for (int i = a.position; i <= b.position; ++i) {
-      objects.colour_ramp[i] = RGB{static_cast<uint8_t>(value[0] / 256),
-                                   static_cast<uint8_t>(value[1] / 256),
-                                   static_cast<uint8_t>(value[2] / 256)};
+      objects.colour_ramp[i] =
+          RGB{static_cast<uint8_t>(value[0] / 256), static_cast<uint8_t>(value[1] / 256),
+              static_cast<uint8_t>(value[2] / 256)};
       for (int c = 0; c < 3; ++c) value[c] += step[c];
     }
   }
@@ -74,7 +76,8 @@ void ParseSelection(const std::string& text, object_lib& objects, int o) {
     std::fill(objects.SelectionFlags.begin(), objects.SelectionFlags.begin() + faces, 1);
     return;
   }
-  if (faces == 0) throw InputError("bad value for --select: " + text + " (the object has no faces)");
+  if (faces == 0)
+    throw InputError("bad value for --select: " + text + " (the object has no faces)");
   std::stringstream in(text);
   std::string item;
   while (std::getline(in, item, ','))
@@ -83,13 +86,19 @@ void ParseSelection(const std::string& text, object_lib& objects, int o) {
 }
 
 int RunRender(const Args& args) {
-  const ParsedArgs p = ParseArgs(
-      args,
-      {{"--object", 1}, {"--frame", 1}, {"--texture", 1}, {"--move", 3}, {"--rotate", 3},
-       {"--select", 1}, {"--keys", 1}, {"--repeat", 1}},
-      {"--parallel", "--mapped", "--back-faced", "--selected-only", "--gradient-bar",
-       "--planar-frame"});
-  if (p.positional.size() != 2) throw UsageError("render takes one project file and one output file");
+  const ParsedArgs p = ParseArgs(args,
+                                 {{"--object", 1},
+                                  {"--frame", 1},
+                                  {"--texture", 1},
+                                  {"--move", 3},
+                                  {"--rotate", 3},
+                                  {"--select", 1},
+                                  {"--keys", 1},
+                                  {"--repeat", 1}},
+                                 {"--parallel", "--mapped", "--back-faced", "--selected-only",
+                                  "--gradient-bar", "--planar-frame"});
+  if (p.positional.size() != 2)
+    throw UsageError("render takes one project file and one output file");
   Project project = LoadProject(p.positional[0]);
   mapping_lib& maps = *project.maps;
   object_lib& objects = *project.objects;
@@ -101,7 +110,8 @@ int RunRender(const Args& args) {
   }
   const int o = objects.current_object;
   if (const Args* v = p.Get("--frame"))
-    objects.current_frame[o] = ParseInt("--frame", (*v)[0], 0, std::max(objects.frame_count[o], 1) - 1);
+    objects.current_frame[o] =
+        ParseInt("--frame", (*v)[0], 0, std::max(objects.frame_count[o], 1) - 1);
   if (const Args* v = p.Get("--texture"))
     maps.current_texture = ParseInt("--texture", (*v)[0], 0, std::max(maps.texture_count, 1) - 1);
 
@@ -125,7 +135,8 @@ int RunRender(const Args& args) {
   if (const Args* v = p.Get("--select")) ParseSelection((*v)[0], objects, o);
   if (const Args* v = p.Get("--keys")) objects.gradient_keys = ParseKeys((*v)[0]);
   if (view.gradient_bar) BuildRamp(objects);
-  const int repeat = p.Has("--repeat") ? ParseInt("--repeat", (*p.Get("--repeat"))[0], 1, 100000) : 1;
+  const int repeat =
+      p.Has("--repeat") ? ParseInt("--repeat", (*p.Get("--repeat"))[0], 1, 100000) : 1;
 
   NoWindow window;
   CreateDisplaySurface(objects.object_view, &window, kObjectViewSize);

@@ -63,7 +63,11 @@ TriangleSetup Flat(int x0, int y0, int x1, int y1, int x2, int y2) {
 struct Texture {
   int w, h;
   std::vector<uint8_t> pixels, mask;
-  Texture(int w_, int h_) : w(w_), h(h_), pixels(static_cast<size_t>(w_) * h_ * 3), mask(static_cast<size_t>(w_) * h_, 255) {
+  Texture(int w_, int h_)
+      : w(w_),
+        h(h_),
+        pixels(static_cast<size_t>(w_) * h_ * 3),
+        mask(static_cast<size_t>(w_) * h_, 255) {
     for (int v = 0; v < h; ++v)
       for (int u = 0; u < w; ++u) {
         uint8_t* p = &pixels[(static_cast<size_t>(v) * w + u) * 3];
@@ -171,9 +175,9 @@ TEST(RasterizeTriangle, CornerOrderDoesNotMatter) {
   Canvas first(100, 100);
   for (const auto& o : orders) {
     Canvas c(100, 100);
-    RasterizeTriangle(Flat(pts[o[0]][0], pts[o[0]][1], pts[o[1]][0], pts[o[1]][1], pts[o[2]][0],
-                           pts[o[2]][1]),
-                      c.target());
+    RasterizeTriangle(
+        Flat(pts[o[0]][0], pts[o[0]][1], pts[o[1]][0], pts[o[1]][1], pts[o[2]][0], pts[o[2]][1]),
+        c.target());
     if (&o == &orders[0]) first = c;
     EXPECT_EQ(c.bytes, first.bytes) << "order " << o[0] << o[1] << o[2];
   }
@@ -188,8 +192,15 @@ TEST(RasterizeTriangle, ClipsAtEverySide) {
     int rows_drawn;
   } cases[] = {
       // Right side steps −640 per row from column 450: row 100 + k ends at floor(450 − 2.5 k).
-      {"left and right", -50, 100, 450, 100, -50, 300,
-       {{99, ""}, {100, "0-399"}, {140, "0-350"}, {280, "0-0"}, {281, ""}, {299, ""}}, 181},
+      {"left and right",
+       -50,
+       100,
+       450,
+       100,
+       -50,
+       300,
+       {{99, ""}, {100, "0-399"}, {140, "0-350"}, {280, "0-0"}, {281, ""}, {299, ""}},
+       181},
       // Rows −50 … 49 are set up, rows 0 … 49 drawn; the right side is at 200 − (y + 50).
       {"top", 100, -50, 200, -50, 100, 50, {{0, "100-150"}, {49, "100-101"}, {50, ""}}, 50},
       // The target's last row is never drawn: rows 350 … 398.
@@ -217,9 +228,18 @@ TEST(RasterizeTriangle, DrawsNothingForDegenerateTrianglesAndUnknownKinds) {
       {"coinciding corners on a flat top", Flat(10, 10, 10, 10, 40, 30)},
       {"coinciding corners on a flat bottom", Flat(10, 10, 40, 30, 40, 30)},
       {"three equal corners", Flat(20, 20, 20, 20, 20, 20)},
-      {"kind 3", [] { TriangleSetup t = Flat(10, 10, 50, 10, 10, 50); t.kind = 3; return t; }()},
+      {"kind 3",
+       [] {
+         TriangleSetup t = Flat(10, 10, 50, 10, 10, 50);
+         t.kind = 3;
+         return t;
+       }()},
       {"kind 1 without texture",
-       [] { TriangleSetup t = Flat(10, 10, 50, 10, 10, 50); t.kind = 1; return t; }()},
+       [] {
+         TriangleSetup t = Flat(10, 10, 50, 10, 10, 50);
+         t.kind = 1;
+         return t;
+       }()},
   };
   for (Case& k : cases) {
     SCOPED_TRACE(k.name);
@@ -292,7 +312,8 @@ TEST(SpanFillers, Formulas) {
       {"SpanTextureMask M 255 T 255", SpanTextureMask, 255, 255, 0, 0, 0, 254},
       {"SpanTextureMask M 0 B 200", SpanTextureMask, 90, 0, 0, 0, 200, 199},
       {"SpanTextureMask M 128", SpanTextureMask, 200, 128, 0, 0, 100, (200 * 128 + 127 * 100) >> 8},
-      {"SpanTextureEnvMask", SpanTextureEnvMask, 201, 100, 50, 0, 30, ((125 * 100) + 155 * 30) >> 8},
+      {"SpanTextureEnvMask", SpanTextureEnvMask, 201, 100, 50, 0, 30,
+       ((125 * 100) + 155 * 30) >> 8},
       {"SpanGouraud", SpanGouraud, 0, 0, 0, 123, 11, 123},
       {"SpanGouraudBlend", SpanGouraudBlend, 0, 0, 0, 123, 10, 66},
       {"SpanGouraudEnv", SpanGouraudEnv, 0, 0, 20, 123, 11, 71},
@@ -300,7 +321,8 @@ TEST(SpanFillers, Formulas) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
-    const std::vector<uint8_t> texel(3, static_cast<uint8_t>(k.t)), env(3, static_cast<uint8_t>(k.e));
+    const std::vector<uint8_t> texel(3, static_cast<uint8_t>(k.t)),
+        env(3, static_cast<uint8_t>(k.e));
     const std::vector<uint8_t> mask(1, static_cast<uint8_t>(k.m));
     SpanSources src;
     src.texture = TexelSource{texel.data(), mask.data(), 3, 1, 0, 0};
@@ -359,14 +381,15 @@ TEST(SpanFillers, AdvancingAndNonAdvancingStarts) {
   EXPECT_EQ(c.at(20, 0)[0], 0) << "stops before the right edge";
   std::fill(c.bytes.begin(), c.bytes.end(), 60);
   SpanGouraudBlend(row, src, c.target());
-  EXPECT_EQ(c.at(0, 0)[0], 30);            // (0 + 60) >> 1
+  EXPECT_EQ(c.at(0, 0)[0], 30);               // (0 + 60) >> 1
   EXPECT_EQ(c.at(10, 0)[0], (50 + 60) >> 1);  // ten steps of 5 from the left colour
 }
 
 // A texture narrower than 256 texels and not a power of two is read with its own rows and never
 // outside its data, whatever the coordinates.
 TEST(RasterizeTriangle, NarrowTexturesStayInsideTheirData) {
-  for (const auto& [w, h] : std::vector<std::pair<int, int>>{{64, 64}, {100, 60}, {1, 1}, {255, 3}}) {
+  for (const auto& [w, h] :
+       std::vector<std::pair<int, int>>{{64, 64}, {100, 60}, {1, 1}, {255, 3}}) {
     SCOPED_TRACE(std::to_string(w) + " by " + std::to_string(h));
     Texture tex(w, h);
     // Exactly the texture's bytes, so a sanitizer run catches any read past them.
@@ -405,14 +428,20 @@ namespace {
 void ReferenceRasterize(const TriangleSetup& tri, const PixelTarget& target) {
   SpanFiller filler;
   if (!ChooseSpanFiller(tri.kind, tri.transparent, tri.environment, filler)) return;
-  static const SpanFn kFns[] = {SpanFlat,           SpanFlatBlend,   SpanEnv,          SpanEnvBlend,
-                                SpanTexture,        SpanTextureEnv,  SpanTextureMask,  SpanTextureEnvMask,
-                                SpanGouraud,        SpanGouraudBlend, SpanGouraudEnv,  SpanGouraudEnvBlend};
+  static const SpanFn kFns[] = {SpanFlat,         SpanFlatBlend,      SpanEnv,
+                                SpanEnvBlend,     SpanTexture,        SpanTextureEnv,
+                                SpanTextureMask,  SpanTextureEnvMask, SpanGouraud,
+                                SpanGouraudBlend, SpanGouraudEnv,     SpanGouraudEnvBlend};
   struct Corner {
     int x, y, u, v, eu, ev, c[3];
   } k[3];
   for (int i = 0; i < 3; ++i)
-    k[i] = {tri.x[i], tri.y[i], tri.u[i], tri.v[i], tri.eu[i], tri.ev[i],
+    k[i] = {tri.x[i],
+            tri.y[i],
+            tri.u[i],
+            tri.v[i],
+            tri.eu[i],
+            tri.ev[i],
             {tri.colour[i][0], tri.colour[i][1], tri.colour[i][2]}};
   if (k[1].y < k[0].y) std::swap(k[0], k[1]);
   if (k[2].y < k[0].y) std::swap(k[0], k[2]);
@@ -456,7 +485,8 @@ void ReferenceRasterize(const TriangleSetup& tri, const PixelTarget& target) {
     row.y = y;
     row.xl = left.x[y], row.xr = right.x[y];
     row.u[0] = left.u[y], row.u[1] = right.u[y], row.v[0] = left.v[y], row.v[1] = right.v[y];
-    row.eu[0] = left.eu[y], row.eu[1] = right.eu[y], row.ev[0] = left.ev[y], row.ev[1] = right.ev[y];
+    row.eu[0] = left.eu[y], row.eu[1] = right.eu[y], row.ev[0] = left.ev[y],
+    row.ev[1] = right.ev[y];
     row.c[0][0] = left.c0[y], row.c[0][1] = right.c0[y];
     row.c[1][0] = left.c1[y], row.c[1][1] = right.c1[y];
     row.c[2][0] = left.c2[y], row.c[2][1] = right.c2[y];
@@ -481,7 +511,8 @@ TEST(RasterizeTriangle, MatchesTheRowByRowProcedure) {
     const int spread = i % 10 == 0 ? 3000 : 150;
     for (int c = 0; c < 3; ++c) {
       tri.x[c] = static_cast<int16_t>(next(-spread / 3, 120 + spread / 3));
-      tri.y[c] = static_cast<int16_t>(i % 7 == 0 && c > 0 ? tri.y[0] : next(-spread / 3, 90 + spread / 3));
+      tri.y[c] =
+          static_cast<int16_t>(i % 7 == 0 && c > 0 ? tri.y[0] : next(-spread / 3, 90 + spread / 3));
       tri.u[c] = static_cast<int16_t>(next(-300, 300));
       tri.v[c] = static_cast<int16_t>(next(-300, 300));
       tri.eu[c] = static_cast<int16_t>(next(0, 255));
@@ -499,9 +530,9 @@ TEST(RasterizeTriangle, MatchesTheRowByRowProcedure) {
     const std::vector<uint8_t> before = got.bytes;
     RasterizeTriangle(tri, got.target());
     ReferenceRasterize(tri, want.target());
-    ASSERT_EQ(got.bytes, want.bytes) << "triangle " << i << ": (" << tri.x[0] << ", " << tri.y[0]
-                                     << "), (" << tri.x[1] << ", " << tri.y[1] << "), (" << tri.x[2]
-                                     << ", " << tri.y[2] << ") kind " << int(tri.kind);
+    ASSERT_EQ(got.bytes, want.bytes)
+        << "triangle " << i << ": (" << tri.x[0] << ", " << tri.y[0] << "), (" << tri.x[1] << ", "
+        << tri.y[1] << "), (" << tri.x[2] << ", " << tri.y[2] << ") kind " << int(tri.kind);
     drawn += got.bytes != before;
   }
   EXPECT_GT(drawn, 1000) << drawn;

@@ -35,8 +35,10 @@ struct Scene {
   }
 
   int Vertex(int x, int y, int z, int nx = 0, int ny = 0, int nz = 127) {
-    positions.push_back(Vec16{static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(z)});
-    normals.push_back(Vec16{static_cast<int16_t>(nx), static_cast<int16_t>(ny), static_cast<int16_t>(nz)});
+    positions.push_back(
+        Vec16{static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(z)});
+    normals.push_back(
+        Vec16{static_cast<int16_t>(nx), static_cast<int16_t>(ny), static_cast<int16_t>(nz)});
     return static_cast<int>(positions.size()) - 1;
   }
 

@@ -32,8 +32,8 @@ void WriteScene(const std::string& path) {
       0, 64, 64,
       [](int u, int v) {
         const bool dark = ((u / 8) + (v / 8)) % 2;
-        return std::array<uint8_t, 3>{static_cast<uint8_t>(dark ? 40 : 230), static_cast<uint8_t>(4 * u),
-                                      static_cast<uint8_t>(4 * v)};
+        return std::array<uint8_t, 3>{static_cast<uint8_t>(dark ? 40 : 230),
+                                      static_cast<uint8_t>(4 * u), static_cast<uint8_t>(4 * v)};
       },
       [](int u, int v) {
         const int du = u - 32, dv = v - 32;
@@ -89,7 +89,8 @@ void WriteScene(const std::string& path) {
   const int base[4] = {s.Vertex(-60, -40, -60, -70, -70, -70), s.Vertex(60, -40, -60, 70, -70, -70),
                        s.Vertex(60, -40, 60, 70, -70, 70), s.Vertex(-60, -40, 60, -70, -70, 70)};
   const uint8_t shade[4][3] = {{200, 60, 60}, {60, 200, 60}, {60, 60, 200}, {200, 200, 60}};
-  for (int i = 0; i < 4; ++i) s.AddFace(apex, base[(i + 1) % 4], base[i], shade[i][0], shade[i][1], shade[i][2]);
+  for (int i = 0; i < 4; ++i)
+    s.AddFace(apex, base[(i + 1) % 4], base[i], shade[i][0], shade[i][1], shade[i][2]);
   s.AddFace(base[0], base[1], base[2], 90, 90, 90);
   s.AddFace(base[0], base[2], base[3], 90, 90, 90);
   s.Commit(1);
@@ -102,7 +103,8 @@ void WriteScene(const std::string& path) {
 std::string BmpPixel(const std::vector<uint8_t>& bmp, int x, int y) {
   const size_t at = 54 + static_cast<size_t>(399 - y) * 1200 + 3 * x;
   if (bmp.size() < at + 3) return "none";
-  return std::to_string(bmp[at]) + "," + std::to_string(bmp[at + 1]) + "," + std::to_string(bmp[at + 2]);
+  return std::to_string(bmp[at]) + "," + std::to_string(bmp[at + 1]) + "," +
+         std::to_string(bmp[at + 2]);
 }
 
 struct Golden {
@@ -119,14 +121,19 @@ const std::vector<Golden>& Goldens() {
       // triangle's (−127, 0) gives 128.
       {"flat.bmp",
        {},
-       {{60, 60, "255,255,255"}, {200, 135, "227,227,227"}, {280, 200, "128,128,128"},
-        {0, 0, "0,0,0"}, {399, 399, "0,0,0"}}},
+       {{60, 60, "255,255,255"},
+        {200, 135, "227,227,227"},
+        {280, 200, "128,128,128"},
+        {0, 0, "0,0,0"},
+        {399, 399, "0,0,0"}}},
       // MAP: the square's upper half lies at (44, 44), (190, 44), (190, 190) with texels (0, 0),
       // (63, 0), (63, 63); on row 100 the left side is at column 100 with u = v = 56 × 7069 in
       // 18.14, the right at column 190 with u = 63; u steps by 7070, so column 120 shows texel
       // (32, 24): dark (40), green 4 × 32, red 4 × 24. The transparent triangle averages its
       // colour with black: (127, 127, 0).
-      {"mapped.bmp", {"--mapped"}, {{120, 100, "40,128,96"}, {200, 135, "127,127,0"}, {0, 0, "0,0,0"}}},
+      {"mapped.bmp",
+       {"--mapped"},
+       {{120, 100, "40,128,96"}, {200, 135, "127,127,0"}, {0, 0, "0,0,0"}}},
       {"mapped_rotated.bmp",
        {"--mapped", "--rotate", "20", "40", "8", "--move", "10", "-20", "60", "--back-faced",
         "--select", "0,3", "--gradient-bar", "--planar-frame"},

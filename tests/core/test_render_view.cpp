@@ -89,7 +89,15 @@ TEST(Projection, Examples) {
       {"zz > 256 mirrors", true, 0, 0, 0, {10, 20, 512}, 210, 220, 512},
       {"moves", true, 5, -7, 100, {10, 20, 28}, 185, 153, 128},
       {"parallel, Z at 255: e = 1", false, 0, 0, 255, {10, 20, 0}, 190, 180, 255},
-      {"parallel, Z at 256: mirrored, scaled by 256", false, 0, 0, 256, {10, 20, 0}, 2760, 5320, 256},
+      {"parallel, Z at 256: mirrored, scaled by 256",
+       false,
+       0,
+       0,
+       256,
+       {10, 20, 0},
+       2760,
+       5320,
+       256},
       {"parallel, Z at −1: e = 1", false, 0, 0, -1, {10, 20, 5}, 190, 180, 4},
       {"parallel, Z at 0: e = 255/256", false, 0, 0, 0, {255, 128, 9}, -56, 72, 9},
       {"parallel, Z at −256", false, 3, 4, -256, {10, 20, 0}, 198, 194, -256},
@@ -120,9 +128,9 @@ TEST(IsBackFacing, Examples) {
 }
 
 TEST(DepthKey, TruncatesTowardZeroAndClamps) {
-  const std::pair<int, int> cases[] = {{-9, 0},     {9, 0},       {10, 1},     {-10, -1},
-                                       {-19, -1},   {19999, 1999}, {-20009, -2000},
-                                       {30000, 1999}, {-98304, -2000}};
+  const std::pair<int, int> cases[] = {{-9, 0},         {9, 0},        {10, 1},
+                                       {-10, -1},       {-19, -1},     {19999, 1999},
+                                       {-20009, -2000}, {30000, 1999}, {-98304, -2000}};
   for (const auto& [sum, key] : cases) {
     SCOPED_TRACE(sum);
     EXPECT_EQ(DepthKey(sum, 0, 0), key);
@@ -185,7 +193,8 @@ TEST(DrawFlatView, ShadesFromTheFirstCornersNormal) {
   struct Case {
     int nx, ny;
     int shade;
-  } cases[] = {{0, 0, 255}, {127, 0, 128}, {3, 4, 250}, {0, -90, 165}, {200, 0, 199}, {-128, -128, 74}};
+  } cases[] = {{0, 0, 255},   {127, 0, 128}, {3, 4, 250},
+               {0, -90, 165}, {200, 0, 199}, {-128, -128, 74}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.nx) + "," + std::to_string(c.ny));
     Scene s;
@@ -210,8 +219,10 @@ TEST(DrawMappedView, FacesWithMissingDataDrawSafely) {
   } cases[] = {
       {"textured", [](Scene&, Face& f) { f[kShadingKind] = 1; }, "10,20,30"},
       {"empty slot", [](Scene&, Face& f) { f[kShadingKind] = 1, f[kTextureSlot] = 5; }, "1,2,3"},
-      {"slot beyond the table", [](Scene&, Face& f) { f[kShadingKind] = 1, f[kTextureSlot] = 300; }, "1,2,3"},
-      {"negative slot", [](Scene&, Face& f) { f[kShadingKind] = 1, f[kTextureSlot] = -1; }, "1,2,3"},
+      {"slot beyond the table", [](Scene&, Face& f) { f[kShadingKind] = 1, f[kTextureSlot] = 300; },
+       "1,2,3"},
+      {"negative slot", [](Scene&, Face& f) { f[kShadingKind] = 1, f[kTextureSlot] = -1; },
+       "1,2,3"},
       {"slot without pixels after None",
        [](Scene& s, Face& f) {
          f[kShadingKind] = 1;
@@ -237,9 +248,12 @@ TEST(DrawMappedView, FacesWithMissingDataDrawSafely) {
          s.maps.texture_kind[0] = kTextureMasked;
        },
        "10,20,30"},
-      {"environment slot empty: no environment", [](Scene&, Face& f) { f[kEnvOn] = 1, f[kEnvSlot] = 9; }, "1,2,3"},
-      {"environment on a flat face", [](Scene&, Face& f) { f[kEnvOn] = 1, f[kEnvSlot] = 0; }, "10,20,30"},
-      {"textured and environment", [](Scene&, Face& f) { f[kShadingKind] = 1, f[kEnvOn] = 1; }, "10,20,30"},
+      {"environment slot empty: no environment",
+       [](Scene&, Face& f) { f[kEnvOn] = 1, f[kEnvSlot] = 9; }, "1,2,3"},
+      {"environment on a flat face", [](Scene&, Face& f) { f[kEnvOn] = 1, f[kEnvSlot] = 0; },
+       "10,20,30"},
+      {"textured and environment", [](Scene&, Face& f) { f[kShadingKind] = 1, f[kEnvOn] = 1; },
+       "10,20,30"},
       {"flat transparent", [](Scene&, Face& f) { f[kTransparent] = 1; }, "0,1,1"},
       {"gouraud", [](Scene&, Face& f) { f[kShadingKind] = 2; }, "1,2,3"},
       {"unknown kind draws nothing", [](Scene&, Face& f) { f[kShadingKind] = 7; }, "0,0,0"},
@@ -324,7 +338,8 @@ TEST(RenderObjectView, GradientBarAndPlanarFrame) {
   for (int i : {0, 1, 128, 255})
     for (int x = 200; x <= 202; ++x)
       EXPECT_EQ(Bytes(s.Pixel(x, 72 + i)), std::to_string(255 - i) + ",7," + std::to_string(i));
-  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{199, 100}, {203, 100}, {201, 71}, {201, 328}})
+  for (const auto& [x, y] :
+       std::vector<std::pair<int, int>>{{199, 100}, {203, 100}, {201, 71}, {201, 328}})
     EXPECT_EQ(Bytes(s.Pixel(x, y)), "0,0,0") << x << "," << y;
 
   // a = 50, b = 30: lines at rows 170 and 230 over columns 150 … 249, at columns 150 and 250 over
@@ -332,9 +347,9 @@ TEST(RenderObjectView, GradientBarAndPlanarFrame) {
   struct Probe {
     int x, y;
     bool green;
-  } probes[] = {{150, 170, true}, {249, 170, true}, {250, 170, true}, {249, 230, true},
-                {250, 229, true}, {250, 230, false}, {149, 170, false}, {150, 169, false},
-                {151, 171, false}, {150, 229, true}, {150, 230, true}};
+  } probes[] = {{150, 170, true},  {249, 170, true},  {250, 170, true},  {249, 230, true},
+                {250, 229, true},  {250, 230, false}, {149, 170, false}, {150, 169, false},
+                {151, 171, false}, {150, 229, true},  {150, 230, true}};
   for (const Probe& p : probes) {
     EXPECT_EQ(Bytes(s.PlanePixel(p.x, p.y)), p.green ? "0,255,0" : "0,0,0") << p.x << "," << p.y;
     EXPECT_EQ(Bytes(s.Pixel(p.x, p.y)), "0,0,0") << "the frame is not in the FrameBuffer";
@@ -351,8 +366,12 @@ TEST(RenderObjectView, WorksWithoutAWindowAndAllocatesNothing) {
   s.Texture(0, 256, 256, [](int u, int v) {
     return std::array<uint8_t, 3>{static_cast<uint8_t>(u), static_cast<uint8_t>(v), 9};
   });
-  s.Texture(1, 256, 256, [](int u, int) { return std::array<uint8_t, 3>{7, static_cast<uint8_t>(u), 7}; },
-            [](int u, int) { return static_cast<uint8_t>(u); });
+  s.Texture(
+      1, 256, 256,
+      [](int u, int) {
+        return std::array<uint8_t, 3>{7, static_cast<uint8_t>(u), 7};
+      },
+      [](int u, int) { return static_cast<uint8_t>(u); });
   for (int i = 0; i < 12; ++i) {
     Face& f = s.ScreenTriangle(10 + 30 * i, 20, 60 + 30 * i, 30, 20 + 30 * i, 380, i);
     f[kShadingKind] = static_cast<int16_t>(i % 3);
@@ -369,7 +388,9 @@ TEST(RenderObjectView, WorksWithoutAWindowAndAllocatesNothing) {
   v.gradient_bar = v.planar_frame = true;
 
   RenderObjectView(s.maps, s.objects, v);  // no surface: the FrameBuffer is still drawn
-  EXPECT_GT(kFrameBufferBytes - std::count(s.objects.frame_buffer.begin(), s.objects.frame_buffer.end(), 0), 10000);
+  EXPECT_GT(kFrameBufferBytes -
+                std::count(s.objects.frame_buffer.begin(), s.objects.frame_buffer.end(), 0),
+            10000);
 
   NoWindow window;
   ASSERT_EQ(CreateDisplaySurface(s.objects.object_view, &window, 400), kSurfaceOk);

@@ -20,8 +20,8 @@ int IsBackFacing(int x0, int y0, int x1, int y1, int x2, int y2) {
   // The cross product is a 32-bit value: for corners more than 46340 pixels apart it wraps, as
   // the 32-bit arithmetic of the screen test always has (such corners have wrapped in 16 bits
   // already). The wrap is done on unsigned values so that it is defined.
-  const int64_t wide = static_cast<int64_t>(x1 - x0) * (y2 - y1) -
-                       static_cast<int64_t>(y1 - y0) * (x2 - x1);
+  const int64_t wide =
+      static_cast<int64_t>(x1 - x0) * (y2 - y1) - static_cast<int64_t>(y1 - y0) * (x2 - x1);
   const int32_t c = static_cast<int32_t>(static_cast<uint32_t>(wide));
   return c < 0 ? 1 : 0;
 }

@@ -209,8 +209,8 @@ void StepEdge3(const EdgeRun& run, int a0, int b0, int c0, int a1, int b1, int c
 void RasterizeTriangle(const TriangleSetup& tri, const PixelTarget& target) {
   SpanFiller filler;
   if (!span_rows::SelectFiller(tri.kind, tri.transparent, tri.environment, filler)) return;
-  if (tri.kind == 1 && (tri.texture.pixels == nullptr ||
-                        (tri.transparent != 0 && tri.texture.mask == nullptr)))
+  if (tri.kind == 1 &&
+      (tri.texture.pixels == nullptr || (tri.transparent != 0 && tri.texture.mask == nullptr)))
     return;
   if (tri.environment != 0 && tri.environment_map.pixels == nullptr) return;
   span_rows::WithFiller(filler, [&](auto f) { DrawTriangle<decltype(f)>(tri, target); });

@@ -15,14 +15,14 @@ namespace kyr {
 
 // One triangle with everything its filler may read.
 struct TriangleSetup {
-  int16_t x[3] = {0, 0, 0}, y[3] = {0, 0, 0};  // corners in screen pixels, any order and value
-  int16_t u[3] = {0, 0, 0}, v[3] = {0, 0, 0};  // texture coordinates in texels (kind 1)
+  int16_t x[3] = {0, 0, 0}, y[3] = {0, 0, 0};    // corners in screen pixels, any order and value
+  int16_t u[3] = {0, 0, 0}, v[3] = {0, 0, 0};    // texture coordinates in texels (kind 1)
   int16_t eu[3] = {0, 0, 0}, ev[3] = {0, 0, 0};  // environment coordinates (environment on)
   uint8_t colour[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};  // corner colours, target byte order
-  uint8_t kind = 0;         // 0 flat (colour[0]), 1 textured, 2 gouraud; others draw nothing
-  uint8_t transparent = 0;  // 0 opaque; otherwise blended (see the fillers)
-  uint8_t environment = 0;  // 0 off; otherwise the environment texture is mixed in
-  TexelSource texture;      // kind 1: pixels, and the mask when transparent
+  uint8_t kind = 0;             // 0 flat (colour[0]), 1 textured, 2 gouraud; others draw nothing
+  uint8_t transparent = 0;      // 0 opaque; otherwise blended (see the fillers)
+  uint8_t environment = 0;      // 0 off; otherwise the environment texture is mixed in
+  TexelSource texture;          // kind 1: pixels, and the mask when transparent
   TexelSource environment_map;  // environment on: pixels
 };
 

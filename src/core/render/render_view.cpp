@@ -20,10 +20,11 @@ bool WorkBuffersReady(const object_lib& objects) {
   return objects.frame_buffer.size() >= static_cast<size_t>(kFrameBufferBytes);
 }
 
-// Walks the draw list back to front and draws each entry that the selection display lets through:
-// `setup(entry, face, tri)` fills the triangle's looks, the corners come from the projection.
+// Clears the FrameBuffer, then walks the draw list back to front and draws each entry that the
+// selection display lets through. The corners come from the projection; `setup(entry, face,
+// rotated normals, corner vertex numbers, tri)` fills in the triangle's looks.
 template <typename Setup>
-void DrawList(object_lib& objects, const ViewControls& view, Setup setup) {
+void DrawEntries(object_lib& objects, const ViewControls& view, Setup setup) {
   std::memset(objects.frame_buffer.data(), 0, kFrameBufferBytes);
   const VertexBlock* block = CurrentVertexBlock(objects);
   if (block == nullptr) return;
@@ -31,7 +32,8 @@ void DrawList(object_lib& objects, const ViewControls& view, Setup setup) {
   const FaceArray& faces = objects.face_array[o];
   const unsigned n = static_cast<unsigned>(objects.vertex_count[o]);
   const Vec16* p = objects.projection_buffer.data();
-  const int count = std::min<int>(objects.draw_list_count, static_cast<int>(objects.draw_list.size()));
+  const int count =
+      std::min<int>(objects.draw_list_count, static_cast<int>(objects.draw_list.size()));
   const PixelTarget target = FrameBufferTarget(objects);
   uint8_t* fb = objects.frame_buffer.data();
 
@@ -115,15 +117,15 @@ void DrawFlatView(object_lib& objects, const ViewControls& view) {
       shades[i] = static_cast<uint8_t>(255 - r);
     }
   }
-  DrawList(objects, view,
-           [&shades](const Face&, const Face&, const Vec16*, const unsigned* corner,
-                     TriangleSetup& tri) {
-             const uint8_t shade = shades[corner[0]];
-             tri.kind = kShadeFlat;
-             tri.transparent = 0;
-             tri.environment = 0;
-             tri.colour[0][0] = tri.colour[0][1] = tri.colour[0][2] = shade;
-           });
+  DrawEntries(objects, view,
+              [&shades](const Face&, const Face&, const Vec16*, const unsigned* corner,
+                        TriangleSetup& tri) {
+                const uint8_t shade = shades[corner[0]];
+                tri.kind = kShadeFlat;
+                tri.transparent = 0;
+                tri.environment = 0;
+                tri.colour[0][0] = tri.colour[0][1] = tri.colour[0][2] = shade;
+              });
 }
 
 void DrawMappedView(const mapping_lib& maps, object_lib& objects, const ViewControls& view) {
@@ -140,35 +142,36 @@ void DrawMappedView(const mapping_lib& maps, object_lib& objects, const ViewCont
       return texels;
     }
   } textures, environments;
-  DrawList(objects, view,
-           [&](const Face& entry, const Face& face, const Vec16* normals, const unsigned* corner,
-               TriangleSetup& tri) {
-             tri.kind = LowByte(entry[kShadingKind]);
-             tri.transparent = LowByte(face[kTransparent]);
-             tri.environment = LowByte(face[kEnvOn]);
-             for (int k = 0; k < 3; ++k)
-               for (int c = 0; c < 3; ++c) tri.colour[k][c] = LowByte(face[kColour0 + 3 * k + c]);
-             if (tri.kind == kShadeTextured) {
-               tri.texture = textures.Get(maps, entry[kTextureSlot]);
-               if (tri.texture.pixels == nullptr)
-                 tri.kind = kShadeFlat;  // nothing to read: the face shows its corner-0 colour
-               else if (tri.transparent != 0 && tri.texture.mask == nullptr)
-                 tri.transparent = 0;  // no mask says what to let through: opaque
-               for (int k = 0; k < 3; ++k) {
-                 tri.u[k] = entry[kU0 + 2 * k];
-                 tri.v[k] = entry[kV0 + 2 * k];
-               }
-             }
-             if (tri.environment != 0) {
-               tri.environment_map = environments.Get(maps, face[kEnvSlot]);
-               if (tri.environment_map.pixels == nullptr) tri.environment = 0;
-               for (int k = 0; k < 3; ++k) {
-                 const Vec16& nv = normals[corner[k]];
-                 tri.eu[k] = Low16(nv.x + 128);
-                 tri.ev[k] = Low16(nv.y + 128);
-               }
-             }
-           });
+  DrawEntries(objects, view,
+              [&](const Face& entry, const Face& face, const Vec16* normals, const unsigned* corner,
+                  TriangleSetup& tri) {
+                tri.kind = LowByte(entry[kShadingKind]);
+                tri.transparent = LowByte(face[kTransparent]);
+                tri.environment = LowByte(face[kEnvOn]);
+                for (int k = 0; k < 3; ++k)
+                  for (int c = 0; c < 3; ++c)
+                    tri.colour[k][c] = LowByte(face[kColour0 + 3 * k + c]);
+                if (tri.kind == kShadeTextured) {
+                  tri.texture = textures.Get(maps, entry[kTextureSlot]);
+                  if (tri.texture.pixels == nullptr)
+                    tri.kind = kShadeFlat;  // nothing to read: the face shows its corner-0 colour
+                  else if (tri.transparent != 0 && tri.texture.mask == nullptr)
+                    tri.transparent = 0;  // no mask says what to let through: opaque
+                  for (int k = 0; k < 3; ++k) {
+                    tri.u[k] = entry[kU0 + 2 * k];
+                    tri.v[k] = entry[kV0 + 2 * k];
+                  }
+                }
+                if (tri.environment != 0) {
+                  tri.environment_map = environments.Get(maps, face[kEnvSlot]);
+                  if (tri.environment_map.pixels == nullptr) tri.environment = 0;
+                  for (int k = 0; k < 3; ++k) {
+                    const Vec16& nv = normals[corner[k]];
+                    tri.eu[k] = Low16(nv.x + 128);
+                    tri.ev[k] = Low16(nv.y + 128);
+                  }
+                }
+              });
 }
 
 void DrawGradientBar(object_lib& objects) {

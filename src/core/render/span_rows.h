@@ -20,7 +20,6 @@
 namespace kyr {
 namespace span_rows {
 
-
 // n of a span: its width in columns, 1 when both sides meet. Steps and n come from the unclipped
 // xl and xr, so a clipped span keeps the slope of the whole one.
 KYR_ALWAYS_INLINE int SpanWidth(const SpanRow& r) { return r.xr == r.xl ? 1 : r.xr - r.xl; }
@@ -29,7 +28,7 @@ KYR_ALWAYS_INLINE int SpanWidth(const SpanRow& r) { return r.xr == r.xl ? 1 : r.
 struct Lerp {
   Fix14 value;
   Fix14 step;
-  // Starts at the left value of column s.
+  // Starts at the left value at column s. Steps are divided with truncation toward zero.
   KYR_ALWAYS_INLINE static Lerp AtLeft(const Fix14 (&ends)[2], int n) {
     return {ends[0], (ends[1] - ends[0]) / n};
   }
@@ -159,7 +158,8 @@ KYR_ALWAYS_INLINE void TextureEnvRow(const SpanRow& r, const SpanSources& s, con
   }
 }
 
-KYR_ALWAYS_INLINE void TextureMaskRow(const SpanRow& r, const SpanSources& s, const PixelTarget& t) {
+KYR_ALWAYS_INLINE void TextureMaskRow(const SpanRow& r, const SpanSources& s,
+                                      const PixelTarget& t) {
   const int start = FirstColumn(r);
   const int end = EndShort(r, t);
   if (end <= start) return;
@@ -169,8 +169,7 @@ KYR_ALWAYS_INLINE void TextureMaskRow(const SpanRow& r, const SpanSources& s, co
   for (int x = start; x < end; ++x, p += 3) {
     const uint8_t* tx = TexelAt(s.texture, u, v);
     const int m = MaskAt(s.texture, u, v);
-    for (int k = 0; k < 3; ++k)
-      p[k] = static_cast<uint8_t>((tx[k] * m + (255 - m) * p[k]) >> 8);
+    for (int k = 0; k < 3; ++k) p[k] = static_cast<uint8_t>((tx[k] * m + (255 - m) * p[k]) >> 8);
     u.Next();
     v.Next();
   }
@@ -276,11 +275,11 @@ using RowFn = void (*)(const SpanRow&, const SpanSources&, const PixelTarget&);
 // What each filler reads from the edges (beside x), and its row body.
 template <SpanFiller F>
 struct Filler;
-#define KYR_FILLER(name, row, needs)            \
-  template <>                                   \
-  struct Filler<SpanFiller::name> {             \
-    static constexpr int kNeeds = needs;        \
-    static constexpr RowFn kRow = row;          \
+#define KYR_FILLER(name, row, needs)     \
+  template <>                            \
+  struct Filler<SpanFiller::name> {      \
+    static constexpr int kNeeds = needs; \
+    static constexpr RowFn kRow = row;   \
   };
 KYR_FILLER(kFlat, FlatRow, 0)
 KYR_FILLER(kFlatBlend, FlatBlendRow, 0)
@@ -297,7 +296,8 @@ KYR_FILLER(kGouraudEnvBlend, GouraudEnvBlendRow, kNeedColours | kNeedEnvironment
 #undef KYR_FILLER
 
 // The filler of shading kind 0 … 2 with its transparency and environment flags.
-KYR_ALWAYS_INLINE bool SelectFiller(int kind, int transparent, int environment, SpanFiller& filler) {
+KYR_ALWAYS_INLINE bool SelectFiller(int kind, int transparent, int environment,
+                                    SpanFiller& filler) {
   static constexpr SpanFiller kTable[3][2][2] = {
       {{SpanFiller::kFlat, SpanFiller::kEnv}, {SpanFiller::kFlatBlend, SpanFiller::kEnvBlend}},
       {{SpanFiller::kTexture, SpanFiller::kTextureEnv},

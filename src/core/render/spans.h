@@ -49,8 +49,8 @@ struct TexelSource {
 
 // Everything a filler reads besides its row and the target.
 struct SpanSources {
-  TexelSource texture;      // the textured fillers
-  TexelSource environment;  // the environment fillers
+  TexelSource texture;            // the textured fillers
+  TexelSource environment;        // the environment fillers
   uint8_t colour[3] = {0, 0, 0};  // the flat fillers: bytes in target order
 };
 

@@ -1,8 +1,8 @@
 #pragma once
 // The first steps of a render: rotation of the current frame by the view's three angles and its
 // projection onto the 400 by 400 screen. Both write the projection buffer of `objects`:
-//   triples 0 … N − 1:     screen x, screen y (pixels) and depth (rotated z + "Move Z:") of vertex i;
-//   triples N … 2N − 1:    the normal of vertex i − N, rotated but not projected.
+//   triple i, i < N:   screen x, screen y (pixels) and depth (rotated z + "Move Z:") of vertex i;
+//   triple N + i:      the normal of vertex i, rotated but not projected.
 // Every value is cut to its low 16 bits. The selection and mapping code read these after a render.
 //
 // Arithmetic: angles index SinTable/CosTable (scale 512); products and sums are 32-bit; ">> 9"
@@ -29,7 +29,8 @@ void RotateFrame(object_lib& objects, const ViewControls& view);
 // screen x = trunc(−x / e) + 200 + move_x, screen y = trunc(−y / e) + 200 + move_y, depth = zz.
 void ProjectPerspective(object_lib& objects, const ViewControls& view);
 
-// The same with one e = 1 − (move_z + 1) / 256 for all vertices (1 when it is 0); depth = z + move_z.
+// The same with one e = 1 − (move_z + 1) / 256 for all vertices (1 when it is 0);
+// depth = z + move_z.
 void ProjectParallel(object_lib& objects, const ViewControls& view);
 
 // RotateFrame, then ProjectPerspective or ProjectParallel as view.perspective says.

@@ -8,7 +8,7 @@ namespace kyr {
 struct ViewControls {
   int move_x = 0;  // "Move X:", −128 … 128: added to every screen x, pixels
   int move_y = 0;  // "Move Y:", −128 … 128: added to every screen y, pixels
-  int move_z = 0;  // "Move Z:", −256 … 256: added to every rotated z (perspective: depth; parallel: scale)
+  int move_z = 0;  // "Move Z:", −256 … 256: added to every rotated z (depth, or parallel scale)
   int ax = 0;      // "Rotate X:", angle index 0 … 511 (only the low 9 bits are used)
   int ay = 0;      // "Rotate Y:"
   int az = 0;      // "Rotate Z:"
