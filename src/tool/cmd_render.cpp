@@ -28,16 +28,23 @@ std::array<GradientKey, 4> ParseKeys(const std::string& text) {
   std::istringstream in(text);
   std::array<GradientKey, 4> keys{};
   std::string word;
-  for (int k = 0; k < 4; ++k) {
+  for (GradientKey& key : keys) {
     if (!(in >> word)) throw InputError(bad);
-    int p = 0, r = 0, g = 0, b = 0;
-    char tail = 0;
-    if (std::sscanf(word.c_str(), "%d:%d,%d,%d%c", &p, &r, &g, &b, &tail) != 4)
-      throw InputError(bad);
-    for (int c : {p, r, g, b})
-      if (c < 0 || c > 255) throw InputError(bad);
-    keys[k] = GradientKey{static_cast<uint8_t>(p), static_cast<uint8_t>(r), static_cast<uint8_t>(g),
-                          static_cast<uint8_t>(b)};
+    // Four numbers separated by ':', ',', ',': each a whole number 0 … 255.
+    int values[4];
+    size_t from = 0;
+    for (int i = 0; i < 4; ++i) {
+      const size_t to = i < 3 ? word.find(i == 0 ? ':' : ',', from) : word.size();
+      if (to == std::string::npos) throw InputError(bad);
+      try {
+        values[i] = ParseInt("--keys", word.substr(from, to - from), 0, 255);
+      } catch (const InputError&) {
+        throw InputError(bad);
+      }
+      from = to + 1;
+    }
+    key = GradientKey{static_cast<uint8_t>(values[0]), static_cast<uint8_t>(values[1]),
+                      static_cast<uint8_t>(values[2]), static_cast<uint8_t>(values[3])};
   }
   if (in >> word) throw InputError(bad);
   if (keys[0].position != 0 || keys[3].position != 255 || keys[1].position < 1 ||
