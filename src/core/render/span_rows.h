@@ -17,6 +17,12 @@
 #define KYR_ALWAYS_INLINE inline
 #endif
 
+#if defined(__GNUC__)
+#define KYR_LIKELY(condition) __builtin_expect(!!(condition), 1)
+#else
+#define KYR_LIKELY(condition) (condition)
+#endif
+
 namespace kyr {
 namespace span_rows {
 
@@ -33,9 +39,12 @@ struct Lerp {
     return {ends[0], (ends[1] - ends[0]) / n};
   }
   // Starts where column s lies on the whole span: left + (s − xl) × step. Only called when the
-  // span draws something, so s − xl ≤ n and the product stays within |right − left|.
+  // span draws something, so s − xl ≤ n and the product stays within |right − left|. A span
+  // that is not cut (the common case) starts at its left value without waiting for the
+  // division: a branch here, not a select, lets the first texel be read while it runs.
   KYR_ALWAYS_INLINE static Lerp Advanced(const Fix14 (&ends)[2], int n, int skipped) {
     const Fix14 step = (ends[1] - ends[0]) / n;
+    if (KYR_LIKELY(skipped == 0)) return {ends[0], step};
     return {ends[0] + skipped * step, step};
   }
   KYR_ALWAYS_INLINE int Whole() const { return WholeFix14(value); }
