@@ -67,11 +67,14 @@ struct Edge {
     const int len = tri.y[b] - tri.y[a];
     const int k = row - tri.y[a];
     x_step = x_slope;
-    x = EdgeValueAt(tri.x[a], x_step, kX8, k);
+    // An edge that starts on its own first row (not cut at the top) starts at its corner's
+    // values without waiting for the steps' divisions: the first span can begin meanwhile.
+    const bool at_corner = KYR_LIKELY(k == 0);
+    x = at_corner ? ToEdgeX8(tri.x[a]) : EdgeValueAt(tri.x[a], x_step, kX8, k);
     int i = 0;
     auto add = [&](int from, int to) {
       step[i] = EdgeStep(from, to, kFix, len);
-      value[i] = EdgeValueAt(from, step[i], kFix, k);
+      value[i] = at_corner ? ToFix14(from) : EdgeValueAt(from, step[i], kFix, k);
       ++i;
     };
     if constexpr (kTex != 0) {
