@@ -5,6 +5,7 @@
 #include <sstream>
 #include <vector>
 
+#include "colour/ramp.h"
 #include "display/display_surface.h"
 #include "render/render_view.h"
 #include "texture/bmp_writer.h"
@@ -51,29 +52,6 @@ std::array<GradientKey, 4> ParseKeys(const std::string& text) {
       keys[2].position <= keys[1].position || keys[2].position > 254)
     throw InputError(bad);
   return keys;
-}
-
-// The colour ramp from the four keys, as the gradient editor builds it: three segments, 8.8 steps
-// truncated toward zero; the later segment wins at the inner keys.
-void BuildRamp(object_lib& objects) {
-  const auto& keys = objects.gradient_keys;
-  for (int s = 0; s < 3; ++s) {
-    const GradientKey& a = keys[s];
-    const GradientKey& b = keys[s + 1];
-    const int span = std::max(b.position - a.position, 1);
-    const int from[3] = {a.r, a.g, a.b}, to[3] = {b.r, b.g, b.b};
-    int value[3], step[3];
-    for (int c = 0; c < 3; ++c) {
-      step[c] = (256 * to[c] - 256 * from[c]) / span;
-      value[c] = 256 * from[c];
-    }
-    for (int i = a.position; i <= b.position; ++i) {
-      objects.colour_ramp[i] =
-          RGB{static_cast<uint8_t>(value[0] / 256), static_cast<uint8_t>(value[1] / 256),
-              static_cast<uint8_t>(value[2] / 256)};
-      for (int c = 0; c < 3; ++c) value[c] += step[c];
-    }
-  }
 }
 
 // "all" or comma-separated face numbers of the object: sets their selection flags.
@@ -141,7 +119,7 @@ int RunRender(const Args& args) {
   view.planar_frame = p.Has("--planar-frame");
   if (const Args* v = p.Get("--select")) ParseSelection((*v)[0], objects, o);
   if (const Args* v = p.Get("--keys")) objects.gradient_keys = ParseKeys((*v)[0]);
-  if (view.gradient_bar) BuildRamp(objects);
+  if (view.gradient_bar) BuildColourRamp(objects);
   const int repeat =
       p.Has("--repeat") ? ParseInt("--repeat", (*p.Get("--repeat"))[0], 1, 100000) : 1;
 
