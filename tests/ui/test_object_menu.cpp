@@ -308,6 +308,13 @@ void ObjectMenuTest::closeThenFlatRendersWithoutShowing() {
   QVERIFY(!ed->objRender->isVisible());
   Click(m, "SpeedButton12");
   QVERIFY(ed->objRender->isVisible());
+  // "Selected" with no face selected shows an empty picture; with one, only that face.
+  Click(m, "SpeedButton13");
+  QVERIFY(AllBlack(ed->objRender->presentation()->picture()));
+  ed->objects().SelectionFlags.fill(1);
+  Click(m, "SpeedButton13");
+  QVERIFY(!AllBlack(ed->objRender->presentation()->picture()));
+  ed->objects().SelectionFlags.fill(0);
 }
 
 void ObjectMenuTest::zBarExtremes() {
