@@ -21,9 +21,9 @@ build: configure
 run: build
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ] && [ -z "$$QT_QPA_PLATFORM" ]; then \
 	  echo "make run: no display here (DISPLAY is not set); run the editor under Xvfb: xvfb-run -a make run"; \
-	  exit 0; \
+	else \
+	  cd $(BUILD)/run && ./kyr; \
 	fi
-	@cd $(BUILD)/run && ./kyr
 
 test: build
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
