@@ -4,7 +4,6 @@
 #include <QFontDatabase>
 #include <QLabel>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -19,17 +18,6 @@ namespace {
 
 constexpr const char* kScaleButtons[5] = {"SpeedButton1", "SpeedButton2", "SpeedButton3", "SpeedButton4",
                                           "SpeedButton5"};
-
-// Frames of object o, other than f, whose data has another vertex count than `vertices`.
-QStringList FramesToEmpty(const object_lib& objects, int o, int f, int vertices) {
-  QStringList frames;
-  for (int k = 0; k < objects.frame_count[o] && k < kMaxFrames; ++k) {
-    const VertexBlock& block = objects.vertex_block[o][k];
-    if (k != f && !block.empty() && block.size() != 2 * static_cast<size_t>(vertices))
-      frames << QString::number(k);
-  }
-  return frames;
-}
 
 }  // namespace
 
@@ -138,14 +126,9 @@ void TForm16::BitBtn3Click() {
   const int o = objects.current_object;
   const int f = objects.current_frame[o];
   // Frames holding another number of vertices cannot stay with the new mesh: ask first.
-  const QStringList lost = FramesToEmpty(objects, o, f, vertices);
-  if (!lost.isEmpty()) {
-    const auto answer = QMessageBox::question(
-        this, windowTitle(),
-        QStringLiteral("Frames %1 of this object hold another number of vertices and will be emptied. Import anyway?")
-            .arg(lost.join(QStringLiteral(", "))));
-    if (answer != QMessageBox::Yes) return;
-  }
+  if (!ConfirmEmptyingFrames(this, FramesEmptiedByImport(objects, o, f, vertices),
+                             QStringLiteral("hold another number of vertices and will be emptied")))
+    return;
   ImportReport report;
   std::string error;
   if (!ImportAseIntoCurrentFrame(scan_, picked, scale_, objects, report, error)) {

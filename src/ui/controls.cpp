@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
@@ -100,6 +101,16 @@ void BuildControls(QWidget* page, std::initializer_list<ControlRow> rows,
     w->setEnabled(!(row.flags & kDisabled));
     if (row.flags & kHidden) w->hide();
   }
+}
+
+bool ConfirmEmptyingFrames(QWidget* dialog, const std::vector<int>& frames, const QString& what) {
+  if (frames.empty()) return true;
+  QStringList numbers;
+  for (int f : frames) numbers << QString::number(f);
+  const auto answer = QMessageBox::question(
+      dialog, dialog->windowTitle(),
+      QStringLiteral("Frames %1 of this object %2. Import anyway?").arg(numbers.join(QStringLiteral(", ")), what));
+  return answer == QMessageBox::Yes;
 }
 
 void ShowErrorText(QLabel* label, const QString& text) {

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QString>
 #include <initializer_list>
+#include <vector>
 
 class QWidget;
 class QButtonGroup;
@@ -51,6 +52,10 @@ struct ControlRow {
 // `groups` by number so that several tables can share one.
 void BuildControls(QWidget* page, std::initializer_list<ControlRow> rows,
                    QHash<int, QButtonGroup*>* groups = nullptr);
+
+// Asks before an import empties other frames of the object ("Frames 0, 2 of this object
+// <what>. Import anyway?"). True when there are none or the user says yes.
+bool ConfirmEmptyingFrames(QWidget* dialog, const std::vector<int>& frames, const QString& what);
 
 // Shows `text` in an error label (also as its tooltip, for texts longer than the label);
 // an empty text hides the label.

@@ -43,6 +43,12 @@ void TForm8::BitBtn1Click() {
     ShowErrorText(error_label, QStringLiteral("Pick a 3DS file in the list."));
     return;
   }
+  // The mesh's size is known only after the conversion: any other frame with data may be emptied.
+  const object_lib& objects = ed.objects();
+  const int o = objects.current_object;
+  if (!ConfirmEmptyingFrames(this, FramesEmptiedByImport(objects, o, objects.current_frame[o], -1),
+                             QStringLiteral("hold data that is emptied if the 3DS mesh has another number of vertices")))
+    return;
   Import3dsOptions options;
   options.converter = converter_.isEmpty()
                           ? FindConverter({ed.objects().start_directory,

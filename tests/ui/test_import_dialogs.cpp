@@ -68,6 +68,7 @@ class ImportDialogsTest : public QObject {
   void threeDsButtonFollowsDefine();
   void threeDsImportThroughTheConverter();
   void threeDsConverterFailure();
+  void threeDsAsksBeforeOtherFramesMayBeEmptied();
 };
 
 void ImportDialogsTest::scanListsTheObjects() {
@@ -274,6 +275,33 @@ void ImportDialogsTest::threeDsConverterFailure() {
   QVERIFY(!ed->importProgress->isVisible());
   QVERIFY(!Text(ed->import3dsDialog, "Label_Error").isEmpty());
   QCOMPARE(ed->objects().vertex_count[0], 8);
+}
+
+void ImportDialogsTest::threeDsAsksBeforeOtherFramesMayBeEmptied() {
+  QTemporaryDir dir;
+  QFile fake(dir.filePath("any.3ds"));
+  QVERIFY(fake.open(QIODevice::WriteOnly));
+  fake.close();
+  auto ed = WithEmptyObject(2);
+  PutCube(ed->objects(), 0, 60, 2);
+  ed->objects().current_frame[0] = 1;
+  ed->import3dsDialog->setConverter(dir.filePath("no-such-converter"));
+  Click(ed->menuObject, "BitBtn3DS");
+  ed->import3dsDialog->chooser()->setDirectory(dir.path());
+  QVERIFY(ClickListItem(ed->import3dsDialog->chooser()->files(), "any.3ds"));
+  bool asked = false;
+  QTimer::singleShot(0, [&asked] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    QVERIFY(box && box->text().contains("Frames 0"));
+    asked = true;
+    box->button(QMessageBox::No)->click();
+  });
+  Click(ed->import3dsDialog, "BitBtn1");
+  QVERIFY(asked);
+  // "No": the converter was not even started, and frame 0 keeps its cube.
+  QVERIFY(Find<QLabel>(ed->import3dsDialog, "Label_Error")->isHidden());
+  QCOMPARE(ed->objects().vertex_block[0][0].size(), size_t(16));
+  QVERIFY(ed->import3dsDialog->isVisible());
 }
 
 QTEST_MAIN(ImportDialogsTest)

@@ -40,14 +40,21 @@ void InstallFrameGeometry(object_lib& objects, int o, int f, VertexBlock&& block
   objects.face_count[o] = fc;
   report.vertex_count = n;
   report.face_count = fc;
-  report.cleared_frames.clear();
-  for (int g = 0; g < kMaxFrames; ++g) {
-    VertexBlock& other = objects.vertex_block[o][g];
-    if (g == f || other.empty() || other.size() == 2 * static_cast<size_t>(n)) continue;
-    VertexBlock().swap(other);
-    report.cleared_frames.push_back(g);
-  }
+  report.cleared_frames = FramesEmptiedByImport(objects, o, f, n);
+  for (int g : report.cleared_frames) VertexBlock().swap(objects.vertex_block[o][g]);
   NormalRebuild(objects, o, f);
+}
+
+std::vector<int> FramesEmptiedByImport(const object_lib& objects, int o, int f, int vertices) {
+  std::vector<int> frames;
+  if (o < 0 || o >= kMaxObjects) return frames;
+  for (int g = 0; g < kMaxFrames; ++g) {
+    const VertexBlock& other = objects.vertex_block[o][g];
+    if (g == f || other.empty()) continue;
+    if (vertices >= 0 && other.size() == 2 * static_cast<size_t>(vertices)) continue;
+    frames.push_back(g);
+  }
+  return frames;
 }
 
 }  // namespace kyr

@@ -37,4 +37,9 @@ Face ImportedFace(int a, int b, int c);
 void InstallFrameGeometry(object_lib& objects, int o, int f, VertexBlock&& block, FaceArray&& faces,
                           ImportReport& report);
 
+// The frames of object o that an import of `vertices` vertices into frame f would empty: the other
+// frames holding data for another vertex count. With `vertices` below 0 (not known before the
+// import) every other frame that holds data is listed.
+std::vector<int> FramesEmptiedByImport(const object_lib& objects, int o, int f, int vertices);
+
 }  // namespace kyr
