@@ -22,8 +22,8 @@ constexpr const char* kScaleButtons[5] = {"SpeedButton1", "SpeedButton2", "Speed
 }  // namespace
 
 TForm16::TForm16(Editor& editor)
-    : KyrForm(editor, "TForm16", QStringLiteral("Load .ASE file"), QSize(321, 262), FormFrame::Dialog),
-      chooser_(nullptr), notebook_(new QStackedWidget(this)) {
+    : FileDialog(editor, "TForm16", QStringLiteral("Load .ASE file"), QSize(321, 262)),
+      notebook_(new QStackedWidget(this)) {
   notebook_->setObjectName(QStringLiteral("Notebook1"));
   notebook_->setGeometry(0, 0, 321, 262);
   auto* load = new QWidget(notebook_);
@@ -33,12 +33,11 @@ TForm16::TForm16(Editor& editor)
   notebook_->addWidget(load);
   notebook_->addWidget(import);
 
-  chooser_ = new FileChooser(load, QStringLiteral("*.ase"), QRect(8, 8, 150, 22), QRect(8, 34, 150, 180),
-                             QRect(164, 8, 149, 206));
+  InstallChooser(load, {QStringLiteral("*.ase"), QRect(8, 8, 150, 22), QRect(8, 34, 150, 180),
+                        QRect(164, 8, 149, 206), QRect(8, 216, 150, 44)});
   BuildControls(load, {
                           {"BitBtn2", Ctl::BitBtn, "Open", nullptr, 164, 226, 72, 26},
                           {"BitBtn1", Ctl::BitBtn, "Cancel", nullptr, 241, 226, 72, 26},
-                          {"Label_LoadError", Ctl::ErrorLabel, "", nullptr, 8, 216, 150, 44},
                       });
   QHash<int, QButtonGroup*> groups;
   BuildControls(import,
@@ -78,26 +77,24 @@ TForm16::TForm16(Editor& editor)
 
 void TForm16::Open() {
   notebook_->setCurrentIndex(0);
-  chooser_->refresh();
-  Control<QLabel>("Label_LoadError")->hide();
   ShowModalDialog();
 }
 
-void TForm16::ShowError(const char* label, const QString& text) { ShowErrorText(Control<QLabel>(label), text); }
+void TForm16::ShowImportError(const QString& text) { ShowErrorText(Control<QLabel>("Label_ImportError"), text); }
 
 void TForm16::BitBtn2Click() {
-  const QString path = chooser_->selectedFilePath();
+  const QString path = chooser()->selectedFilePath();
   if (path.isEmpty()) {
-    ShowError("Label_LoadError", QStringLiteral("Pick an ASE file in the list."));
+    ShowError(QStringLiteral("Pick an ASE file in the list."));
     return;
   }
   std::string error;
   if (!ScanAseFile(path.toStdString(), scan_, error)) {
-    ShowError("Label_LoadError", QString::fromStdString(error));
+    ShowError(QString::fromStdString(error));
     return;
   }
-  Control<QLabel>("Label_LoadError")->hide();
-  Control<QLabel>("Label_ImportError")->hide();
+  ShowError(QString());
+  ShowImportError(QString());
   auto* list = Control<QListWidget>("ListBox1");
   list->clear();
   for (const std::string& line : scan_.list_lines) list->addItem(QString::fromStdString(line));
@@ -132,10 +129,10 @@ void TForm16::BitBtn3Click() {
   ImportReport report;
   std::string error;
   if (!ImportAseIntoCurrentFrame(scan_, picked, scale_, objects, report, error)) {
-    ShowError("Label_ImportError", QString::fromStdString(error));
+    ShowImportError(QString::fromStdString(error));
     return;
   }
-  Control<QLabel>("Label_ImportError")->hide();
+  ShowImportError(QString());
   editor().SetFiveWindowsEnabled(true);
   list->clear();
   Control<QLabel>("Label1")->setText(QString::number(report.vertex_count));

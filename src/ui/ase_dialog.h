@@ -6,20 +6,17 @@
 #include <QString>
 
 #include "import/ase_import.h"
-#include "ui/kyr_form.h"
+#include "ui/file_dialog.h"
 
 class QStackedWidget;
 
 namespace kyr::ui {
 
-class FileChooser;
-
-class TForm16 : public KyrForm {
+class TForm16 : public FileDialog {
   Q_OBJECT
  public:
   explicit TForm16(Editor& editor);
 
-  FileChooser* chooser() const { return chooser_; }
   QStackedWidget* notebook() const { return notebook_; }
   double scale() const { return scale_; }
   const AseScan& scan() const { return scan_; }
@@ -32,9 +29,8 @@ class TForm16 : public KyrForm {
   void CancelClick();   // "Cancel" on either page
 
  private:
-  void ShowError(const char* label, const QString& text);
+  void ShowImportError(const QString& text);
 
-  FileChooser* chooser_;
   QStackedWidget* notebook_;
   AseScan scan_;
   double scale_ = 1.0;

@@ -15,9 +15,9 @@
 namespace kyr::ui {
 
 TForm5::TForm5(Editor& editor)
-    : KyrForm(editor, "TForm5", QStringLiteral("Load BMP file"), QSize(430, 250), FormFrame::Dialog),
-      chooser_(new FileChooser(this, QStringLiteral("*.bmp"), QRect(8, 8, 140, 22), QRect(8, 34, 140, 130),
-                               QRect(152, 8, 130, 156))) {
+    : FileDialog(editor, "TForm5", QStringLiteral("Load BMP file"), QSize(430, 250)) {
+  InstallChooser(this, {QStringLiteral("*.bmp"), QRect(8, 8, 140, 22), QRect(8, 34, 140, 130),
+                        QRect(152, 8, 130, 156), QRect(8, 170, 412, 36)});
   BuildControls(this, {
                           {"Image1", Ctl::Label, "", nullptr, 292, 8, 128, 128},
                           {"Label1", Ctl::Label, "", nullptr, 292, 142, 128, 16},
@@ -25,8 +25,6 @@ TForm5::TForm5(Editor& editor)
                           {"Label2", Ctl::Label, "0", nullptr, 312, 162, 40, 16},
                           {"Label_Y", Ctl::Label, "Y:", nullptr, 356, 162, 20, 16},
                           {"Label3", Ctl::Label, "0", nullptr, 376, 162, 40, 16},
-                          // Why "OK" is off, or why loading failed.
-                          {"Label_Error", Ctl::ErrorLabel, "", nullptr, 8, 170, 412, 36},
                           {"BitBtn1", Ctl::BitBtn, "OK", nullptr, 152, 214, 80, 26, kDisabled},
                           {"BitBtn2", Ctl::BitBtn, "Cancel", nullptr, 246, 214, 80, 26},
                           {"BitBtn3", Ctl::BitBtn, "None", nullptr, 340, 214, 80, 26},
@@ -34,7 +32,7 @@ TForm5::TForm5(Editor& editor)
   auto* preview = Control<QLabel>("Image1");
   preview->setFrameShape(QFrame::Box);
   preview->setAlignment(Qt::AlignCenter);
-  connect(chooser_, &FileChooser::fileClicked, this, &TForm5::FileListBox1Click);
+  connect(chooser(), &FileChooser::fileClicked, this, &TForm5::FileListBox1Click);
   connect(Control<QPushButton>("BitBtn1"), &QPushButton::clicked, this, &TForm5::BitBtn1Click);
   connect(Control<QPushButton>("BitBtn2"), &QPushButton::clicked, this, &TForm5::BitBtn2Click);
   connect(Control<QPushButton>("BitBtn3"), &QPushButton::clicked, this, &TForm5::BitBtn3Click);
@@ -43,11 +41,8 @@ TForm5::TForm5(Editor& editor)
 
 void TForm5::Open(int purpose) {
   editor().maps().bitmap_dialog_purpose = purpose;
-  chooser_->refresh();
   ShowModalDialog();
 }
-
-void TForm5::ShowRefusal(const QString& text) { ShowErrorText(Control<QLabel>("Label_Error"), text); }
 
 void TForm5::FileListBox1Click(const QString& path) {
   picked_path_ = path;
@@ -62,13 +57,14 @@ void TForm5::FileListBox1Click(const QString& path) {
     Control<QLabel>("Label1")->setText(QString::fromStdString(v.depth_text));
   }
   Control<QWidget>("BitBtn1")->setEnabled(v.ok_enabled);
-  ShowRefusal(QString::fromStdString(v.refusal));
+  // Why "OK" is off.
+  ShowError(QString::fromStdString(v.refusal));
 }
 
 void TForm5::BitBtn1Click() {
   const BitmapLoadResult r = AcceptBitmapFile(editor().maps(), picked_path_.toStdString());
   if (!r.ok) {  // the file changed since it was clicked
-    ShowRefusal(QString::fromStdString(r.error));
+    ShowError(QString::fromStdString(r.error));
     Control<QWidget>("BitBtn1")->setEnabled(false);
     return;
   }

@@ -5,18 +5,15 @@
 
 #include <QString>
 
-#include "ui/kyr_form.h"
+#include "ui/file_dialog.h"
 
 namespace kyr::ui {
 
-class FileChooser;
-
-class TForm5 : public KyrForm {
+class TForm5 : public FileDialog {
   Q_OBJECT
  public:
   explicit TForm5(Editor& editor);
 
-  FileChooser* chooser() const { return chooser_; }
   // Sets the purpose and shows the dialog with the five windows disabled.
   void Open(int purpose);
 
@@ -26,9 +23,6 @@ class TForm5 : public KyrForm {
   void BitBtn3Click();  // "None"
 
  private:
-  void ShowRefusal(const QString& text);
-
-  FileChooser* chooser_;
   QString picked_path_;
 };
 

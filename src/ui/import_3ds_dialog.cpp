@@ -14,12 +14,11 @@
 namespace kyr::ui {
 
 TForm8::TForm8(Editor& editor)
-    : KyrForm(editor, "TForm8", QStringLiteral("Load 3DS file"), QSize(321, 262), FormFrame::Dialog),
-      chooser_(new FileChooser(this, QStringLiteral("*.3ds"), QRect(8, 8, 150, 22), QRect(8, 34, 150, 180),
-                               QRect(164, 8, 149, 180))) {
+    : FileDialog(editor, "TForm8", QStringLiteral("Load 3DS file"), QSize(321, 262)) {
+  InstallChooser(this, {QStringLiteral("*.3ds"), QRect(8, 8, 150, 22), QRect(8, 34, 150, 180),
+                        QRect(164, 8, 149, 180), QRect(8, 216, 150, 44)});
   BuildControls(this, {
                           {"Label1", Ctl::Label, "Label1", nullptr, 164, 192, 149, 14, kHidden},
-                          {"Label_Error", Ctl::ErrorLabel, "", nullptr, 8, 216, 150, 44},
                           {"BitBtn1", Ctl::BitBtn, "Ok", nullptr, 164, 226, 46, 26},
                           {"BitBtn3", Ctl::BitBtn, "Cancel", nullptr, 213, 226, 50, 26},
                           {"BitBtn2", Ctl::BitBtn, "None", nullptr, 266, 226, 47, 26},
@@ -29,18 +28,13 @@ TForm8::TForm8(Editor& editor)
   CentreOnScreen();
 }
 
-void TForm8::Open() {
-  chooser_->refresh();
-  Control<QLabel>("Label_Error")->hide();
-  ShowModalDialog();
-}
+void TForm8::Open() { ShowModalDialog(); }
 
 void TForm8::BitBtn1Click() {
   Editor& ed = editor();
-  auto* error_label = Control<QLabel>("Label_Error");
-  const QString path = chooser_->selectedFilePath();
+  const QString path = chooser()->selectedFilePath();
   if (path.isEmpty()) {
-    ShowErrorText(error_label, QStringLiteral("Pick a 3DS file in the list."));
+    ShowError(QStringLiteral("Pick a 3DS file in the list."));
     return;
   }
   // The mesh's size is known only after the conversion: any other frame with data may be emptied.
@@ -67,10 +61,10 @@ void TForm8::BitBtn1Click() {
   const bool ok = Import3dsIntoCurrentFrame(path.toStdString(), ed.objects(), options, report, error);
   progress->hide();
   if (!ok) {
-    ShowErrorText(error_label, QString::fromStdString(error));
+    ShowError(QString::fromStdString(error));
     return;
   }
-  error_label->hide();
+  ShowError(QString());
   ed.menuObject->AfterFrameImported();
   ed.menuObject->Render();
   CloseDialog();

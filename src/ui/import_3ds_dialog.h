@@ -5,18 +5,15 @@
 
 #include <QString>
 
-#include "ui/kyr_form.h"
+#include "ui/file_dialog.h"
 
 namespace kyr::ui {
 
-class FileChooser;
-
-class TForm8 : public KyrForm {
+class TForm8 : public FileDialog {
   Q_OBJECT
  public:
   explicit TForm8(Editor& editor);
 
-  FileChooser* chooser() const { return chooser_; }
   // The converter to run; empty: conv.exe in the start directory, then beside the editor.
   void setConverter(const QString& path) { converter_ = path; }
 
@@ -26,7 +23,6 @@ class TForm8 : public KyrForm {
   void BitBtn3Click();  // "Cancel"
 
  private:
-  FileChooser* chooser_;
   QString converter_;
 };
 

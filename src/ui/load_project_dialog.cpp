@@ -13,26 +13,18 @@
 namespace kyr::ui {
 
 Tl_pro::Tl_pro(Editor& editor)
-    : KyrForm(editor, "Tl_pro", QStringLiteral("Load project"), QSize(297, 183), FormFrame::Dialog),
-      chooser_(new FileChooser(this, QStringLiteral("*.kyr"), QRect(8, 8, 140, 22), QRect(8, 34, 140, 110),
-                               QRect(152, 8, 137, 136))) {
+    : FileDialog(editor, "Tl_pro", QStringLiteral("Load project"), QSize(297, 183)) {
+  InstallChooser(this, {QStringLiteral("*.kyr"), QRect(8, 8, 140, 22), QRect(8, 34, 140, 110),
+                        QRect(152, 8, 137, 136), QRect(8, 146, 140, 34)});
   BuildControls(this, {
                           {"BitBtn1", Ctl::BitBtn, "Open", nullptr, 152, 150, 66, 26, kDisabled},
                           {"BitBtn2", Ctl::BitBtn, "Cancel", nullptr, 223, 150, 66, 26},
-                          // Why the picked file was refused; hidden until then.
-                          {"Label_Error", Ctl::ErrorLabel, "", nullptr, 8, 146, 140, 34},
                       });
-  connect(chooser_, &FileChooser::fileSelectionChanged, this, &Tl_pro::FileListBox1Change);
-  connect(chooser_, &FileChooser::fileClicked, this, &Tl_pro::FileListBox1Click);
+  connect(chooser(), &FileChooser::fileSelectionChanged, this, &Tl_pro::FileListBox1Change);
+  connect(chooser(), &FileChooser::fileClicked, this, &Tl_pro::FileListBox1Click);
   connect(Control<QPushButton>("BitBtn1"), &QPushButton::clicked, this, &Tl_pro::BitBtn1Click);
   connect(Control<QPushButton>("BitBtn2"), &QPushButton::clicked, this, &Tl_pro::BitBtn2Click);
   CentreOnScreen();
-}
-
-void Tl_pro::showEvent(QShowEvent* event) {
-  chooser_->refresh();  // files saved since the last use show up
-  Control<QLabel>("Label_Error")->hide();
-  KyrForm::showEvent(event);
 }
 
 void Tl_pro::FileListBox1Change(const QString& path) { load_file_name_ = path; }
@@ -43,17 +35,16 @@ void Tl_pro::FileListBox1Click(const QString& path) {
 }
 
 void Tl_pro::BitBtn1Click() {
-  auto* error_label = Control<QLabel>("Label_Error");
   std::string error;
   if (load_file_name_.isEmpty()) {
-    ShowErrorText(error_label, QStringLiteral("Pick a project file in the list."));
+    ShowError(QStringLiteral("Pick a project file in the list."));
     return;
   }
   if (!ReadProjectFile(load_file_name_.toStdString(), editor().maps(), editor().objects(), error)) {
-    ShowErrorText(error_label, QString::fromStdString(error));
+    ShowError(QString::fromStdString(error));
     return;
   }
-  error_label->hide();
+  ShowError(QString());
   editor().SetFiveWindowsEnabled(true);
   editor().menuMap->AfterProjectRead();
   editor().menuObject->AfterProjectRead();

@@ -3,18 +3,15 @@
 // Project. A file that cannot be read is refused with the reason shown in the dialog, and the
 // open project stays as it was.
 
-#include "ui/kyr_form.h"
+#include "ui/file_dialog.h"
 
 namespace kyr::ui {
 
-class FileChooser;
-
-class Tl_pro : public KyrForm {
+class Tl_pro : public FileDialog {
   Q_OBJECT
  public:
   explicit Tl_pro(Editor& editor);
 
-  FileChooser* chooser() const { return chooser_; }
   const QString& loadFileName() const { return load_file_name_; }
 
   void FileListBox1Change(const QString& path);
@@ -22,11 +19,7 @@ class Tl_pro : public KyrForm {
   void BitBtn1Click();  // "Open"
   void BitBtn2Click();  // "Cancel"
 
- protected:
-  void showEvent(QShowEvent* event) override;
-
  private:
-  FileChooser* chooser_;
   QString load_file_name_;
 };
 

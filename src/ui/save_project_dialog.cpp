@@ -17,29 +17,21 @@
 namespace kyr::ui {
 
 Ts_pro::Ts_pro(Editor& editor)
-    : KyrForm(editor, "Ts_pro", QStringLiteral("Save project"), QSize(301, 243), FormFrame::Dialog),
-      chooser_(new FileChooser(this, QStringLiteral("*.kyr"), QRect(8, 8, 140, 22), QRect(8, 34, 140, 110),
-                               QRect(152, 8, 141, 136))) {
+    : FileDialog(editor, "Ts_pro", QStringLiteral("Save project"), QSize(301, 243)) {
+  InstallChooser(this, {QStringLiteral("*.kyr"), QRect(8, 8, 140, 22), QRect(8, 34, 140, 110),
+                        QRect(152, 8, 141, 136), QRect(8, 176, 140, 32)});
   BuildControls(this, {
                           {"Label1", Ctl::Label, "File name :", nullptr, 8, 152, 70, 16},
                           {"Edit1", Ctl::Edit, "*.kyr", nullptr, 80, 150, 213, 22},
                           {"BitBtn2", Ctl::BitBtn, "Save", nullptr, 152, 178, 66, 26, kDisabled},
                           {"BitBtn1", Ctl::BitBtn, "Cancel", nullptr, 227, 178, 66, 26},
-                          // Why nothing was saved; hidden until then.
-                          {"Label_Error", Ctl::ErrorLabel, "", nullptr, 8, 176, 140, 32},
                           {"ProgressBar1", Ctl::Progress, "", nullptr, 8, 216, 285, 16},
                       });
   Control<QLineEdit>("Edit1")->installEventFilter(this);
-  connect(chooser_, &FileChooser::fileClicked, this, &Ts_pro::FileListBox1Click);
+  connect(chooser(), &FileChooser::fileClicked, this, &Ts_pro::FileListBox1Click);
   connect(Control<QPushButton>("BitBtn2"), &QPushButton::clicked, this, &Ts_pro::BitBtn2Click);
   connect(Control<QPushButton>("BitBtn1"), &QPushButton::clicked, this, &Ts_pro::BitBtn1Click);
   CentreOnScreen();
-}
-
-void Ts_pro::showEvent(QShowEvent* event) {
-  chooser_->refresh();
-  Control<QLabel>("Label_Error")->hide();
-  KyrForm::showEvent(event);
 }
 
 bool Ts_pro::eventFilter(QObject* watched, QEvent* event) {
@@ -51,7 +43,7 @@ void Ts_pro::ResetProgress() { Control<QProgressBar>("ProgressBar1")->setValue(0
 
 void Ts_pro::FileListBox1Click(const QString&) {
   // Picking a file puts its name into the edit.
-  Control<QLineEdit>("Edit1")->setText(chooser_->selectedFileName());
+  Control<QLineEdit>("Edit1")->setText(chooser()->selectedFileName());
   Control<QWidget>("BitBtn2")->setEnabled(true);
   save_file_name_ = Control<QLineEdit>("Edit1")->text();
 }
@@ -61,8 +53,6 @@ void Ts_pro::Edit1Click() {
   save_file_name_ = Control<QLineEdit>("Edit1")->text();
 }
 
-void Ts_pro::ShowError(const QString& text) { ShowErrorText(Control<QLabel>("Label_Error"), text); }
-
 void Ts_pro::BitBtn2Click() {
   save_file_name_ = Control<QLineEdit>("Edit1")->text();
   const QString name = save_file_name_.trimmed();
@@ -70,7 +60,7 @@ void Ts_pro::BitBtn2Click() {
     ShowError(QStringLiteral("Type a file name (without * or ?)."));
     return;
   }
-  const QString path = QFileInfo(name).isAbsolute() ? name : QDir(chooser_->directory()).filePath(name);
+  const QString path = QFileInfo(name).isAbsolute() ? name : QDir(chooser()->directory()).filePath(name);
   auto* bar = Control<QProgressBar>("ProgressBar1");
   std::string error;
   const bool ok = WriteProjectFile(path.toStdString(), editor().maps(), editor().objects(), error,
@@ -83,8 +73,8 @@ void Ts_pro::BitBtn2Click() {
     ShowError(QString::fromStdString(error));
     return;
   }
-  Control<QLabel>("Label_Error")->hide();
-  chooser_->refresh();
+  ShowError(QString());
+  chooser()->refresh();
   CloseDialog();
 }
 

@@ -3,18 +3,15 @@
 // project written to it with a progress bar. A name without a folder goes into the folder chosen
 // in the dialog. A name with wildcard characters ("*.kyr", the edit's first text) is no name.
 
-#include "ui/kyr_form.h"
+#include "ui/file_dialog.h"
 
 namespace kyr::ui {
 
-class FileChooser;
-
-class Ts_pro : public KyrForm {
+class Ts_pro : public FileDialog {
   Q_OBJECT
  public:
   explicit Ts_pro(Editor& editor);
 
-  FileChooser* chooser() const { return chooser_; }
   const QString& saveFileName() const { return save_file_name_; }
   // The save progress bar back to 0.
   void ResetProgress();
@@ -26,12 +23,8 @@ class Ts_pro : public KyrForm {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
-  void showEvent(QShowEvent* event) override;
 
  private:
-  void ShowError(const QString& text);
-
-  FileChooser* chooser_;
   QString save_file_name_;
 };
 

@@ -147,7 +147,7 @@ void ImportDialogsTest::badFilesAreRefused() {
   const auto before = ed->objects().vertex_block[0][0];
   Scan(*ed, dir.path(), "nul.ase");
   QCOMPARE(ed->aseDialog->notebook()->currentIndex(), 0);
-  QVERIFY(Text(ed->aseDialog, "Label_LoadError").contains("nul.ase"));
+  QVERIFY(Text(ed->aseDialog, "Label_Error").contains("nul.ase"));
   Click(ed->aseDialog, "BitBtn1");
   Scan(*ed, dir.path(), "corner.ase");
   QVERIFY(ClickListItem(Find<QListWidget>(ed->aseDialog, "ListBox1"), "Box01      8       12"));
