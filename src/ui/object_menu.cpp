@@ -3,7 +3,9 @@
 #include <QButtonGroup>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
+#include <QPixmap>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -179,7 +181,7 @@ void TMenu_Object::BuildTexturePage(QWidget* page) {
                    });
   BuildControls(g, {
                        {"Bevel2", Ctl::Bevel, "", nullptr, 9, 4, 78, 69},
-                       {"PaintBox1", Ctl::Bevel, "", nullptr, 11, 6, 74, 65},
+                       {"PaintBox1", Ctl::Label, "", nullptr, 11, 6, 74, 65},
                    });
 }
 
@@ -333,6 +335,8 @@ void TMenu_Object::SpeedButton1Click() {
   notebook_->setCurrentIndex(0);
   Render();
   StoreName();
+  SwatchRefresh();
+  RampBoxPaint();
   const mapping_lib& m = editor().maps();
   const bool mappable = m.texture_count > 0 && m.texture_width[m.current_texture] > 0;
   for (const char* name : {"SpeedButton6", "SpeedButton7", "SpeedButton8"})
@@ -494,6 +498,28 @@ void TMenu_Object::AfterFrameImported() {
 
 void TMenu_Object::RenderIfViewShown() {
   if (editor().objRender->isVisible()) Render();
+}
+
+void TMenu_Object::SwatchRefresh() {
+  const object_lib& o = editor().objects();
+  const char* swatches[] = {"Shape1", "Shape2", "Shape3"};
+  for (int k = 0; k < 3; ++k) {
+    const RGB& c = o.paint_colours[k];
+    Control<QWidget>(swatches[k])
+        ->setStyleSheet(QStringLiteral("background: rgb(%1, %2, %3);").arg(c.r).arg(c.g).arg(c.b));
+  }
+}
+
+void TMenu_Object::RampBoxPaint() {
+  // Row i shows ramp entry 4 × i, 70 pixels wide.
+  QImage box(74, 65, QImage::Format_RGB888);
+  box.fill(palette().color(QPalette::Window));
+  const object_lib& o = editor().objects();
+  for (int i = 0; i < 64; ++i) {
+    const RGB& c = o.colour_ramp[4 * i];
+    for (int x = 0; x < 70; ++x) box.setPixel(x, i, qRgb(c.r, c.g, c.b));
+  }
+  Control<QLabel>("PaintBox1")->setPixmap(QPixmap::fromImage(box));
 }
 
 }  // namespace kyr::ui

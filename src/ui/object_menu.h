@@ -51,6 +51,9 @@ class TMenu_Object : public KyrForm {
   void SpeedButton14Click();  // "Close"
   void ScrollBarChange(int bar, int position);
 
+  // The three paint colour swatches, and the ramp box (ramp entry 4i on row i).
+  void SwatchRefresh();
+  void RampBoxPaint();
   // After an import filled the current frame: the selection and page buttons, the name.
   void AfterFrameImported();
   // After a project file was read: counts, names and the buttons that an object enables.

@@ -63,6 +63,7 @@ class ObjectMenuTest : public QObject {
   void defineDialogClosedByFrame();
   void objectLimit();
   void frameLimit();
+  void faceLetterRefreshesSwatchesAndRamp();
   void infoPage();
 };
 
@@ -436,6 +437,22 @@ void ObjectMenuTest::frameLimit() {
   QCOMPARE(ed->objects().frame_count[0], 256);
   QVERIFY(!Enabled(m, "BitBtn11"));
   QVERIFY(FiveWindowsAre(*ed, true));
+}
+
+void ObjectMenuTest::faceLetterRefreshesSwatchesAndRamp() {
+  auto ed = OpenObjectMenu();
+  TMenu_Object* m = ed->menuObject;
+  PutCube(ed->objects(), 0);
+  m->ObjectRefresh();
+  ed->objects().paint_colours[1] = RGB{10, 20, 30};
+  ed->objects().colour_ramp[8] = RGB{200, 100, 50};
+  Click(m, "SpeedButton1");
+  QCOMPARE(m->notebook()->currentIndex(), 0);
+  QVERIFY(Find<QWidget>(m, "Shape2")->styleSheet().contains("rgb(10, 20, 30)"));
+  QVERIFY(Find<QWidget>(m, "Shape1")->styleSheet().contains("rgb(255, 0, 0)"));
+  const QImage ramp = Find<QLabel>(m, "PaintBox1")->pixmap().toImage();
+  QCOMPARE(QColor(ramp.pixel(5, 2)), QColor(200, 100, 50));
+  QVERIFY(Find<QWidget>(m, "SpeedButton6")->isEnabled() == false);  // no texture to map with
 }
 
 void ObjectMenuTest::infoPage() {
