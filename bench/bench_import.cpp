@@ -129,41 +129,51 @@ std::string Converter() {
 // The corpus lies beside the source tree, as the tests find it.
 std::string Jeep1() { return Folder(Folder(__FILE__)) + "/../shared/corpus/3ds/jeep1.3ds"; }
 
-void BM_ConverterJeep1(benchmark::State& state) {
-  const std::string conv = Converter();
-  if (conv.empty() || ::access(Jeep1().c_str(), R_OK) != 0) {
-    state.SkipWithError("conv.exe or jeep1.3ds not found (set KYR_CONV)");
-    return;
+// The converter and a temporary folder for its output; `ready` is false (and the benchmark
+// skipped) when either is missing.
+struct ConverterRun {
+  std::string conv, output;
+  char dir[32] = "/tmp/kyr-bench-XXXXXX";
+  bool ready = false;
+  explicit ConverterRun(benchmark::State& state) : conv(Converter()) {
+    if (conv.empty() || ::access(Jeep1().c_str(), R_OK) != 0) {
+      state.SkipWithError("conv.exe or jeep1.3ds not found (set KYR_CONV)");
+      return;
+    }
+    if (!::mkdtemp(dir)) {
+      state.SkipWithError("no temporary folder");
+      return;
+    }
+    output = std::string(dir) + "/obj.$$$";
+    ready = true;
   }
-  char dir[] = "/tmp/kyr-bench-XXXXXX";
-  if (!::mkdtemp(dir)) return state.SkipWithError("no temporary folder");
-  const std::string out = std::string(dir) + "/obj.$$$";
+  ~ConverterRun() {
+    if (!ready) return;
+    ::unlink(output.c_str());
+    ::rmdir(dir);
+  }
+};
+
+void BM_ConverterJeep1(benchmark::State& state) {
+  ConverterRun run(state);
+  if (!run.ready) return;
   std::string error;
   for (auto _ : state)
-    if (!RunConverter(conv, Jeep1(), out, {}, error)) state.SkipWithError(error.c_str());
-  ::unlink(out.c_str());
-  ::rmdir(dir);
+    if (!RunConverter(run.conv, Jeep1(), run.output, {}, error)) state.SkipWithError(error.c_str());
 }
 BENCHMARK(BM_ConverterJeep1)->Unit(benchmark::kMillisecond);
 
 void BM_Import3dsJeep1(benchmark::State& state) {
-  const std::string conv = Converter();
-  if (conv.empty() || ::access(Jeep1().c_str(), R_OK) != 0) {
-    state.SkipWithError("conv.exe or jeep1.3ds not found (set KYR_CONV)");
-    return;
-  }
-  char dir[] = "/tmp/kyr-bench-XXXXXX";
-  if (!::mkdtemp(dir)) return state.SkipWithError("no temporary folder");
+  ConverterRun run(state);
+  if (!run.ready) return;
   Import3dsOptions options;
-  options.converter = conv;
-  options.output = std::string(dir) + "/obj.$$$";
+  options.converter = run.conv;
+  options.output = run.output;
   Project p = Target();
   ImportReport report;
   std::string error;
   for (auto _ : state)
     if (!Import3dsFile(Jeep1(), *p.objects, 0, 0, options, report, error)) state.SkipWithError(error.c_str());
-  ::unlink(options.output.c_str());
-  ::rmdir(dir);
 }
 BENCHMARK(BM_Import3dsJeep1)->Unit(benchmark::kMillisecond);
 

@@ -113,17 +113,15 @@ void TForm16::ListBox1Click() {
 void TForm16::BitBtn3Click() {
   auto* list = Control<QListWidget>("ListBox1");
   std::vector<int> picked;
-  int vertices = 0;
   for (int row = 0; row < list->count(); ++row) {
     if (!list->item(row)->isSelected()) continue;
     picked.push_back(row);
-    if (row < static_cast<int>(scan_.entries.size())) vertices += scan_.entries[row].vertex_count;
   }
   object_lib& objects = editor().objects();
   const int o = objects.current_object;
   const int f = objects.current_frame[o];
   // Frames holding another number of vertices cannot stay with the new mesh: ask first.
-  if (!ConfirmEmptyingFrames(this, FramesEmptiedByImport(objects, o, f, vertices),
+  if (!ConfirmEmptyingFrames(this, FramesEmptiedByImport(objects, o, f, PickedVertexCount(scan_, picked)),
                              QStringLiteral("hold another number of vertices and will be emptied")))
     return;
   ImportReport report;

@@ -323,4 +323,11 @@ bool ImportAseIntoCurrentFrame(AseScan& scan, const std::vector<int>& picked_lin
   return ImportAse(scan, picked_lines, scale, objects, o, f, report, error);
 }
 
+int PickedVertexCount(const AseScan& scan, const std::vector<int>& picked_lines) {
+  int vertices = 0;
+  for (int line : picked_lines)
+    if (line >= 0 && line < static_cast<int>(scan.entries.size())) vertices += scan.entries[line].vertex_count;
+  return vertices;
+}
+
 }  // namespace kyr

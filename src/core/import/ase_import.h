@@ -92,6 +92,9 @@ constexpr double kAseScales[5] = {100.0, 10.0, 1.0, 0.1, 0.01};
 bool ImportAse(AseScan& scan, const std::vector<int>& picked_lines, double scale, object_lib& objects,
                int o, int f, ImportReport& report, std::string& error);
 
+// The vertex count an import of `picked_lines` would give (numbers outside the list ignored).
+int PickedVertexCount(const AseScan& scan, const std::vector<int>& picked_lines);
+
 // The same into the current frame of the current object, as the dialog's "Import" does.
 bool ImportAseIntoCurrentFrame(AseScan& scan, const std::vector<int>& picked_lines, double scale,
                                object_lib& objects, ImportReport& report, std::string& error);
