@@ -1,0 +1,150 @@
+#include "edit/mapping.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "io/message.h"
+
+namespace kyr {
+namespace {
+
+constexpr int kViewCentre = kObjectViewSize / 2;
+constexpr double kPi = 3.14159265358979323846;
+
+struct Slot {
+  int index = 0;
+  int width = 0, height = 0;
+  bool masked = false;
+};
+
+// The current slot when faces can be mapped onto it; otherwise the reason in `refusal`.
+Slot CurrentSlot(const mapping_lib& maps, EditResult& refusal) {
+  Slot s;
+  s.index = maps.current_texture;
+  if (s.index < 0 || s.index >= kMaxTextures) {
+    refusal = EditResult::Refused(Say("There is no texture slot ", s.index, ": nothing was mapped."));
+    return s;
+  }
+  s.width = maps.texture_width[s.index];
+  s.height = maps.texture_height[s.index];
+  s.masked = maps.texture_kind[s.index] == kTextureMasked;
+  if (s.width <= 0 || s.height <= 0)
+    refusal = EditResult::Refused(Say("Texture ", s.index, " has no image: nothing was mapped."));
+  return s;
+}
+
+FaceEditResult Refusal(const EditResult& why) {
+  FaceEditResult r;
+  r.message = why.message;
+  return r;
+}
+
+void SetTextured(Face& face, const Slot& slot) {
+  face[kTextureSlot] = Wrap16(slot.index);
+  face[kShadingKind] = kShadeTextured;
+}
+
+}  // namespace
+
+FaceEditResult ApplyPlanarMapping(const mapping_lib& maps, object_lib& objects) {
+  EditResult refusal;
+  const Slot slot = CurrentSlot(maps, refusal);
+  if (refusal.refused()) return Refusal(refusal);
+  const int left = kViewCentre - slot.width / 2;
+  const int top = kViewCentre - slot.height / 2;
+  const LastRender render(objects);
+  return EditSelectedFaces(objects, [&](Face& face) {
+    if (!render.Readable(face)) return false;
+    for (int k = 0; k < 3; ++k) {
+      const Vec16& p = render.Screen(face, k);
+      face[kU0 + 2 * k] = Wrap16(p.x - left);
+      face[kV0 + 2 * k] = Wrap16(p.y - top);
+    }
+    SetTextured(face, slot);
+    face[kTransparent] = slot.masked ? 1 : 0;
+    return true;
+  });
+}
+
+FaceEditResult ApplySphericalMapping(const mapping_lib& maps, object_lib& objects) {
+  EditResult refusal;
+  const Slot slot = CurrentSlot(maps, refusal);
+  if (refusal.refused()) return Refusal(refusal);
+  const LastRender render(objects);
+  return EditSelectedFaces(objects, [&](Face& face) {
+    if (!render.Readable(face)) return false;
+    for (int k = 0; k < 3; ++k) {
+      const Vec16& n = render.Normal(face, k);
+      const double sine = std::clamp(n.y * 0.0078125, -1.0, 1.0);
+      face[kU0 + 2 * k] = Wrap16(n.x + 128);
+      face[kV0 + 2 * k] = Wrap16(static_cast<int64_t>(std::asin(sine) * 81.5) + 128);
+    }
+    SetTextured(face, slot);
+    if (slot.masked) face[kTransparent] = 1;
+    return true;
+  });
+}
+
+FaceEditResult ApplyCylindricalMapping(const mapping_lib& maps, object_lib& objects) {
+  EditResult refusal;
+  const Slot slot = CurrentSlot(maps, refusal);
+  if (refusal.refused()) return Refusal(refusal);
+  const LastRender render(objects);
+
+  // The rows the selected faces cover; a read-only walk first (it edits nothing).
+  int top = INT_MAX, bottom = INT_MIN;
+  EditSelectedFaces(objects, [&](Face& face) {
+    if (!render.Readable(face)) return false;
+    for (int k = 0; k < 3; ++k) {
+      top = std::min<int>(top, render.Screen(face, k).y);
+      bottom = std::max<int>(bottom, render.Screen(face, k).y);
+    }
+    return false;
+  });
+
+  const int w = slot.width, h = slot.height;
+  return EditSelectedFaces(objects, [&](Face& face) {
+    if (!render.Readable(face)) return false;
+    int u[3], v[3];
+    for (int k = 0; k < 3; ++k) {
+      const Vec16& n = render.Normal(face, k);
+      const double theta = std::atan2(static_cast<double>(n.x), static_cast<double>(-n.z));
+      u[k] = std::min(static_cast<int>((theta + kPi) * w / (2 * kPi)), w - 1);
+      const int y = render.Screen(face, k).y;
+      v[k] = bottom == top ? 0 : static_cast<int>(int64_t(y - top) * (h - 1) / (bottom - top));
+    }
+    const int span = *std::max_element(u, u + 3) - *std::min_element(u, u + 3);
+    if (2 * span > w)
+      for (int& uk : u)
+        if (2 * uk < w) uk += w;
+    for (int k = 0; k < 3; ++k) {
+      face[kU0 + 2 * k] = Wrap16(u[k]);
+      face[kV0 + 2 * k] = Wrap16(v[k]);
+    }
+    SetTextured(face, slot);
+    face[kTransparent] = slot.masked ? 1 : 0;
+    return true;
+  });
+}
+
+FaceEditResult ApplyEnvironmentMapping(const mapping_lib& maps, object_lib& objects) {
+  const int slot = maps.current_texture;
+  if (slot < 0 || slot >= kMaxTextures)
+    return Refusal(EditResult::Refused(Say("There is no texture slot ", slot, ": nothing was mapped.")));
+  return EditSelectedFaces(objects, [&](Face& face) {
+    face[kEnvSlot] = Wrap16(slot);
+    face[kEnvOn] = 1;
+    return true;
+  });
+}
+
+FaceEditResult RemoveEnvironmentMapping(object_lib& objects) {
+  return EditSelectedFaces(objects, [](Face& face) {
+    face[kEnvSlot] = 0;
+    face[kEnvOn] = 0;
+    return true;
+  });
+}
+
+}  // namespace kyr
