@@ -32,7 +32,7 @@
 #include <vector>
 
 #include "import/converter_output.h"
-#include "project/file_io.h"
+#include "io/file_io.h"
 
 namespace {
 

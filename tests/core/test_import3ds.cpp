@@ -15,7 +15,7 @@
 #include "import/import_3ds.h"
 #include "model/consistency.h"
 #include "model/normals.h"
-#include "project/byte_cursor.h"
+#include "io/byte_cursor.h"
 #include "project/project_file.h"
 #include "test_support.h"
 

@@ -11,7 +11,7 @@
 #include "import/ase_import.h"
 #include "import/converter_output.h"
 #include "model/consistency.h"
-#include "project/byte_cursor.h"
+#include "io/byte_cursor.h"
 #include "test_support.h"
 
 using namespace kyr;

@@ -8,7 +8,7 @@
 
 #include "model/consistency.h"
 #include "model/normals.h"
-#include "project/file_io.h"
+#include "io/file_io.h"
 #include "project/project_file.h"
 #include "project/project_info.h"
 #include "test_support.h"

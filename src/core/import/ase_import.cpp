@@ -3,7 +3,8 @@
 #include <cmath>
 
 #include "import/ase_text.h"
-#include "project/file_io.h"
+#include "io/file_io.h"
+#include "io/message.h"
 
 namespace kyr {
 namespace {
@@ -35,8 +36,6 @@ std::string NameFrom(std::string_view r) {
   if (p == std::string_view::npos || r.size() < 2 || p + 12 >= r.size() - 2) return std::string();
   return std::string(r.substr(p + 12, r.size() - 2 - (p + 12)));
 }
-
-std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
 
 // Skips white space from i; returns the new index.
 size_t SkipSpace(std::string_view s, size_t i) {
@@ -125,7 +124,7 @@ bool ReadEntry(const AseScan& scan, const AseEntry& e, double scale, int vb, int
   AseReads reads(scan.text, e.resume);
   int64_t line = e.start_line;
   std::string_view r;
-  auto where = [&] { return scan.path + ": object " + Quoted(e.name) + " (line " + std::to_string(e.start_line) + ")"; };
+  auto where = [&] { return Say(scan.path, ": object \"", e.name, "\" (line ", e.start_line, ")"); };
 
   bool found = false;
   while (reads.Next(r)) {
@@ -136,13 +135,12 @@ bool ReadEntry(const AseScan& scan, const AseEntry& e, double scale, int vb, int
     }
   }
   if (!found) {
-    error = where() + ": the file ends before its vertex list";
+    error = Say(where(), ": the file ends before its vertex list");
     return false;
   }
   for (int32_t i = 0; i < e.vertex_count; ++i) {
     if (!reads.Next(r)) {
-      error = where() + ": the file ends after " + std::to_string(i) + " of its " +
-              std::to_string(e.vertex_count) + " vertices";
+      error = Say(where(), ": the file ends after ", i, " of its ", e.vertex_count, " vertices");
       return false;
     }
     ++line;
@@ -161,13 +159,12 @@ bool ReadEntry(const AseScan& scan, const AseEntry& e, double scale, int vb, int
     }
   }
   if (!found) {
-    error = where() + ": the file ends before its face list";
+    error = Say(where(), ": the file ends before its face list");
     return false;
   }
   for (int32_t j = 0; j < e.face_count; ++j) {
     if (!reads.Next(r)) {
-      error = where() + ": the file ends after " + std::to_string(j) + " of its " +
-              std::to_string(e.face_count) + " faces";
+      error = Say(where(), ": the file ends after ", j, " of its ", e.face_count, " faces");
       return false;
     }
     ++line;
@@ -175,9 +172,8 @@ bool ReadEntry(const AseScan& scan, const AseEntry& e, double scale, int vb, int
     if (!FaceByFields(r, abc)) FaceByColumns(r, abc);
     for (int k = 0; k < 3; ++k)
       if (abc[k] < 0 || abc[k] >= e.vertex_count) {
-        error = scan.path + ", line " + std::to_string(line) + ": face " + std::to_string(j) +
-                " of object " + Quoted(e.name) + " uses vertex " + std::to_string(abc[k]) +
-                "; the object has " + std::to_string(e.vertex_count) + " vertices";
+        error = Say(scan.path, ", line ", line, ": face ", j, " of object \"", e.name, "\" uses vertex ", abc[k],
+                    "; the object has ", e.vertex_count, " vertices");
         return false;
       }
     faces[fb + j] = ImportedFace(abc[0] + vb, abc[1] + vb, abc[2] + vb);
@@ -204,7 +200,7 @@ bool ScanAseBytes(const std::vector<uint8_t>& bytes, const std::string& name, As
   out.path = name;
   std::string reason;
   if (!DecodeAseText(bytes, out.text, reason)) {
-    error = name + ": " + reason;
+    error = Say(name, ": ", reason);
     return false;
   }
 
@@ -240,8 +236,8 @@ bool ScanAseBytes(const std::vector<uint8_t>& bytes, const std::string& name, As
     e.face_count = ReadAseInt(face_text);
 
     if (out.entries.size() == kMaxAseEntries) {
-      error = name + ": more than " + std::to_string(kMaxAseEntries) +
-              " mesh objects (the list holds at most " + std::to_string(kMaxAseEntries) + ")";
+      error = Say(name, ": more than ", kMaxAseEntries, " mesh objects (the list holds at most ", kMaxAseEntries,
+                  ")");
       return false;
     }
     out.list_lines.push_back(AseListLine(e.name, vertex_text, face_text));
@@ -270,7 +266,7 @@ bool ImportAse(AseScan& scan, const std::vector<int>& picked_lines, double scale
                int o, int f, ImportReport& report, std::string& error) {
   std::string reason;
   if (!CheckImportTarget(objects, o, f, reason)) {
-    error = scan.path + ": cannot import: " + reason;
+    error = Say(scan.path, ": cannot import: ", reason);
     return false;
   }
   std::vector<bool> pick(scan.entries.size(), false);
@@ -284,9 +280,8 @@ bool ImportAse(AseScan& scan, const std::vector<int>& picked_lines, double scale
     e.picked = pick[k] ? 1 : 0;
     if (!pick[k]) continue;
     if (e.vertex_count < 0 || e.face_count < 0) {
-      error = scan.path + ": object " + Quoted(e.name) + " (line " + std::to_string(e.start_line) +
-              ") has " + std::to_string(e.vertex_count) + " vertices and " +
-              std::to_string(e.face_count) + " faces";
+      error = Say(scan.path, ": object \"", e.name, "\" (line ", e.start_line, ") has ", e.vertex_count,
+                  " vertices and ", e.face_count, " faces");
       return false;
     }
     total_v += e.vertex_count;
@@ -294,9 +289,8 @@ bool ImportAse(AseScan& scan, const std::vector<int>& picked_lines, double scale
     last = &e;
   }
   if (total_v > kMaxVertices || total_f > kMaxFaces) {
-    error = scan.path + ": the picked objects have " + std::to_string(total_v) + " vertices and " +
-            std::to_string(total_f) + " faces together; an object holds at most " +
-            std::to_string(kMaxVertices) + " vertices and " + std::to_string(kMaxFaces) + " faces";
+    error = Say(scan.path, ": the picked objects have ", total_v, " vertices and ", total_f,
+                " faces together; an object holds at most ", kMaxVertices, " vertices and ", kMaxFaces, " faces");
     return false;
   }
 

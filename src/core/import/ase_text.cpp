@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "io/message.h"
+
 namespace kyr {
 namespace {
 
@@ -42,7 +44,7 @@ bool DecodeUtf16(const std::vector<uint8_t>& bytes, bool little_endian, std::str
   for (size_t i = 2; i < n; i += 2) {
     uint32_t cp = unit(i);
     if (cp == 0) {
-      error = "not text: NUL character at byte offset " + std::to_string(i);
+      error = Say("not text: NUL character at byte offset ", i);
       return false;
     }
     if (cp >= 0xD800 && cp < 0xDC00 && i + 3 < n) {
@@ -72,8 +74,7 @@ bool DecodeAseText(const std::vector<uint8_t>& bytes, std::string& text, std::st
   } else {
     for (size_t i = 0; i < bytes.size(); ++i)
       if (bytes[i] == 0) {
-        error = "not 8-bit text: NUL byte at offset " + std::to_string(i) +
-                " (UTF-16 text needs a byte-order mark)";
+        error = Say("not 8-bit text: NUL byte at offset ", i, " (UTF-16 text needs a byte-order mark)");
         return false;
       }
     raw.assign(bytes.begin(), bytes.end());

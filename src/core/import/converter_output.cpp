@@ -2,16 +2,16 @@
 
 #include <cstring>
 
-#include "project/byte_cursor.h"
+#include "io/byte_cursor.h"
+#include "io/message.h"
 
 namespace kyr {
 
 bool SerializeConvertedMesh(const ConvertedMesh& mesh, std::vector<uint8_t>& bytes, std::string& error) {
   const size_t nv = mesh.vertices.size(), nf = mesh.faces.size();
   if (nv > static_cast<size_t>(kConvMaxVertices) || nf > 32767) {
-    error = std::to_string(nv) + " vertices and " + std::to_string(nf) +
-            " faces do not fit the output file (at most " + std::to_string(kConvMaxVertices) +
-            " vertices and 32767 faces)";
+    error = Say(nv, " vertices and ", nf, " faces do not fit the output file (at most ", kConvMaxVertices,
+                " vertices and 32767 faces)");
     return false;
   }
   bytes.clear();
@@ -39,33 +39,31 @@ bool ParseConvertedMesh(const std::vector<uint8_t>& bytes, const std::string& na
                         std::string& error) {
   const size_t size = bytes.size();
   auto fail = [&](const std::string& what) {
-    error = name + ": " + what;
+    error = Say(name, ": ", what);
     return false;
   };
   if (size < kConvFaceBlockAt + 2)
-    return fail("too short for the converter's header (" + std::to_string(size) + " bytes)");
+    return fail(Say("too short for the converter's header (", size, " bytes)"));
   ByteCursor in(bytes);
   in.Seek(kConvVertexCountAt);
   const int nv = in.I16();
   in.Seek(kConvFaceBlockAt);
   const int f0 = in.I16();
-  if (nv < 0) return fail("negative vertex count " + std::to_string(nv));
-  if (f0 < 0) return fail("face block offset " + std::to_string(f0) + " lies before the file's start");
+  if (nv < 0) return fail(Say("negative vertex count ", nv));
+  if (f0 < 0) return fail(Say("face block offset ", f0, " lies before the file's start"));
   const size_t vertices_end = kConvVerticesAt + kConvVertexBytes * static_cast<size_t>(nv);
   if (nv > 0 && vertices_end > size)
-    return fail(std::to_string(nv) + " vertex records need " + std::to_string(vertices_end) +
-                " bytes; the file has " + std::to_string(size));
+    return fail(Say(nv, " vertex records need ", vertices_end, " bytes; the file has ", size));
   const size_t face_block = 2 * static_cast<size_t>(f0 / 2);
   if (face_block + 4 > size)
-    return fail("face block at offset " + std::to_string(face_block) + " lies beyond the end (" +
-                std::to_string(size) + " bytes)");
+    return fail(Say("face block at offset ", face_block, " lies beyond the end (", size, " bytes)"));
   in.Seek(face_block);
   const int nf = in.I16();
-  if (nf < 0) return fail("negative face count " + std::to_string(nf));
+  if (nf < 0) return fail(Say("negative face count ", nf));
   const size_t faces_end = face_block + 4 + kConvFaceBytes * static_cast<size_t>(nf);
   if (faces_end > size)
-    return fail(std::to_string(nf) + " face records from offset " + std::to_string(face_block + 4) +
-                " need " + std::to_string(faces_end) + " bytes; the file has " + std::to_string(size));
+    return fail(Say(nf, " face records from offset ", face_block + 4, " need ", faces_end,
+                    " bytes; the file has ", size));
 
   ConvertedMesh out;
   out.vertices.resize(static_cast<size_t>(nv));
@@ -80,10 +78,9 @@ bool ParseConvertedMesh(const std::vector<uint8_t>& bytes, const std::string& na
     for (int16_t& c : out.faces[i]) {
       c = in.I16();
       if (c < 0 || c >= nv)
-        return fail("face " + std::to_string(i) + " uses vertex " + std::to_string(c) + "; the mesh has " +
-                    std::to_string(nv) + " vertices");
+        return fail(Say("face ", i, " uses vertex ", c, "; the mesh has ", nv, " vertices"));
     }
-  if (in.failed()) return fail("truncated at offset " + std::to_string(in.offset()));
+  if (in.failed()) return fail(Say("truncated at offset ", in.offset()));
   out.meshes = 1;
   mesh = std::move(out);
   return true;
@@ -104,13 +101,12 @@ bool ImportConvertedMesh(const ConvertedMesh& mesh, const std::string& name, obj
 
   std::string reason;
   if (!CheckImportTarget(objects, o, f, reason)) {
-    error = name + ": cannot import: " + reason;
+    error = Say(name, ": cannot import: ", reason);
     return false;
   }
   if (nv > kMaxVertices || nf > kMaxFaces) {
-    error = name + ": the mesh has " + std::to_string(nv) + " vertices and " + std::to_string(nf) +
-            " faces; an object holds at most " + std::to_string(kMaxVertices) + " vertices and " +
-            std::to_string(kMaxFaces) + " faces";
+    error = Say(name, ": the mesh has ", nv, " vertices and ", nf, " faces; an object holds at most ", kMaxVertices,
+                " vertices and ", kMaxFaces, " faces");
     return false;
   }
 

@@ -10,8 +10,9 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstdio>
 #include <cstring>
+
+#include "io/message.h"
 
 extern char** environ;
 
@@ -77,17 +78,17 @@ bool RunConverter(const std::string& converter, const std::string& input, const 
                   const ConverterRunOptions& options, std::string& error) {
   struct stat st {};
   if (::stat(converter.c_str(), &st) != 0) {
-    error = converter + ": converter not found";
+    error = Say(converter, ": converter not found");
     return false;
   }
   if (!S_ISREG(st.st_mode) || ::access(converter.c_str(), X_OK) != 0) {
-    error = converter + ": not an executable program";
+    error = Say(converter, ": not an executable program");
     return false;
   }
 
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) {
-    error = converter + ": cannot start: " + std::strerror(errno);
+    error = Say(converter, ": cannot start: ", std::strerror(errno));
     return false;
   }
   posix_spawn_file_actions_t actions;
@@ -120,7 +121,7 @@ bool RunConverter(const std::string& converter, const std::string& input, const 
   ::close(fds[1]);
   if (spawned != 0) {
     ::close(fds[0]);
-    error = converter + ": cannot start: " + std::strerror(spawned);
+    error = Say(converter, ": cannot start: ", std::strerror(spawned));
     return false;
   }
   ::fcntl(fds[0], F_SETFL, ::fcntl(fds[0], F_GETFL) | O_NONBLOCK);
@@ -143,10 +144,9 @@ bool RunConverter(const std::string& converter, const std::string& input, const 
     if (timed_out || (options.keep_waiting && !options.keep_waiting())) {
       Stop(pid);
       ::close(fds[0]);
-      char seconds[32];
-      std::snprintf(seconds, sizeof seconds, "%.1f", options.timeout_ms / 1000.0);
-      error = converter + (timed_out ? ": did not finish within " + std::string(seconds) + " seconds and was stopped"
-                                     : std::string(": stopped before it finished"));
+      error = timed_out ? Say(converter, ": did not finish within ", Fixed(options.timeout_ms / 1000.0, 1),
+                              " seconds and was stopped")
+                        : Say(converter, ": stopped before it finished");
       return false;
     }
     pollfd p{fds[0], POLLIN, 0};
@@ -157,14 +157,13 @@ bool RunConverter(const std::string& converter, const std::string& input, const 
 
   if (!status_known) return true;
   if (WIFSIGNALED(status)) {
-    error = converter + ": ended by signal " + std::to_string(WTERMSIG(status)) + " (" +
-            strsignal(WTERMSIG(status)) + ") while converting " + input;
+    error = Say(converter, ": ended by signal ", WTERMSIG(status), " (", strsignal(WTERMSIG(status)),
+                ") while converting ", input);
     return false;
   }
   if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
-    error = converter + ": failed with exit status " + std::to_string(WEXITSTATUS(status));
     const std::string text = Excerpt(message);
-    if (!text.empty()) error += ": " + text;
+    error = Say(converter, ": failed with exit status ", WEXITSTATUS(status), text.empty() ? "" : ": ", text);
     return false;
   }
   return true;

@@ -1,18 +1,17 @@
 #include "import/frame_geometry.h"
 
+#include "io/message.h"
 #include "model/normals.h"
 
 namespace kyr {
 
 bool CheckImportTarget(const object_lib& objects, int o, int f, std::string& error) {
   if (o < 0 || o >= objects.object_count) {
-    error = "there is no object " + std::to_string(o) + " (the project has " +
-            std::to_string(objects.object_count) + ")";
+    error = Say("there is no object ", o, " (the project has ", objects.object_count, ")");
     return false;
   }
   if (f < 0 || f >= objects.frame_count[o]) {
-    error = "object " + std::to_string(o) + " has no frame " + std::to_string(f) + " (it has " +
-            std::to_string(objects.frame_count[o]) + "); add a frame first";
+    error = Say("object ", o, " has no frame ", f, " (it has ", objects.frame_count[o], "); add a frame first");
     return false;
   }
   return true;

@@ -5,7 +5,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "project/file_io.h"
+#include "io/file_io.h"
+#include "io/message.h"
 
 namespace kyr {
 
@@ -17,7 +18,7 @@ bool Import3dsFile(const std::string& path, object_lib& objects, int o, int f, c
                    ImportReport& report, std::string& error) {
   std::string reason;
   if (!CheckImportTarget(objects, o, f, reason)) {
-    error = path + ": cannot import: " + reason;
+    error = Say(path, ": cannot import: ", reason);
     return false;
   }
   const std::string converter = options.converter.empty() ? ConverterPath(objects) : options.converter;
@@ -30,7 +31,7 @@ bool Import3dsFile(const std::string& path, object_lib& objects, int o, int f, c
 
   // A stale output would otherwise pass for the new file's mesh if the converter wrote nothing.
   if (::unlink(output.c_str()) != 0 && errno != ENOENT) {
-    error = output + ": cannot remove the previous converter output: " + std::strerror(errno);
+    error = Say(output, ": cannot remove the previous converter output: ", std::strerror(errno));
     return false;
   }
   if (!RunConverter(converter, path, output, options.run, error)) return false;
@@ -38,7 +39,7 @@ bool Import3dsFile(const std::string& path, object_lib& objects, int o, int f, c
   std::vector<uint8_t> bytes;
   if (!ReadWholeFile(output, bytes, reason, kMaxOutputBytes)) {
     error = reason.find(": file not found") != std::string::npos
-                ? converter + " wrote no output file " + output + " for " + path
+                ? Say(converter, " wrote no output file ", output, " for ", path)
                 : reason;
     return false;
   }

@@ -1,6 +1,6 @@
 #include "model/consistency.h"
 
-#include "model/message.h"
+#include "io/message.h"
 
 namespace kyr {
 namespace {

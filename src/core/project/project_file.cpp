@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "model/message.h"
-#include "project/byte_cursor.h"
-#include "project/file_io.h"
+#include "io/byte_cursor.h"
+#include "io/file_io.h"
+#include "io/message.h"
 
 namespace kyr {
 
@@ -295,7 +295,7 @@ bool ReadProjectFile(const std::string& path, mapping_lib& maps, object_lib& obj
   if (!ReadWholeFile(path, bytes, error, kMaxProjectBytes + 1)) return false;
   ProjectFileData data;
   if (!ParseProjectFile(bytes, data, error)) {
-    error = path + ": " + error;
+    error = Say(path, ": ", error);
     return false;
   }
   ApplyProjectFile(std::move(data), maps, objects);

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
+#include "io/byte_cursor.h"
+#include "io/message.h"
 #include "model/limits.h"
-#include "model/message.h"
-#include "project/byte_cursor.h"
 
 namespace kyr {
 namespace {

@@ -1,7 +1,7 @@
 #include "texture/bmp_writer.h"
 
-#include "project/byte_cursor.h"
-#include "project/file_io.h"
+#include "io/byte_cursor.h"
+#include "io/file_io.h"
 
 namespace kyr {
 

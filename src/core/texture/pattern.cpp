@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "io/file_io.h"
+#include "io/message.h"
 #include "model/limits.h"
-#include "project/file_io.h"
 
 namespace kyr {
 
@@ -14,8 +15,8 @@ bool LoadPatternImage(const std::string& path, std::vector<uint8_t>& pattern, st
   if (!ReadWholeFile(path, bytes, error, 16u << 20)) return false;
   constexpr size_t kHeaders = 54;
   if (bytes.size() < kHeaders + kPatternBytes) {
-    error = path + ": too short for a 256 by 256 24-bit picture (" + std::to_string(bytes.size()) +
-            " of " + std::to_string(kHeaders + kPatternBytes) + " bytes)";
+    error = Say(path, ": too short for a 256 by 256 24-bit picture (", bytes.size(), " of ", kHeaders + kPatternBytes,
+                " bytes)");
     return false;
   }
   constexpr int kRow = 256 * 3;

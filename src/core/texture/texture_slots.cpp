@@ -1,8 +1,8 @@
 #include "texture/texture_slots.h"
 
+#include "io/file_io.h"
+#include "io/message.h"
 #include "model/limits.h"
-#include "model/message.h"
-#include "project/file_io.h"
 
 namespace kyr {
 namespace {
@@ -126,7 +126,7 @@ BitmapVerdict CheckBitmapFile(const std::string& path, const mapping_lib& maps) 
   const bool slot = t >= 0 && t < kMaxTextures;
   v = CheckBitmap(bytes.data(), bytes.size(), maps.bitmap_dialog_purpose,
                   slot ? maps.texture_width[t] : 0, slot ? maps.texture_height[t] : 0);
-  if (!v.refusal.empty()) v.refusal = path + ": " + v.refusal;
+  if (!v.refusal.empty()) v.refusal = Say(path, ": ", v.refusal);
   return v;
 }
 
@@ -185,11 +185,11 @@ BitmapLoadResult LoadBitmapFile(mapping_lib& maps, int t, int32_t purpose, const
   if (!ReadWholeFile(path, bytes, r.error, kMaxBmpFileBytes)) return r;
   BmpPicture picture;
   if (!DecodeBmp(bytes, wanted, picture, r.error)) {
-    r.error = path + ": " + r.error;
+    r.error = Say(path, ": ", r.error);
     return r;
   }
   r = LoadPictureIntoSlot(maps, t, purpose, picture);
-  if (!r.ok) r.error = path + ": " + r.error;
+  if (!r.ok) r.error = Say(path, ": ", r.error);
   return r;
 }
 

@@ -1,4 +1,4 @@
-#include "project/file_io.h"
+#include "io/file_io.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "io/message.h"
+
 namespace kyr {
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error,
@@ -15,17 +17,17 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::st
   bytes.clear();
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    error = path + (errno == ENOENT ? ": file not found" : std::string(": cannot open: ") + std::strerror(errno));
+    error = errno == ENOENT ? Say(path, ": file not found") : Say(path, ": cannot open: ", std::strerror(errno));
     return false;
   }
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    error = path + ": not a regular file";
+    error = Say(path, ": not a regular file");
     ::close(fd);
     return false;
   }
   if (static_cast<uint64_t>(st.st_size) > max_bytes) {
-    error = path + ": file too large (" + std::to_string(st.st_size) + " bytes)";
+    error = Say(path, ": file too large (", st.st_size, " bytes)");
     ::close(fd);
     return false;
   }
@@ -35,7 +37,7 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::st
     const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
-      error = path + ": cannot read: " + std::strerror(errno);
+      error = Say(path, ": cannot read: ", std::strerror(errno));
       ::close(fd);
       bytes.clear();
       return false;
@@ -55,11 +57,11 @@ bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& by
   name.push_back('\0');
   const int fd = ::mkstemp(name.data());
   if (fd < 0) {
-    error = path + ": cannot create a file in its folder: " + std::strerror(errno);
+    error = Say(path, ": cannot create a file in its folder: ", std::strerror(errno));
     return false;
   }
   auto fail = [&](const char* what) {
-    error = path + ": " + what + ": " + std::strerror(errno);
+    error = Say(path, ": ", what, ": ", std::strerror(errno));
     ::close(fd);
     ::unlink(name.data());
     return false;
@@ -77,12 +79,12 @@ bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& by
   ::umask(mask);
   ::fchmod(fd, 0666 & ~mask);
   if (::close(fd) != 0) {
-    error = path + ": cannot write: " + std::strerror(errno);
+    error = Say(path, ": cannot write: ", std::strerror(errno));
     ::unlink(name.data());
     return false;
   }
   if (::rename(name.data(), path.c_str()) != 0) {
-    error = path + ": cannot replace the file: " + std::strerror(errno);
+    error = Say(path, ": cannot replace the file: ", std::strerror(errno));
     ::unlink(name.data());
     return false;
   }
