@@ -76,7 +76,8 @@ const EditOperation* FindOperation(const std::string& option) {
 
 std::string OperationList() {
   std::string list;
-  for (const EditOperation& op : EditOperations()) list += (list.empty() ? "" : ", ") + std::string(op.usage);
+  for (const EditOperation& op : EditOperations())
+    list += (list.empty() ? "" : ", ") + std::string(op.usage);
   return list;
 }
 

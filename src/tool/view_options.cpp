@@ -58,7 +58,8 @@ std::array<RGB, 3> ParsePaint(const std::string& text) {
     } catch (const InputError&) {
       throw InputError(bad);
     }
-    colour = RGB{static_cast<uint8_t>(v[0]), static_cast<uint8_t>(v[1]), static_cast<uint8_t>(v[2])};
+    colour =
+        RGB{static_cast<uint8_t>(v[0]), static_cast<uint8_t>(v[1]), static_cast<uint8_t>(v[2])};
   }
   if (in >> word) throw InputError(bad);
   return colours;
