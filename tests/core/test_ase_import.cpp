@@ -612,7 +612,6 @@ const CorpusCase kCorpus[] = {
 };
 
 TEST(AseCorpus, EveryFileImportsWithTheGeometryItHolds) {
-  if (std::string(KYR_CORPUS).empty()) GTEST_SKIP() << "no corpus";
   const std::string dir = std::string(KYR_CORPUS) + "/ase/";
   for (const CorpusCase& c : kCorpus) {
     SCOPED_TRACE(c.file);
@@ -637,7 +636,6 @@ TEST(AseCorpus, EveryFileImportsWithTheGeometryItHolds) {
 }
 
 TEST(AseCorpus, MaxLayoutFilesListTheirObjects) {
-  if (std::string(KYR_CORPUS).empty()) GTEST_SKIP() << "no corpus";
   const AseScan scan = ScanFile(std::string(KYR_CORPUS) + "/ase/MotionCaptureROM.ase");
   ASSERT_EQ(scan.entries.size(), 26u);
   EXPECT_EQ(scan.list_lines[0], "Bip01      6       8");

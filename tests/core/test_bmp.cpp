@@ -220,7 +220,6 @@ TEST(BmpReader, ReadsWhatTheWriterWrites) {
 // Every BMP of the corpus is either read with the right pixels or refused with a clear text. The
 // pixels named here were checked against another decoder (blue, green, red at (x, y) from the top).
 TEST(BmpReader, Corpus) {
-  if (std::string(KYR_CORPUS).empty()) GTEST_SKIP() << "no corpus folder";
   const std::string dir = std::string(KYR_CORPUS) + "/bmp/";
   struct Case {
     const char* file;
@@ -332,7 +331,6 @@ TEST(BmpReader, Corpus) {
 }
 
 TEST(BmpReader, CorpusPixels) {
-  if (std::string(KYR_CORPUS).empty()) GTEST_SKIP() << "no corpus folder";
   const std::string dir = std::string(KYR_CORPUS) + "/bmp/";
   struct Case {
     const char* file;

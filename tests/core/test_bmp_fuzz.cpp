@@ -68,8 +68,7 @@ void FuzzCopy(const std::vector<uint8_t>& bytes, mapping_lib& maps) {
 
 std::vector<std::string> InputFiles() {
   std::vector<std::string> files;
-  std::vector<std::string> dirs = {std::string(KYR_FIXTURES) + "/bmp"};
-  if (!std::string(KYR_CORPUS).empty()) dirs.push_back(std::string(KYR_CORPUS) + "/bmp");
+  const std::vector<std::string> dirs = {std::string(KYR_FIXTURES) + "/bmp", std::string(KYR_CORPUS) + "/bmp"};
   for (const std::string& dir : dirs)
     for (const std::string& name : kyr::testing::ListDir(dir)) files.push_back(dir + "/" + name);
   return files;
@@ -80,6 +79,7 @@ std::vector<std::string> InputFiles() {
 TEST(BmpFuzz, WholeFiles) {
   Project p = NewProject();
   AddTextureSlot(*p.maps);
+  ASSERT_FALSE(kyr::testing::ListDir(std::string(KYR_CORPUS) + "/bmp").empty()) << KYR_CORPUS;
   const std::vector<std::string> files = InputFiles();
   ASSERT_GT(files.size(), 20u);
   for (const std::string& f : files) {

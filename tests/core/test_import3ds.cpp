@@ -456,7 +456,6 @@ bool Matches(const Vec16& p, const std::array<float, 3>& s) {
 
 TEST(Import3dsConverter, EveryCorpusFileImportsTheMeshItStores) {
   if (!HaveConverter()) GTEST_SKIP() << "conv.exe is not built here";
-  if (std::string(KYR_CORPUS).empty()) GTEST_SKIP() << "no corpus";
   struct Case {
     const char* file;
     int vertices, faces;

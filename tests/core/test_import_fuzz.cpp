@@ -132,9 +132,9 @@ std::vector<std::string> Files(const std::string& dir) {
 
 TEST(ImportFuzz, AseReaderOverCorpusFixturesAndDamagedCopies) {
   std::vector<std::string> paths = Files(std::string(KYR_FIXTURES) + "/ase");
-  if (!std::string(KYR_CORPUS).empty())
-    for (const std::string& p : Files(std::string(KYR_CORPUS) + "/ase")) paths.push_back(p);
-  ASSERT_FALSE(paths.empty());
+  const std::vector<std::string> corpus = Files(std::string(KYR_CORPUS) + "/ase");
+  ASSERT_FALSE(corpus.empty()) << KYR_CORPUS;
+  paths.insert(paths.end(), corpus.begin(), corpus.end());
   uint32_t seed = 1;
   for (const std::string& path : paths) {
     SCOPED_TRACE(path);
@@ -185,8 +185,9 @@ TEST(ImportFuzz, ConverterOutputReaderOverGeneratedAndDamagedFiles) {
       }
     }
   }
-  if (!std::string(KYR_CORPUS).empty())
-    for (const std::string& p : Files(std::string(KYR_CORPUS) + "/3ds")) FuzzConverterOutput(ReadFile(p));
+  const std::vector<std::string> corpus = Files(std::string(KYR_CORPUS) + "/3ds");
+  ASSERT_FALSE(corpus.empty()) << KYR_CORPUS;
+  for (const std::string& p : corpus) FuzzConverterOutput(ReadFile(p));
   for (const std::string& p : Files(std::string(KYR_FIXTURES) + "/3ds")) FuzzConverterOutput(ReadFile(p));
 }
 

@@ -301,7 +301,6 @@ void MaterialMenuTest::slotLimit() {
 // a reason.
 void MaterialMenuTest::corpusAgainstQtDecoder() {
   const QString corpus = QStringLiteral(KYR_CORPUS);
-  if (corpus.isEmpty()) QSKIP("no corpus next to the project");
   int read = 0, refused = 0;
   for (const QString& name : QDir(corpus + "/bmp").entryList({"*.bmp"}, QDir::Files)) {
     QFile f(corpus + "/bmp/" + name);
