@@ -11,7 +11,7 @@
 #include "ui/controls.h"
 #include "ui/editor.h"
 #include "ui/file_chooser.h"
-#include "ui/object_menu.h"
+#include "ui/change_hub.h"
 
 namespace kyr::ui {
 namespace {
@@ -134,10 +134,9 @@ void TForm16::BitBtn3Click() {
   editor().SetFiveWindowsEnabled(true);
   list->clear();
   Control<QLabel>("Label1")->setText(QString::number(report.vertex_count));
-  editor().menuObject->AfterFrameImported();
   hide();
-  // An object view that is up shows the new geometry at once instead of the old picture.
-  if (editor().menuObject->isVisible()) editor().menuObject->RenderIfViewShown();
+  editor().hub()->Edited(true);
+  emit editor().hub()->frameGeometryChanged(o, f);
 }
 
 void TForm16::CancelClick() { CloseDialog(); }

@@ -9,8 +9,7 @@
 #include "ui/controls.h"
 #include "ui/editor.h"
 #include "ui/file_chooser.h"
-#include "ui/material_menu.h"
-#include "ui/object_menu.h"
+#include "ui/change_hub.h"
 
 namespace kyr::ui {
 
@@ -68,18 +67,23 @@ void TForm5::BitBtn1Click() {
     Control<QWidget>("BitBtn1")->setEnabled(false);
     return;
   }
-  for (const char* name : {"SpeedButton6", "SpeedButton7", "SpeedButton8"})
-    editor().menuObject->Control<QWidget>(name)->setEnabled(true);
-  editor().menuMap->AfterBitmapLoaded(editor().maps().bitmap_dialog_purpose, r.shown_width, r.shown_height,
-                                      r.shown_kind);
+  ChangeHub* hub = editor().hub();
+  hub->Edited(true);
+  emit hub->textureChanged(editor().maps().current_texture, editor().maps().bitmap_dialog_purpose == kPurposeMask
+                                                                ? TextureChange::MaskLoaded
+                                                                : TextureChange::ImageLoaded);
   CloseDialog();
 }
 
 void TForm5::BitBtn2Click() { CloseDialog(); }
 
 void TForm5::BitBtn3Click() {
-  RemoveTextureImage(editor().maps());
-  editor().menuMap->AfterImageRemoved();
+  mapping_lib& maps = editor().maps();
+  const int t = maps.current_texture;
+  const bool had_pixels = maps.texture_width[t] != 0 || maps.texture_height[t] != 0 || !maps.pixel_data[t].empty();
+  RemoveTextureImage(maps);
+  editor().hub()->Edited(had_pixels);
+  emit editor().hub()->textureChanged(t, TextureChange::ImageRemoved);
   CloseDialog();
 }
 

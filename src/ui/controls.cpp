@@ -1,6 +1,7 @@
 #include "ui/controls.h"
 
 #include <QButtonGroup>
+#include <algorithm>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -10,8 +11,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QToolButton>
+#include <QValidator>
 
 namespace kyr::ui {
 
@@ -111,6 +114,41 @@ bool ConfirmEmptyingFrames(QWidget* dialog, const std::vector<int>& frames, cons
       dialog, dialog->windowTitle(),
       QStringLiteral("Frames %1 of this object %2. Import anyway?").arg(numbers.join(QStringLiteral(", ")), what));
   return answer == QMessageBox::Yes;
+}
+
+namespace {
+
+class TypingLimit : public QValidator {
+ public:
+  TypingLimit(QLineEdit* edit, int chars) : QValidator(edit), chars_(chars) {
+    connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) { before_ = text.size(); });
+  }
+  State validate(QString& input, int&) const override {
+    return input.size() <= std::max<qsizetype>(chars_, before_) ? Acceptable : Invalid;
+  }
+  // The length of the text before the next change.
+  void Shown(qsizetype length) { before_ = length; }
+
+ private:
+  int chars_;
+  qsizetype before_ = 0;
+};
+
+}  // namespace
+
+void LimitTyping(QLineEdit* edit, int chars) {
+  edit->setMaxLength(32767);
+  auto* limit = new TypingLimit(edit, chars);
+  limit->Shown(edit->text().size());
+  edit->setValidator(limit);
+}
+
+void ShowTextQuietly(QLineEdit* edit, const QString& text) {
+  if (edit->text() == text) return;  // keeps the cursor where the user is typing
+  const QSignalBlocker quiet(edit);
+  edit->setText(text);
+  if (auto* limit = dynamic_cast<TypingLimit*>(const_cast<QValidator*>(edit->validator())))
+    limit->Shown(text.size());
 }
 
 void ShowErrorText(QLabel* label, const QString& text) {

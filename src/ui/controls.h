@@ -11,6 +11,7 @@
 class QWidget;
 class QButtonGroup;
 class QLabel;
+class QLineEdit;
 
 namespace kyr::ui {
 
@@ -56,6 +57,15 @@ void BuildControls(QWidget* page, std::initializer_list<ControlRow> rows,
 // Asks before an import empties other frames of the object ("Frames 0, 2 of this object
 // <what>. Import anyway?"). True when there are none or the user says yes.
 bool ConfirmEmptyingFrames(QWidget* dialog, const std::vector<int>& frames, const QString& what);
+
+// Limits what the user types into `edit` to `chars` characters. A longer text that the program
+// puts there (a name read from a file) shows whole and may be shortened, but typing never makes
+// a text longer than both the limit and what it was.
+void LimitTyping(QLineEdit* edit, int chars);
+
+// Puts a text that the program shows (a name from the model) into `edit` with its change signal
+// blocked, so that it never echoes back into the model.
+void ShowTextQuietly(QLineEdit* edit, const QString& text);
 
 // Shows `text` in an error label (also as its tooltip, for texts longer than the label);
 // an empty text hides the label.

@@ -2,6 +2,7 @@
 
 #include "ui/ase_dialog.h"
 #include "ui/bitmap_dialog.h"
+#include "ui/change_hub.h"
 #include "ui/colour_dialog.h"
 #include "ui/gradient_editor.h"
 #include "ui/import_3ds_dialog.h"
@@ -29,7 +30,7 @@ T* Make(Editor& editor, std::vector<std::unique_ptr<QWidget>>& owned) {
 }
 }  // namespace
 
-Editor::Editor(const EditorOptions& options) : options_(options) {
+Editor::Editor(const EditorOptions& options) : options_(options), hub_(std::make_unique<ChangeHub>()) {
   // The toolbar comes first: its creation initialises the Project for every later window.
   main = Make<TMain>(*this, owned_);
   menuMap = Make<TMenu_Map>(*this, owned_);
@@ -47,6 +48,7 @@ Editor::Editor(const EditorOptions& options) : options_(options) {
   loadProject = Make<Tl_pro>(*this, owned_);
   saveProject = Make<Ts_pro>(*this, owned_);
   infoWindow = Make<TForm19>(*this, owned_);
+  ConnectChangeRoute();
   // As the event loop starts, the main window is shown: disabled, under the splash.
   main->show();
   splash->BringToFront();
@@ -57,6 +59,30 @@ Editor::~Editor() {
   objects().object_view = DisplaySurface{};
   maps().material_view = DisplaySurface{};
   while (!owned_.empty()) owned_.pop_back();
+}
+
+void Editor::ConnectChangeRoute() {
+  ChangeHub* h = hub_.get();
+  // A project read refreshes the material menu first, then the object menu.
+  QObject::connect(h, &ChangeHub::projectReplaced, menuMap, &TMenu_Map::OnProjectReplaced);
+  QObject::connect(h, &ChangeHub::projectReplaced, menuObject, &TMenu_Object::OnProjectReplaced);
+  QObject::connect(h, &ChangeHub::objectCountChanged, menuObject, &TMenu_Object::OnObjectCountChanged);
+  QObject::connect(h, &ChangeHub::objectChanged, menuObject, &TMenu_Object::OnObjectChanged);
+  QObject::connect(h, &ChangeHub::frameGeometryChanged, menuObject, &TMenu_Object::OnFrameGeometryChanged);
+  QObject::connect(h, &ChangeHub::textureChanged, menuMap, &TMenu_Map::OnTextureChanged);
+  QObject::connect(h, &ChangeHub::textureChanged, menuObject, &TMenu_Object::OnTextureChanged);
+  QObject::connect(h, &ChangeHub::currentTextureChanged, menuObject, &TMenu_Object::OnCurrentTextureChanged);
+  QObject::connect(h, &ChangeHub::materialViewFilled, mapRender, &TMap_Render::HideHandles);
+  QObject::connect(h, &ChangeHub::objectMenuOpened, saveProject, &Ts_pro::ResetProgress);
+  QObject::connect(h, &ChangeHub::saveFinished, main, &TMain::OnSaveFinished);
+}
+
+SurfaceResult Editor::AttachMaterialView() {
+  return CreateDisplaySurface(maps().material_view, mapRender->presentation(), kMaterialViewSize);
+}
+
+SurfaceResult Editor::AttachObjectView() {
+  return CreateDisplaySurface(objects().object_view, objRender->presentation(), kObjectViewSize);
 }
 
 std::vector<QWidget*> Editor::FiveWindows() const {

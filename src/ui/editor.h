@@ -13,6 +13,7 @@ class QWidget;
 
 namespace kyr::ui {
 
+class ChangeHub;
 class TMain;
 class TMenu_Map;
 class TMenu_Object;
@@ -46,6 +47,12 @@ class Editor {
   mapping_lib& maps() { return *project_.maps; }
   object_lib& objects() { return *project_.objects; }
   const EditorOptions& options() const { return options_; }
+  // The change route every window reports its edits to and listens on.
+  ChangeHub* hub() const { return hub_.get(); }
+
+  // Binds the previews' planes to their windows (the toolbar's menu buttons do this).
+  SurfaceResult AttachMaterialView();
+  SurfaceResult AttachObjectView();
 
   // The material menu, the material view, the object menu, the object view, the main toolbar.
   std::vector<QWidget*> FiveWindows() const;
@@ -72,8 +79,12 @@ class Editor {
   TForm19* infoWindow = nullptr;
 
  private:
+  // Connects each window's slots to the change route, once.
+  void ConnectChangeRoute();
+
   EditorOptions options_;
   Project project_;
+  std::unique_ptr<ChangeHub> hub_;
   std::vector<std::unique_ptr<QWidget>> owned_;
 };
 

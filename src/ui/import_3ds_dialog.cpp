@@ -9,7 +9,7 @@
 #include "ui/editor.h"
 #include "ui/file_chooser.h"
 #include "ui/import_progress.h"
-#include "ui/object_menu.h"
+#include "ui/change_hub.h"
 
 namespace kyr::ui {
 
@@ -65,9 +65,9 @@ void TForm8::BitBtn1Click() {
     return;
   }
   ShowError(QString());
-  ed.menuObject->AfterFrameImported();
-  ed.menuObject->Render();
   CloseDialog();
+  ed.hub()->Edited(true);
+  emit ed.hub()->frameGeometryChanged(o, objects.current_frame[o]);
 }
 
 void TForm8::BitBtn3Click() { CloseDialog(); }

@@ -6,7 +6,9 @@
 #include <QSignalBlocker>
 #include <QTabWidget>
 
+#include "edit/objects.h"
 #include "project/project_info.h"
+#include "ui/change_hub.h"
 #include "ui/controls.h"
 #include "ui/editor.h"
 #include "ui/icons.h"
@@ -43,7 +45,7 @@ TForm19::TForm19(Editor& editor)
                              {"Label27", Ctl::Label, "0", nullptr, 160, 222, 200, 20},
                          });
   auto* name = project->findChild<QLineEdit*>(QStringLiteral("Edit3"));
-  name->setMaxLength(20);
+  LimitTyping(name, kProjectNameFieldChars);
   connect(name, &QLineEdit::textChanged, this, &TForm19::Edit3Change);
 
   auto* picture1 = new QLabel(about);
@@ -82,12 +84,12 @@ void TForm19::tableEnter() {
   set("Label25", f.object_description);
   set("Label27", f.file_size);
   // Showing the name is not renaming: a name longer than the edit takes stays whole.
-  auto* name = Control<QLineEdit>("Edit3");
-  const QSignalBlocker quiet(name);
-  name->setText(QString::fromStdString(editor().objects().project_name));
+  ShowTextQuietly(Control<QLineEdit>("Edit3"), QString::fromStdString(editor().objects().project_name));
 }
 
-void TForm19::Edit3Change(const QString& text) { editor().objects().project_name = text.toStdString(); }
+void TForm19::Edit3Change(const QString& text) {
+  editor().hub()->Edited(SetProjectName(editor().objects(), text.toStdString()));
+}
 
 void TForm19::BitBtn1Click() { CloseDialog(); }
 

@@ -4,9 +4,10 @@
 #include <QPushButton>
 #include <QSpinBox>
 
+#include "edit/objects.h"
 #include "ui/controls.h"
 #include "ui/editor.h"
-#include "ui/object_menu.h"
+#include "ui/change_hub.h"
 
 namespace kyr::ui {
 
@@ -32,8 +33,7 @@ TForm9::TForm9(Editor& editor)
   CentreOnScreen();
 }
 
-void TForm9::Open(int room) {
-  room_ = room;
+void TForm9::Open() {
   Control<QLabel>("Label2")->hide();
   ShowModalDialog();
 }
@@ -42,15 +42,18 @@ void TForm9::UpDown1Click(int position) { Control<QLabel>("Label1")->setText(QSt
 
 void TForm9::BitBtn1Click() {
   const int number = Control<QSpinBox>("UpDown1")->value();
-  if (number > room_) {
+  object_lib& objects = editor().objects();
+  const int o = objects.current_object;
+  const EditResult r = AddFrames(objects, o, number);
+  if (r.refused()) {
     auto* why = Control<QLabel>("Label2");
-    why->setText(room_ > 0 ? QStringLiteral("An object holds at most 256 frames: %1 more can be added.").arg(room_)
-                           : QStringLiteral("An object holds at most 256 frames: no more can be added."));
+    why->setText(QString::fromStdString(r.message));
     why->show();
     return;
   }
-  editor().menuObject->AddFrames(number);
   CloseDialog();
+  editor().hub()->Edited(r);
+  emit editor().hub()->objectChanged(o);
 }
 
 void TForm9::BitBtn2Click() { CloseDialog(); }

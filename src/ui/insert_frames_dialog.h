@@ -11,15 +11,12 @@ class TForm9 : public KyrForm {
  public:
   explicit TForm9(Editor& editor);
 
-  // Shows the dialog with the five windows disabled; `room` is how many frames the object can
-  // still take.
-  void Open(int room);
+  // Shows the dialog with the five windows disabled. "OK" adds the number of frames to the
+  // current object, or says why it cannot.
+  void Open();
   void UpDown1Click(int position);
   void BitBtn1Click();  // "OK"
   void BitBtn2Click();  // "Cancel"
-
- private:
-  int room_ = 0;
 };
 
 }  // namespace kyr::ui

@@ -68,6 +68,8 @@ void KyrForm::CloseDialog() {
 
 void KyrForm::closeEvent(QCloseEvent* event) {
   event->ignore();
+  // A window that a dialog keeps disabled stays as it is until the dialog is closed.
+  if (!isEnabled()) return;
   if (frame_ == FormFrame::Fixed) return;  // no frame buttons: it closes through its own controls
   if (isDialog())
     CloseDialog();

@@ -7,8 +7,7 @@
 #include "ui/controls.h"
 #include "ui/editor.h"
 #include "ui/file_chooser.h"
-#include "ui/material_menu.h"
-#include "ui/object_menu.h"
+#include "ui/change_hub.h"
 
 namespace kyr::ui {
 
@@ -46,9 +45,9 @@ void Tl_pro::BitBtn1Click() {
   }
   ShowError(QString());
   editor().SetFiveWindowsEnabled(true);
-  editor().menuMap->AfterProjectRead();
-  editor().menuObject->AfterProjectRead();
   hide();
+  editor().hub()->MarkClean();
+  emit editor().hub()->projectReplaced();
 }
 
 void Tl_pro::BitBtn2Click() { CloseDialog(); }

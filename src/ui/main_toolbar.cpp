@@ -5,11 +5,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QToolButton>
 #include <cstdio>
 
 #include "display/display_surface.h"
 #include "texture/pattern.h"
+#include "ui/change_hub.h"
 #include "ui/controls.h"
 #include "ui/editor.h"
 #include "ui/icons.h"
@@ -89,32 +92,72 @@ void TMain::StatutClick() { editor().infoWindow->ShowModalDialog(); }
 
 void TMain::View_MapClick() {
   Editor& ed = editor();
-  const SurfaceResult r =
-      CreateDisplaySurface(ed.maps().material_view, ed.mapRender->presentation(), kMaterialViewSize);
+  const SurfaceResult r = ed.AttachMaterialView();
   Control<QLabel>("Label1")->setText(QString::fromLatin1(DisplayErrorText(r)));
   ed.menuMap->ShowAndRaise();
 }
 
 void TMain::View_ObjClick() {
   Editor& ed = editor();
-  ed.saveProject->ResetProgress();
-  const SurfaceResult r =
-      CreateDisplaySurface(ed.objects().object_view, ed.objRender->presentation(), kObjectViewSize);
+  emit ed.hub()->objectMenuOpened();
+  const SurfaceResult r = ed.AttachObjectView();
   Control<QLabel>("Label1")->setText(QString::fromLatin1(DisplayErrorText(r)));
   ed.menuObject->ShowAndRaise();
 }
 
-void TMain::QuitClick() {
+void TMain::QuitClick() { close(); }
+
+void TMain::closeEvent(QCloseEvent* event) {
+  event->ignore();
+  // While a dialog or the splash keeps the toolbar disabled, closing it does nothing.
+  if (!isEnabled() || left_) return;
+  if (!editor().hub()->modified()) {
+    Leave();
+    return;
+  }
+  AskBeforeLeaving();
+}
+
+void TMain::AskBeforeLeaving() {
+  if (question_ == nullptr) {
+    question_ = new QMessageBox(QMessageBox::Question, windowTitle(),
+                                QStringLiteral("Save changes to the project before leaving?"),
+                                QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+    question_->setObjectName(QStringLiteral("LeaveQuestion"));
+    question_->setDefaultButton(QMessageBox::Save);
+    question_->setEscapeButton(QMessageBox::Cancel);
+    question_->setWindowModality(Qt::ApplicationModal);
+    connect(question_, &QMessageBox::finished, this, [this](int) {
+      const QMessageBox::StandardButton answer = question_->standardButton(question_->clickedButton());
+      if (answer == QMessageBox::Discard) {
+        Leave();
+      } else if (answer == QMessageBox::Save) {
+        // Leaves when the save dialog has written the project; its "Cancel" or a failed save
+        // keeps the editor open.
+        leave_after_save_ = true;
+        editor().saveProject->ShowModalDialog();
+      }
+    });
+  }
+  question_->open();
+}
+
+void TMain::OnSaveFinished(bool saved) {
+  if (!leave_after_save_) return;
+  leave_after_save_ = false;
+  if (saved) Leave();
+}
+
+void TMain::Leave() {
+  left_ = true;
   object_lib& objects = editor().objects();
   std::vector<uint8_t>().swap(objects.frame_buffer);
   std::vector<Vec16>().swap(objects.projection_buffer);
-  close();
-}
-
-void TMain::closeEvent(QCloseEvent* event) {
-  event->accept();
-  hide();
-  QCoreApplication::quit();
+  // Every window goes, whatever is shown: the previews and menus do not close by themselves.
+  for (QWidget* form : editor().Forms()) form->hide();
+  // exit() rather than quit(): quit() would first ask every window to close and give up when a
+  // preview refuses.
+  QCoreApplication::exit(0);
 }
 
 }  // namespace kyr::ui

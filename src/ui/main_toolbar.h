@@ -7,6 +7,7 @@
 #include "ui/kyr_form.h"
 
 class QLabel;
+class QMessageBox;
 
 namespace kyr::ui {
 
@@ -24,6 +25,13 @@ class TMain : public KyrForm {
   void View_ObjClick();
   void StatutClick();
   void QuitClick();
+  // The save dialog closed: leaves when it was opened by the question before leaving and saved.
+  void OnSaveFinished(bool saved);
+
+  // True once the editor has ended (its windows hidden, the event loop told to exit).
+  bool hasLeft() const { return left_; }
+  // The question asked before leaving with unsaved changes; null until first asked.
+  QMessageBox* leaveQuestion() const { return question_; }
 
   // What loading the pattern said: empty when patern.bmp was read.
   const QString& patternProblem() const { return pattern_problem_; }
@@ -32,7 +40,13 @@ class TMain : public KyrForm {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  void AskBeforeLeaving();
+  void Leave();
+
   QString pattern_problem_;
+  QMessageBox* question_ = nullptr;
+  bool leave_after_save_ = false;
+  bool left_ = false;
 };
 
 }  // namespace kyr::ui

@@ -11,10 +11,10 @@
 #include "display/display_surface.h"
 #include "texture/texture_slots.h"
 #include "ui/bitmap_dialog.h"
+#include "ui/change_hub.h"
 #include "ui/controls.h"
 #include "ui/editor.h"
 #include "ui/material_view.h"
-#include "ui/object_menu.h"
 
 namespace kyr::ui {
 namespace {
@@ -104,6 +104,7 @@ void TMenu_Map::BitBtn2Click() {
 
 void TMenu_Map::BitBtn5Click() {
   const AddTextureResult r = AddTextureSlot(editor().maps());
+  editor().hub()->Edited(r.added);
   SetLabel("Label4", r.count);
   auto* add = Control<QWidget>("BitBtn5");
   if (!r.added) {
@@ -123,14 +124,18 @@ void TMenu_Map::BitBtn3Click() { editor().bitmapDialog->Open(kPurposeImage); }
 
 void TMenu_Map::BitBtn4Click() { editor().bitmapDialog->Open(kPurposeMask); }
 
-void TMenu_Map::Edit1Change(const QString& text) { SetTextureName(editor().maps(), text.toStdString()); }
+void TMenu_Map::Edit1Change(const QString& text) {
+  editor().hub()->Edited(SetTextureName(editor().maps(), text.toStdString()));
+}
+
+void TMenu_Map::ShowName(const std::string& name) {
+  ShowTextQuietly(Control<QLineEdit>("Edit1"), QString::fromStdString(name));
+}
 
 void TMenu_Map::SlotRefresh() {
   const TextureSlotView v = DescribeCurrentTexture(editor().maps());
-  Control<QLineEdit>("Edit1")->setText(QString::fromStdString(v.name));
-  Edit1Change(QString::fromStdString(v.name));  // the name handler runs with the same text
-  editor().menuObject->Control<QWidget>("BitBtn13")
-      ->setEnabled(v.environment_size && editor().objects().SelectedFaceCount > 0);
+  ShowName(v.name);
+  emit editor().hub()->currentTextureChanged(v.index);
   if (!v.has_image) {
     editor().mapRender->hide();
     Control<QToolButton>("SpeedButton4")->setChecked(true);
@@ -159,7 +164,7 @@ void TMenu_Map::FillView(int mode) {
   fill.scroll_y = Control<QScrollBar>("ScrollBar2")->value();
   fill.pattern = Control<QToolButton>("SpeedButton6")->isChecked() ? m.pattern_image.data() : nullptr;
   // Whatever is filled, the texture-coordinate handles are put away first.
-  editor().mapRender->HideHandles();
+  emit editor().hub()->materialViewFilled();
   const SurfaceResult r = FillMaterialView(m.material_view, fill);
   Control<QLabel>("Label14")->setText(QString::fromLatin1(DisplayErrorText(r)));
 }
@@ -200,11 +205,21 @@ void TMenu_Map::ScrollBarChange() {
   PresentView();
 }
 
-void TMenu_Map::AfterBitmapLoaded(int purpose, int shown_width, int shown_height, int shown_kind) {
+void TMenu_Map::OnTextureChanged(int t, TextureChange what) {
+  const mapping_lib& m = editor().maps();
+  if (t != m.current_texture) return;
+  if (what == TextureChange::ImageRemoved) {
+    SetLabel("Label5", 0);
+    SetLabel("Label6", 0);
+    return;
+  }
+  // A mask has the image's size, so both loads show the slot's size and its kind.
+  const int shown_width = m.texture_width[t];
+  const int shown_height = m.texture_height[t];
   SetLabel("Label5", shown_width);
   SetLabel("Label6", shown_height);
-  SetLabel("Label13", shown_kind);
-  if (purpose == kPurposeImage) {
+  SetLabel("Label13", m.texture_kind[t]);
+  if (what == TextureChange::ImageLoaded) {
     Control<QWidget>("SpeedButton1")->setEnabled(true);
     Control<QWidget>("BitBtn4")->setEnabled(true);
     // The scroll range follows the new image; a position beyond it comes back inside.
@@ -221,12 +236,7 @@ void TMenu_Map::AfterBitmapLoaded(int purpose, int shown_width, int shown_height
   }
 }
 
-void TMenu_Map::AfterImageRemoved() {
-  SetLabel("Label5", 0);
-  SetLabel("Label6", 0);
-}
-
-void TMenu_Map::AfterProjectRead() {
+void TMenu_Map::OnProjectReplaced() {
   const mapping_lib& m = editor().maps();
   SetLabel("Label4", m.texture_count);
   if (m.texture_count > 0) {
@@ -244,9 +254,8 @@ void TMenu_Map::AfterProjectRead() {
   SetLabel("Label2", v.index);
   SetLabel("Label5", v.width);
   SetLabel("Label6", v.height);
-  auto* name = Control<QLineEdit>("Edit1");
-  const QSignalBlocker quiet(name);
-  name->setText(QString::fromStdString(v.name));
+  ShowName(v.name);
+  emit editor().hub()->currentTextureChanged(v.index);
 }
 
 }  // namespace kyr::ui

@@ -3,6 +3,9 @@
 // a mask through the bitmap dialog) and the material view's controls (what it shows, scrolling,
 // zoom, the background pattern).
 
+#include <string>
+
+#include "ui/change_hub.h"
 #include "ui/kyr_form.h"
 
 namespace kyr::ui {
@@ -34,14 +37,15 @@ class TMenu_Map : public KyrForm {
   // Presents the material view plane sized to the current slot.
   void PresentView();
 
-  // After the bitmap dialog's "OK" (with what it loaded) and "None".
-  void AfterBitmapLoaded(int purpose, int shown_width, int shown_height, int shown_kind);
-  void AfterImageRemoved();
-  // After a project file was read: counts, enabled buttons and the current slot's display.
-  void AfterProjectRead();
+  // Slots of the change route: the bitmap dialog's "OK" and "None" on slot t; a project read
+  // (counts, enabled buttons and the current slot's display).
+  void OnTextureChanged(int t, TextureChange what);
+  void OnProjectReplaced();
 
  private:
   void SetLabel(const char* name, int value);
+  // The slot's name in the name edit, without storing it back.
+  void ShowName(const std::string& name);
 };
 
 }  // namespace kyr::ui

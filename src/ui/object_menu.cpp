@@ -14,8 +14,11 @@
 #include <QStackedWidget>
 #include <QToolButton>
 
+#include "edit/objects.h"
 #include "render/render_view.h"
+#include "texture/texture_slots.h"
 #include "ui/ase_dialog.h"
+#include "ui/change_hub.h"
 #include "ui/controls.h"
 #include "ui/editor.h"
 #include "ui/import_3ds_dialog.h"
@@ -38,6 +41,9 @@ constexpr Bar kBars[] = {
     {"ScrollBar3", "Label15", -256, 256}, {"ScrollBar4", "Label16", 0, 511},
     {"ScrollBar5", "Label17", 0, 511},   {"ScrollBar6", "Label18", 0, 511},
 };
+
+// The name edit takes at most this many typed characters.
+constexpr int kTypedNameChars = 18;
 
 constexpr const char* kAddObjectHint = "Add object";
 constexpr const char* kAddObjectFullHint = "Add object (the project holds 256 objects, the most it can)";
@@ -77,7 +83,7 @@ TMenu_Object::TMenu_Object(Editor& editor)
   notebook_->setCurrentIndex(0);  // the "Texture" page, although "E" starts down
 
   name_edit_ = Control<QLineEdit>("Edit1");
-  name_edit_->setMaxLength(18);
+  LimitTyping(name_edit_, kTypedNameChars);
   connect(name_edit_, &QLineEdit::textChanged, this, &TMenu_Object::Edit1Change);
 
   auto on_click = [this](const char* name, void (TMenu_Object::*handler)()) {
@@ -304,14 +310,18 @@ void TMenu_Object::SetLabel(const char* name, int value) {
   Control<QLabel>(name)->setText(QString::number(value));
 }
 
-void TMenu_Object::StoreName() {
-  object_lib& o = editor().objects();
-  o.object_name[o.current_object] = name_edit_->text().toStdString();
+void TMenu_Object::StoreName() { Edit1Change(name_edit_->text()); }
+
+void TMenu_Object::ShowName() {
+  const object_lib& o = editor().objects();
+  ShowTextQuietly(name_edit_, QString::fromStdString(o.object_name[o.current_object]));
 }
 
 void TMenu_Object::Edit1Change(const QString& text) {
   object_lib& o = editor().objects();
-  o.object_name[o.current_object] = text.toStdString();
+  const EditResult r = SetObjectName(o, o.current_object, text.toStdString());
+  editor().hub()->Edited(r);
+  if (r.changed) emit editor().hub()->objectChanged(o.current_object);
 }
 
 void TMenu_Object::SpeedButton3Click() {
@@ -347,7 +357,7 @@ void TMenu_Object::SpeedButton1Click() {
 void TMenu_Object::SpeedButton4Click() {
   notebook_->setCurrentIndex(3);
   const object_lib& o = editor().objects();
-  name_edit_->setText(QString::fromStdString(o.object_name[o.current_object]));
+  ShowName();
   SetLabel("Label21", o.vertex_count[o.current_object]);
   SetLabel("Label22", o.face_count[o.current_object]);
   Render();
@@ -356,7 +366,7 @@ void TMenu_Object::SpeedButton4Click() {
 void TMenu_Object::ObjectRefresh() {
   const object_lib& o = editor().objects();
   const int cur = o.current_object;
-  name_edit_->setText(QString::fromStdString(o.object_name[cur]));
+  ShowName();
   SetLabel("Label6", cur);
   SetLabel("Label1", o.current_frame[cur]);
   SetLabel("Label4", o.frame_count[cur]);
@@ -402,11 +412,13 @@ void TMenu_Object::BitBtn6Click() {
 }
 
 void TMenu_Object::BitBtn7Click() {
-  object_lib& o = editor().objects();
-  if (o.object_count >= kMaxObjects) return;  // the button is disabled there
-  ClearObjectSlot(o, o.object_count);
-  ++o.object_count;
-  SetLabel("Label7", o.object_count);
+  const EditResult r = AddObject(editor().objects());
+  editor().hub()->Edited(r);
+  if (r.changed) emit editor().hub()->objectCountChanged();
+}
+
+void TMenu_Object::OnObjectCountChanged() {
+  SetLabel("Label7", editor().objects().object_count);
   Control<QWidget>("BitBtn11")->setEnabled(true);
   UpdateLimitHints();
 }
@@ -427,17 +439,16 @@ void TMenu_Object::BitBtn10Click() {
   Render();
 }
 
-void TMenu_Object::BitBtn11Click() {
-  const object_lib& o = editor().objects();
-  editor().insertFrames->Open(kMaxFrames - o.frame_count[o.current_object]);
-}
+void TMenu_Object::BitBtn11Click() { editor().insertFrames->Open(); }
 
-void TMenu_Object::AddFrames(int number) {
-  object_lib& o = editor().objects();
-  int& count = o.frame_count[o.current_object];
-  count = count == 0 ? number : count + number;
-  SetLabel("Label4", count);
-  for (const char* name : {"BitBtn9", "BitBtn10", "BitBtn15"}) Control<QWidget>(name)->setEnabled(true);
+void TMenu_Object::OnObjectChanged(int o) {
+  const object_lib& objects = editor().objects();
+  if (o != objects.current_object) return;
+  ShowName();
+  SetLabel("Label1", objects.current_frame[o]);
+  SetLabel("Label4", objects.frame_count[o]);
+  if (objects.frame_count[o] > 0)
+    for (const char* name : {"BitBtn9", "BitBtn10", "BitBtn15"}) Control<QWidget>(name)->setEnabled(true);
   UpdateLimitHints();
 }
 
@@ -468,7 +479,7 @@ void TMenu_Object::ScrollBarChange(int bar, int position) {
   Render();
 }
 
-void TMenu_Object::AfterProjectRead() {
+void TMenu_Object::OnProjectReplaced() {
   const object_lib& o = editor().objects();
   SetLabel("Label7", o.object_count);
   if (o.object_count > 0)
@@ -479,25 +490,33 @@ void TMenu_Object::AfterProjectRead() {
   SetLabel("Label6", o.current_object);
   SetLabel("Label1", o.current_frame[o.current_object]);
   SetLabel("Label4", o.frame_count[o.current_object]);
-  {
-    const QSignalBlocker quiet(name_edit_);
-    name_edit_->setText(QString::fromStdString(o.object_name[o.current_object]));
-  }
+  ShowName();
   UpdateLimitHints();
   // No picture of the old project stays up as if it were current: the next "All" renders anew.
   editor().objRender->hide();
   Control<QToolButton>("SpeedButton14")->setChecked(true);
 }
 
-void TMenu_Object::AfterFrameImported() {
+void TMenu_Object::OnFrameGeometryChanged(int o, int) {
+  if (o != editor().objects().current_object) return;
   for (const char* name : {"SpeedButton15", "BitBtn1", "BitBtn2", "BitBtn4", "SpeedButton2", "SpeedButton1"})
     Control<QWidget>(name)->setEnabled(true);
-  const object_lib& o = editor().objects();
-  name_edit_->setText(QString::fromStdString(o.object_name[o.current_object]));
+  ShowName();
+  // The view never shows replaced geometry, and face operations read this render's positions.
+  Render();
 }
 
-void TMenu_Object::RenderIfViewShown() {
-  if (editor().objRender->isVisible()) Render();
+void TMenu_Object::OnTextureChanged(int, TextureChange what) {
+  // A picture in a slot makes the mapping buttons usable.
+  if (what == TextureChange::ImageLoaded || what == TextureChange::MaskLoaded)
+    for (const char* name : {"SpeedButton6", "SpeedButton7", "SpeedButton8"})
+      Control<QWidget>(name)->setEnabled(true);
+}
+
+void TMenu_Object::OnCurrentTextureChanged(int) {
+  // Environment mapping needs a 256 by 256 current texture and selected faces.
+  const TextureSlotView v = DescribeCurrentTexture(editor().maps());
+  Control<QWidget>("BitBtn13")->setEnabled(v.environment_size && editor().objects().SelectedFaceCount > 0);
 }
 
 void TMenu_Object::SwatchRefresh() {

@@ -5,6 +5,7 @@
 // every render of the object view reads.
 
 #include "render/view_controls.h"
+#include "ui/change_hub.h"
 #include "ui/kyr_form.h"
 
 class QStackedWidget;
@@ -21,8 +22,6 @@ class TMenu_Object : public KyrForm {
   ViewControls ReadViewControls() const;
   // Renders the current frame of the current object into the object view.
   void Render();
-  // Renders when the object view is up, so that it never shows a picture of replaced geometry.
-  void RenderIfViewShown();
   // The common tail of the object steps: name, counters, buttons, render or hide the view.
   void ObjectRefresh();
 
@@ -42,8 +41,6 @@ class TMenu_Object : public KyrForm {
   void BitBtn11Click();  // add frames
   void BitBtn15Click();  // define: the ASE dialog
   void BitBtn3DSClick();  // "3DS": the 3DS dialog
-  // The insert-frames dialog's "OK" with its number.
-  void AddFrames(int number);
 
   // "View" page.
   void SpeedButton12Click();  // "All"
@@ -54,10 +51,15 @@ class TMenu_Object : public KyrForm {
   // The three paint colour swatches, and the ramp box (ramp entry 4i on row i).
   void SwatchRefresh();
   void RampBoxPaint();
-  // After an import filled the current frame: the selection and page buttons, the name.
-  void AfterFrameImported();
-  // After a project file was read: counts, names and the buttons that an object enables.
-  void AfterProjectRead();
+  // Slots of the change route.
+  void OnObjectCountChanged();
+  void OnObjectChanged(int o);
+  // An import filled a frame: the selection and page buttons, the name, a render.
+  void OnFrameGeometryChanged(int o, int f);
+  void OnTextureChanged(int t, TextureChange what);
+  void OnCurrentTextureChanged(int t);
+  // A project file was read: counts, names and the buttons that an object enables.
+  void OnProjectReplaced();
 
   QStackedWidget* notebook() const { return notebook_; }
 
@@ -70,6 +72,8 @@ class TMenu_Object : public KyrForm {
   void BuildEditPage(QWidget* page);
   void BuildInfoPage(QWidget* page);
   void StoreName();
+  // The current object's name in the name edit, without storing it back.
+  void ShowName();
   void SetLabel(const char* name, int value);
   void UpdateLimitHints();
 

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <algorithm>
 #include <QEvent>
+#include <QHideEvent>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +11,7 @@
 #include <QPushButton>
 
 #include "project/project_file.h"
+#include "ui/change_hub.h"
 #include "ui/controls.h"
 #include "ui/editor.h"
 #include "ui/file_chooser.h"
@@ -75,7 +77,17 @@ void Ts_pro::BitBtn2Click() {
   }
   ShowError(QString());
   chooser()->refresh();
+  editor().hub()->MarkClean();
+  saved_ = true;
   CloseDialog();
+}
+
+void Ts_pro::hideEvent(QHideEvent* event) {
+  FileDialog::hideEvent(event);
+  if (event->spontaneous()) return;  // minimised by the window manager, not closed
+  const bool saved = saved_;
+  saved_ = false;
+  emit editor().hub()->saveFinished(saved);
 }
 
 void Ts_pro::BitBtn1Click() { CloseDialog(); }

@@ -23,9 +23,12 @@ class Ts_pro : public FileDialog {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // Tells the change route whether this opening wrote the project.
+  void hideEvent(QHideEvent* event) override;
 
  private:
   QString save_file_name_;
+  bool saved_ = false;
 };
 
 }  // namespace kyr::ui

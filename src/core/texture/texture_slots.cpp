@@ -57,9 +57,12 @@ int32_t NextTexture(mapping_lib& maps) {
   return maps.current_texture;
 }
 
-void SetTextureName(mapping_lib& maps, const std::string& name) {
+EditResult SetTextureName(mapping_lib& maps, const std::string& name) {
   const int t = maps.current_texture;
-  if (t >= 0 && t < kMaxTextures) maps.texture_name[t] = name;
+  if (t < 0 || t >= kMaxTextures || maps.texture_name[t] == name) return EditResult::Changed(false);
+  maps.texture_name[t] = name;
+  // A slot beyond the count is not part of the document: its name is not saved.
+  return EditResult::Changed(t < maps.texture_count);
 }
 
 TextureSlotView DescribeCurrentTexture(const mapping_lib& maps) {

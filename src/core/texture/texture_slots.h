@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "edit/edit_result.h"
 #include "model/project_model.h"
 #include "texture/bmp_reader.h"
 
@@ -42,8 +43,9 @@ AddTextureResult AddTextureSlot(mapping_lib& maps);
 int32_t PreviousTexture(mapping_lib& maps);
 int32_t NextTexture(mapping_lib& maps);
 
-// Edit1's change: the whole text becomes the current slot's name.
-void SetTextureName(mapping_lib& maps, const std::string& name);
+// Edit1's change: the whole text becomes the current slot's name. Unchanged when it is the name
+// already, or when the slot is beyond the texture count (such a name is not saved).
+EditResult SetTextureName(mapping_lib& maps, const std::string& name);
 
 // What the slot refresh shows for the current slot.
 struct TextureSlotView {

@@ -1,0 +1,57 @@
+#pragma once
+// The one route by which a change reaches the windows. A window that changes the Project calls a
+// core edit function, hands its result to Edited() (which keeps the modified flag), and emits the
+// signal that names what changed; every window updates only its own controls in its own slots.
+// The Editor connects the windows once, where it creates them.
+
+#include <QObject>
+
+#include "edit/edit_result.h"
+
+namespace kyr::ui {
+
+// What happened to a texture slot.
+enum class TextureChange {
+  ImageLoaded,   // the bitmap dialog's "OK" for an image
+  MaskLoaded,    // the bitmap dialog's "OK" for a mask
+  ImageRemoved,  // the bitmap dialog's "None"
+};
+
+class ChangeHub : public QObject {
+  Q_OBJECT
+ public:
+  bool modified() const { return state_.modified(); }
+  // Notes an edit's result on the modified flag (modifiedChanged when the flag turns).
+  void Edited(const EditResult& result) { Edited(result.changed); }
+  void Edited(bool changed);
+  // The document equals a file now (read or saved) or the start-up state.
+  void MarkClean();
+
+ signals:
+  // A project file was read: every window shows the new project.
+  void projectReplaced();
+  // Objects were added (the object count changed).
+  void objectCountChanged();
+  // Object o's frame table or name changed.
+  void objectChanged(int o);
+  // Frame f of object o got new geometry (an import); other frames may have been emptied.
+  void frameGeometryChanged(int o, int f);
+  // Texture slot t changed.
+  void textureChanged(int t, kyr::ui::TextureChange what);
+  // Another texture slot became current, or the current one was refreshed.
+  void currentTextureChanged(int t);
+  // Selection flags or the selected count changed.
+  void selectionChanged();
+  // The material view plane was filled anew: the texture-coordinate handles are put away.
+  void materialViewFilled();
+  // The object menu was opened from the toolbar.
+  void objectMenuOpened();
+  // The save dialog wrote the project (true) or was closed without writing (false).
+  void saveFinished(bool saved);
+  void modifiedChanged(bool modified);
+
+ private:
+  DocumentState state_;
+};
+
+}  // namespace kyr::ui
