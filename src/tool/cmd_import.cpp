@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "edit/objects.h"
 #include "import/ase_import.h"
 #include "import/import_3ds.h"
 #include "tool/tool.h"
@@ -25,12 +26,13 @@ int TargetObject(const ParsedArgs& p, const object_lib& objects, bool allow_new)
   return ParseInt("--object", text, 0, hi);
 }
 
+// An import into N = object count adds the object as the object menu's "Add" does, then one
+// frame as the insert-frames dialog does.
 void AddObjectIfNew(object_lib& objects, int o) {
   if (o < objects.object_count) return;
-  ClearObjectSlot(objects, o);
-  objects.object_count = o + 1;
-  objects.frame_count[o] = 1;
-  objects.current_frame[o] = 0;
+  EditResult r = AddObject(objects);
+  if (!r.refused()) r = AddFrames(objects, o, 1);
+  if (r.refused()) throw InputError(r.message);
 }
 
 // `--pick`: "all" or comma-separated 0-based entry numbers (an empty text picks nothing).

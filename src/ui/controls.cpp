@@ -120,18 +120,16 @@ namespace {
 
 class TypingLimit : public QValidator {
  public:
-  TypingLimit(QLineEdit* edit, int chars) : QValidator(edit), chars_(chars) {
-    connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) { before_ = text.size(); });
-  }
+  TypingLimit(QLineEdit* edit, int chars) : QValidator(edit), chars_(chars) {}
   State validate(QString& input, int&) const override {
-    return input.size() <= std::max<qsizetype>(chars_, before_) ? Acceptable : Invalid;
+    return input.size() <= std::max<qsizetype>(chars_, shown_) ? Acceptable : Invalid;
   }
-  // The length of the text before the next change.
-  void Shown(qsizetype length) { before_ = length; }
+  // The program showed a text of this length: the user may edit it within that length.
+  void Shown(qsizetype length) { shown_ = length; }
 
  private:
   int chars_;
-  qsizetype before_ = 0;
+  qsizetype shown_ = 0;
 };
 
 }  // namespace
@@ -145,10 +143,12 @@ void LimitTyping(QLineEdit* edit, int chars) {
 
 void ShowTextQuietly(QLineEdit* edit, const QString& text) {
   if (edit->text() == text) return;  // keeps the cursor where the user is typing
-  const QSignalBlocker quiet(edit);
-  edit->setText(text);
+  // The limit learns the new length first: the edit validates the text it is given, and a text
+  // it found invalid would let the next keystroke through unchecked.
   if (auto* limit = dynamic_cast<TypingLimit*>(const_cast<QValidator*>(edit->validator())))
     limit->Shown(text.size());
+  const QSignalBlocker quiet(edit);
+  edit->setText(text);
 }
 
 void ShowErrorText(QLabel* label, const QString& text) {

@@ -59,8 +59,8 @@ void BuildControls(QWidget* page, std::initializer_list<ControlRow> rows,
 bool ConfirmEmptyingFrames(QWidget* dialog, const std::vector<int>& frames, const QString& what);
 
 // Limits what the user types into `edit` to `chars` characters. A longer text that the program
-// puts there (a name read from a file) shows whole and may be shortened, but typing never makes
-// a text longer than both the limit and what it was.
+// puts there with ShowTextQuietly (a name read from a file) shows whole, and the user may edit it
+// within its own length.
 void LimitTyping(QLineEdit* edit, int chars);
 
 // Puts a text that the program shows (a name from the model) into `edit` with its change signal
