@@ -42,6 +42,10 @@ class ChangeHub : public QObject {
   void currentTextureChanged(int t);
   // Selection flags or the selected count changed.
   void selectionChanged();
+  // The colour definition dialog's "OK" kept new paint colours.
+  void paintColoursChanged();
+  // The gradient editor's "OK" kept new gradient keys and their colour ramp.
+  void gradientChanged();
   // The material view plane was filled anew: the texture-coordinate handles are put away.
   void materialViewFilled();
   // The object menu was opened from the toolbar.

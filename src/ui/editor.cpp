@@ -75,6 +75,8 @@ void Editor::ConnectChangeRoute() {
   QObject::connect(h, &ChangeHub::materialViewFilled, mapRender, &TMap_Render::HideHandles);
   QObject::connect(h, &ChangeHub::objectMenuOpened, saveProject, &Ts_pro::ResetProgress);
   QObject::connect(h, &ChangeHub::saveFinished, main, &TMain::OnSaveFinished);
+  QObject::connect(h, &ChangeHub::paintColoursChanged, menuObject, &TMenu_Object::SwatchRefresh);
+  QObject::connect(h, &ChangeHub::gradientChanged, menuObject, &TMenu_Object::RampBoxPaint);
 }
 
 SurfaceResult Editor::AttachMaterialView() {
