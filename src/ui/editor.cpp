@@ -75,6 +75,10 @@ void Editor::ConnectChangeRoute() {
   QObject::connect(h, &ChangeHub::materialViewFilled, mapRender, &TMap_Render::HideHandles);
   QObject::connect(h, &ChangeHub::objectMenuOpened, saveProject, &Ts_pro::ResetProgress);
   QObject::connect(h, &ChangeHub::saveFinished, main, &TMain::OnSaveFinished);
+  // The object view's mouse selects faces through the object menu, which holds the view controls.
+  QObject::connect(objRender, &TObj_Render::planeMouseDown, menuObject, &TMenu_Object::ObjViewMouseDown);
+  QObject::connect(objRender, &TObj_Render::planeMouseMove, menuObject, &TMenu_Object::ObjViewMouseMove);
+  QObject::connect(objRender, &TObj_Render::planeMouseUp, menuObject, &TMenu_Object::ObjViewMouseUp);
   QObject::connect(h, &ChangeHub::paintColoursChanged, menuObject, &TMenu_Object::SwatchRefresh);
   QObject::connect(h, &ChangeHub::gradientChanged, menuObject, &TMenu_Object::RampBoxPaint);
 }

@@ -103,6 +103,9 @@ TMenu_Object::TMenu_Object(Editor& editor)
   on_click("BitBtn3DS", &TMenu_Object::BitBtn3DSClick);
   // "3DS" is enabled exactly when "Define" is.
   Control<QWidget>("BitBtn15")->installEventFilter(this);
+  on_click("BitBtn1", &TMenu_Object::BitBtn1Click);
+  on_click("BitBtn2", &TMenu_Object::BitBtn2Click);
+  on_click("BitBtn4", &TMenu_Object::BitBtn4Click);
   on_click("SpeedButton12", &TMenu_Object::SpeedButton12Click);
   on_click("SpeedButton13", &TMenu_Object::SpeedButton13Click);
   on_click("SpeedButton14", &TMenu_Object::SpeedButton14Click);
@@ -515,8 +518,54 @@ void TMenu_Object::OnTextureChanged(int, TextureChange what) {
 
 void TMenu_Object::OnCurrentTextureChanged(int) {
   // Environment mapping needs a 256 by 256 current texture and selected faces.
-  const TextureSlotView v = DescribeCurrentTexture(editor().maps());
-  Control<QWidget>("BitBtn13")->setEnabled(v.environment_size && editor().objects().SelectedFaceCount > 0);
+  const object_lib& o = editor().objects();
+  const FaceButtons b =
+      SelectionButtons(editor().maps(), o, o.SelectedFaceCount, o.LastSelectedFace, AdjustRule::kTexturedFace);
+  Control<QWidget>("BitBtn13")->setEnabled(b.env_apply);
+}
+
+void TMenu_Object::SelectionDone(const SelectionResult& r) {
+  const FaceButtons& b = r.buttons;
+  Control<QWidget>("BitBtn13")->setEnabled(b.env_apply);
+  Control<QWidget>("BitBtn18")->setEnabled(b.env_remove);
+  Control<QWidget>("BitBtn17")->setEnabled(b.invert);
+  Control<QWidget>("BitBtn23")->setEnabled(b.transparency_apply);
+  Control<QWidget>("BitBtn19")->setEnabled(b.transparency_remove);
+  Control<QWidget>("SpeedButton10")->setEnabled(b.adjust);
+  Render();
+  emit editor().hub()->selectionChanged();
+}
+
+void TMenu_Object::BitBtn1Click() {
+  SelectionDone(SelectAll(editor().maps(), editor().objects(), ReadViewControls()));
+}
+
+void TMenu_Object::BitBtn2Click() { SelectionDone(SelectNone(editor().objects())); }
+
+void TMenu_Object::BitBtn4Click() {
+  SelectionDone(SelectInvert(editor().maps(), editor().objects(), ReadViewControls()));
+}
+
+void TMenu_Object::ObjViewMouseDown(int x, int y) {
+  if (Control<QToolButton>("SpeedButton15")->isChecked()) {
+    box_drag_ = true;
+    box_x1_ = x;
+    box_y1_ = y;
+    return;
+  }
+  SelectionDone(FacePick(editor().maps(), editor().objects(), ReadViewControls(), x, y));
+}
+
+void TMenu_Object::ObjViewMouseMove(int x, int y) {
+  if (box_drag_) DrawRubberBand(editor().objects(), box_x1_, box_y1_, x, y);
+}
+
+void TMenu_Object::ObjViewMouseUp(int x, int y) {
+  if (!box_drag_) return;
+  box_drag_ = false;
+  // Each box needs a new press of "Face".
+  Control<QToolButton>("SpeedButton15")->setChecked(false);
+  SelectionDone(BoxSelect(editor().maps(), editor().objects(), box_x1_, box_y1_, x, y));
 }
 
 void TMenu_Object::SwatchRefresh() {

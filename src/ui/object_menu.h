@@ -4,6 +4,7 @@
 // and frames, adds them and starts the import of a frame; the "View" page holds the controls that
 // every render of the object view reads.
 
+#include "edit/selection.h"
 #include "render/view_controls.h"
 #include "ui/change_hub.h"
 #include "ui/kyr_form.h"
@@ -42,6 +43,15 @@ class TMenu_Object : public KyrForm {
   void BitBtn15Click();  // define: the ASE dialog
   void BitBtn3DSClick();  // "3DS": the 3DS dialog
 
+  // "Texture" page, group "Select".
+  void BitBtn1Click();  // "ALL"
+  void BitBtn2Click();  // "Non."
+  void BitBtn4Click();  // "Inv."
+  // The object view's mouse, in plane pixels: a pick, or a box while "Face" is down.
+  void ObjViewMouseDown(int x, int y);
+  void ObjViewMouseMove(int x, int y);
+  void ObjViewMouseUp(int x, int y);
+
   // "View" page.
   void SpeedButton12Click();  // "All"
   void SpeedButton13Click();  // "Selected"
@@ -67,6 +77,8 @@ class TMenu_Object : public KyrForm {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Applies what a selection change enables, renders, and tells the change route.
+  void SelectionDone(const SelectionResult& r);
   void BuildTexturePage(QWidget* page);
   void BuildViewPage(QWidget* page);
   void BuildEditPage(QWidget* page);
@@ -79,6 +91,9 @@ class TMenu_Object : public KyrForm {
 
   QStackedWidget* notebook_ = nullptr;
   QLineEdit* name_edit_ = nullptr;
+  // A box drag in the object view: from mouse down with "Face" down to mouse up.
+  bool box_drag_ = false;
+  int box_x1_ = 0, box_y1_ = 0;
 };
 
 }  // namespace kyr::ui

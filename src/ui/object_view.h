@@ -1,6 +1,7 @@
 #pragma once
 // The object view (TObj_Render, "Obj_Render"): shows the 400 by 400 picture of the renderer,
-// stretched over its 398 by 398 client area.
+// stretched over its 398 by 398 client area, and passes the mouse on in plane pixels (any
+// button), for face picking and box selection.
 
 #include "ui/kyr_form.h"
 #include "ui/presentation_widget.h"
@@ -13,8 +14,16 @@ class TObj_Render : public KyrForm {
   explicit TObj_Render(Editor& editor);
   PresentationWidget* presentation() const { return view_; }
 
+ signals:
+  // Mouse down, move (while a button is held) and up, at plane pixel (x, y). A position outside
+  // the picture (a drag that left the window) maps outside 0 … 399.
+  void planeMouseDown(int x, int y);
+  void planeMouseMove(int x, int y);
+  void planeMouseUp(int x, int y);
+
  protected:
   void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   PresentationWidget* view_;

@@ -215,3 +215,24 @@ PlanePos PlanePoint(int x, int y, int widget_w, int widget_h) {
 }
 
 }  // namespace kyr
+
+namespace kyr {
+
+SurfaceResult DrawRubberBand(object_lib& objects, int x1, int y1, int x, int y) {
+  DisplaySurface& plane = objects.object_view;
+  if (objects.frame_buffer.size() != size_t(kFrameBufferBytes)) return PresentObjectView(plane);
+  SurfaceResult r = CopyFrameBufferToSurface(plane, objects.frame_buffer.data());
+  if (r != kSurfaceOk) return r;
+  x = std::clamp(x, 0, kObjectViewSize - 1);
+  y = std::clamp(y, 0, kObjectViewSize - 1);
+  x1 = std::clamp(x1, 0, kObjectViewSize - 1);
+  y1 = std::clamp(y1, 0, kObjectViewSize - 1);
+  DrawSurfaceHLine(plane, x1, x, y1, 255, 255, 255);
+  DrawSurfaceHLine(plane, x1, x, y, 255, 255, 255);
+  // The vertical lines take byte columns: three bytes a pixel.
+  DrawSurfaceVLine(plane, y1, y, 3 * x1, 255, 255, 255);
+  DrawSurfaceVLine(plane, y1, y, 3 * x, 255, 255, 255);
+  return PresentObjectView(plane);
+}
+
+}  // namespace kyr

@@ -104,3 +104,13 @@ struct PlanePos {
 PlanePos PlanePoint(int x, int y, int widget_w, int widget_h);
 
 }  // namespace kyr
+
+namespace kyr {
+
+// The rubber band of a box drag from (x1, y1) to the pointer at (x, y), in plane pixels: the
+// FrameBuffer is copied to the object view plane again (which removes the last band), the pointer
+// is clamped to 0 … 399, four white lines join the corners on the plane, and the plane is
+// presented. The FrameBuffer itself is not touched.
+SurfaceResult DrawRubberBand(object_lib& objects, int x1, int y1, int x, int y);
+
+}  // namespace kyr
