@@ -42,12 +42,24 @@ class ChangeHub : public QObject {
   void currentTextureChanged(int t);
   // Selection flags or the selected count changed.
   void selectionChanged();
+  // Face words of object o changed (mapping, colours, orientation, transparency, a handle drag).
+  void facesChanged(int o);
+  // The object menu's "Adjust" went down (for the texture slot `slot` of the one selected face)
+  // or up (slot −1).
+  void adjustChanged(bool down, int slot);
   // The colour definition dialog's "OK" kept new paint colours.
   void paintColoursChanged();
   // The gradient editor's "OK" kept new gradient keys and their colour ramp.
   void gradientChanged();
   // The material view plane was filled anew: the texture-coordinate handles are put away.
   void materialViewFilled();
+  // The material view was presented for the current slot, zoomed or not.
+  void materialViewPresented(bool zoomed);
+  // SelectTexture with "Adjust" down: the handles go onto the face being adjusted.
+  void materialHandlesWanted();
+  // A handle of the material view was released (after a drag or not): the texture menu shows
+  // the slot again and the object view renders.
+  void materialHandleReleased();
   // The object menu was opened from the toolbar.
   void objectMenuOpened();
   // The save dialog wrote the project (true) or was closed without writing (false).

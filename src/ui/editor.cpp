@@ -73,6 +73,14 @@ void Editor::ConnectChangeRoute() {
   QObject::connect(h, &ChangeHub::textureChanged, menuObject, &TMenu_Object::OnTextureChanged);
   QObject::connect(h, &ChangeHub::currentTextureChanged, menuObject, &TMenu_Object::OnCurrentTextureChanged);
   QObject::connect(h, &ChangeHub::materialViewFilled, mapRender, &TMap_Render::HideHandles);
+  QObject::connect(h, &ChangeHub::materialViewPresented, mapRender, &TMap_Render::OnPresented);
+  QObject::connect(h, &ChangeHub::materialHandlesWanted, mapRender, &TMap_Render::PlaceHandles);
+  // "Adjust": the material view learns it is on, then the texture menu shows the face's slot.
+  QObject::connect(h, &ChangeHub::adjustChanged, mapRender, &TMap_Render::OnAdjustChanged);
+  QObject::connect(h, &ChangeHub::adjustChanged, menuMap, &TMenu_Map::OnAdjustChanged);
+  // A released handle: the texture menu shows the slot again, then the object view renders.
+  QObject::connect(h, &ChangeHub::materialHandleReleased, menuMap, &TMenu_Map::OnHandleReleased);
+  QObject::connect(h, &ChangeHub::materialHandleReleased, menuObject, &TMenu_Object::Render);
   QObject::connect(h, &ChangeHub::objectMenuOpened, saveProject, &Ts_pro::ResetProgress);
   QObject::connect(h, &ChangeHub::saveFinished, main, &TMain::OnSaveFinished);
   // The object view's mouse selects faces through the object menu, which holds the view controls.

@@ -145,10 +145,7 @@ void TMenu_Map::SlotRefresh() {
   SetLabel("Label6", v.height);
   FillView(kFillTexture);
   PresentView();
-  Control<QWidget>("BitBtn4")->setEnabled(v.image_loaded);
-  Control<QWidget>("SpeedButton1")->setEnabled(v.image_loaded);
-  Control<QWidget>("SpeedButton2")->setEnabled(v.masked);
-  Control<QWidget>("SpeedButton3")->setEnabled(v.masked);
+  EnableViewButtons(v);
 }
 
 void TMenu_Map::FillView(int mode) {
@@ -172,9 +169,50 @@ void TMenu_Map::FillView(int mode) {
 void TMenu_Map::PresentView() {
   mapping_lib& m = editor().maps();
   const int t = m.current_texture;
-  PresentMaterialView(m.material_view, m.texture_width[t], m.texture_height[t],
-                      Control<QToolButton>("SpeedButton5")->isChecked());
+  const bool zoomed = Control<QToolButton>("SpeedButton5")->isChecked();
+  PresentMaterialView(m.material_view, m.texture_width[t], m.texture_height[t], zoomed);
+  emit editor().hub()->materialViewPresented(zoomed);
 }
+
+void TMenu_Map::EnableViewButtons(const TextureSlotView& v) {
+  Control<QWidget>("BitBtn4")->setEnabled(v.image_loaded);
+  Control<QWidget>("SpeedButton1")->setEnabled(v.image_loaded);
+  // A slot whose mask was dropped has nothing to show as a mask.
+  Control<QWidget>("SpeedButton2")->setEnabled(v.masked);
+  Control<QWidget>("SpeedButton3")->setEnabled(v.masked);
+}
+
+void TMenu_Map::SelectTexture(int index) {
+  mapping_lib& m = editor().maps();
+  m.current_texture = index & 0xFF;
+  const TextureSlotView v = DescribeCurrentTexture(m);
+  if (!v.has_image) {
+    editor().mapRender->hide();
+    Control<QToolButton>("SpeedButton4")->setChecked(true);
+  }
+  SetLabel("Label2", v.index);
+  SetLabel("Label5", v.width);
+  SetLabel("Label6", v.height);
+  FillView(kFillTexture);  // puts the handles away
+  PresentView();
+  if (adjusting_) emit editor().hub()->materialHandlesWanted();
+  EnableViewButtons(v);
+}
+
+void TMenu_Map::OnAdjustChanged(bool down, int slot) {
+  adjusting_ = down;
+  // While a face is adjusted, the slot shown is that face's and the menu takes no clicks.
+  setEnabled(!down);
+  if (!down) return;
+  // The view buttons take no clicks now: the face's picture is shown for its handles.
+  if (editor().maps().texture_width[slot & 0xFF] > 0) {
+    Control<QToolButton>("SpeedButton1")->setChecked(true);
+    editor().mapRender->ShowAndRaise();
+  }
+  SelectTexture(slot);
+}
+
+void TMenu_Map::OnHandleReleased() { SelectTexture(editor().maps().current_texture); }
 
 void TMenu_Map::SpeedButton1Click() {
   editor().mapRender->ShowAndRaise();
@@ -220,8 +258,7 @@ void TMenu_Map::OnTextureChanged(int t, TextureChange what) {
   SetLabel("Label6", shown_height);
   SetLabel("Label13", m.texture_kind[t]);
   if (what == TextureChange::ImageLoaded) {
-    Control<QWidget>("SpeedButton1")->setEnabled(true);
-    Control<QWidget>("BitBtn4")->setEnabled(true);
+    EnableViewButtons(DescribeCurrentTexture(m));
     // The scroll range follows the new image; a position beyond it comes back inside.
     auto* x = Control<QScrollBar>("ScrollBar1");
     auto* y = Control<QScrollBar>("ScrollBar2");

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "texture/texture_slots.h"
 #include "ui/change_hub.h"
 #include "ui/kyr_form.h"
 
@@ -36,16 +37,25 @@ class TMenu_Map : public KyrForm {
   void FillView(int mode);
   // Presents the material view plane sized to the current slot.
   void PresentView();
+  // Makes slot `index` (a byte) current and shows it: labels, the view in image mode, and the
+  // face's handles while "Adjust" is down in the object menu.
+  void SelectTexture(int index);
 
   // Slots of the change route: the bitmap dialog's "OK" and "None" on slot t; a project read
   // (counts, enabled buttons and the current slot's display).
   void OnTextureChanged(int t, TextureChange what);
   void OnProjectReplaced();
+  void OnAdjustChanged(bool down, int slot);
+  void OnHandleReleased();
 
  private:
   void SetLabel(const char* name, int value);
   // The slot's name in the name edit, without storing it back.
   void ShowName(const std::string& name);
+  // The view buttons and the mask load for what the slot holds.
+  void EnableViewButtons(const TextureSlotView& v);
+
+  bool adjusting_ = false;
 };
 
 }  // namespace kyr::ui

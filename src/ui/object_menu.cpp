@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -14,11 +15,16 @@
 #include <QStackedWidget>
 #include <QToolButton>
 
+#include "colour/ramp.h"
+#include "edit/colouring.h"
+#include "edit/mapping.h"
 #include "edit/objects.h"
 #include "render/render_view.h"
 #include "texture/texture_slots.h"
 #include "ui/ase_dialog.h"
 #include "ui/change_hub.h"
+#include "ui/colour_dialog.h"
+#include "ui/gradient_editor.h"
 #include "ui/controls.h"
 #include "ui/editor.h"
 #include "ui/import_3ds_dialog.h"
@@ -103,6 +109,21 @@ TMenu_Object::TMenu_Object(Editor& editor)
   on_click("BitBtn3DS", &TMenu_Object::BitBtn3DSClick);
   // "3DS" is enabled exactly when "Define" is.
   Control<QWidget>("BitBtn15")->installEventFilter(this);
+  on_click("SpeedButton6", &TMenu_Object::SpeedButton6Click);
+  on_click("SpeedButton7", &TMenu_Object::SpeedButton7Click);
+  on_click("SpeedButton8", &TMenu_Object::SpeedButton8Click);
+  on_click("BitBtn3", &TMenu_Object::BitBtn3Click);
+  on_click("SpeedButton10", &TMenu_Object::SpeedButton10Click);
+  on_click("BitBtn13", &TMenu_Object::BitBtn13Click);
+  on_click("BitBtn18", &TMenu_Object::BitBtn18Click);
+  on_click("SpeedButton9", &TMenu_Object::SpeedButton9Click);
+  on_click("SpeedButton22", &TMenu_Object::SpeedButton22Click);
+  on_click("BitBtn16", &TMenu_Object::BitBtn16Click);
+  on_click("SpeedButton19", &TMenu_Object::SpeedButton19Click);
+  on_click("SpeedButton20", &TMenu_Object::SpeedButton20Click);
+  on_click("BitBtn17", &TMenu_Object::BitBtn17Click);
+  on_click("BitBtn23", &TMenu_Object::BitBtn23Click);
+  on_click("BitBtn19", &TMenu_Object::BitBtn19Click);
   on_click("BitBtn1", &TMenu_Object::BitBtn1Click);
   on_click("BitBtn2", &TMenu_Object::BitBtn2Click);
   on_click("BitBtn4", &TMenu_Object::BitBtn4Click);
@@ -535,6 +556,105 @@ void TMenu_Object::SelectionDone(const SelectionResult& r) {
   Render();
   emit editor().hub()->selectionChanged();
 }
+
+void TMenu_Object::FacesEdited(const EditResult& r) {
+  editor().hub()->Edited(r);
+  if (r.changed) emit editor().hub()->facesChanged(editor().objects().current_object);
+  Render();
+}
+
+void TMenu_Object::SpeedButton6Click() {
+  Control<QWidget>("BitBtn3")->setEnabled(Control<QToolButton>("SpeedButton6")->isChecked());
+  Render();  // shows or hides the planar frame
+}
+
+void TMenu_Object::SpeedButton7Click() {
+  Control<QWidget>("BitBtn3")->setEnabled(Control<QToolButton>("SpeedButton7")->isChecked());
+}
+
+void TMenu_Object::SpeedButton8Click() {
+  Control<QWidget>("BitBtn3")->setEnabled(Control<QToolButton>("SpeedButton8")->isChecked());
+}
+
+void TMenu_Object::BitBtn3Click() {
+  mapping_lib& maps = editor().maps();
+  object_lib& objects = editor().objects();
+  FaceEditResult r;
+  if (Control<QToolButton>("SpeedButton6")->isChecked())
+    r = ApplyPlanarMapping(maps, objects);
+  else if (Control<QToolButton>("SpeedButton7")->isChecked())
+    r = ApplySphericalMapping(maps, objects);
+  else if (Control<QToolButton>("SpeedButton8")->isChecked())
+    r = ApplyCylindricalMapping(maps, objects);
+  if (r.refused()) {
+    if (refusal_ == nullptr) {
+      refusal_ = new QMessageBox(QMessageBox::Information, windowTitle(), QString(), QMessageBox::Ok, this);
+      refusal_->setObjectName(QStringLiteral("MappingRefused"));
+    }
+    refusal_->setText(QString::fromStdString(r.message));
+    refusal_->open();
+  }
+  for (const char* name : {"SpeedButton6", "SpeedButton7", "SpeedButton8"})
+    Control<QToolButton>(name)->setChecked(false);
+  Control<QWidget>("BitBtn3")->setEnabled(false);
+  FacesEdited(r);
+}
+
+void TMenu_Object::SpeedButton10Click() {
+  const object_lib& o = editor().objects();
+  const bool down = Control<QToolButton>("SpeedButton10")->isChecked();
+  int slot = -1;
+  if (down) {
+    const int face = o.LastSelectedFace;
+    const FaceArray& faces = o.face_array[o.current_object];
+    // The slot word is taken as a byte, as every slot number is.
+    slot = face >= 0 && face < static_cast<int>(faces.size()) ? uint8_t(faces[face][kTextureSlot]) : 0;
+  }
+  emit editor().hub()->adjustChanged(down, slot);
+}
+
+void TMenu_Object::BitBtn13Click() { FacesEdited(ApplyEnvironmentMapping(editor().maps(), editor().objects())); }
+
+void TMenu_Object::BitBtn18Click() { FacesEdited(RemoveEnvironmentMapping(editor().objects())); }
+
+void TMenu_Object::SpeedButton9Click() {
+  Control<QStackedWidget>("Notebook2")->setCurrentIndex(0);
+  Render();
+  SwatchRefresh();
+}
+
+void TMenu_Object::SpeedButton22Click() {
+  BuildColourRamp(editor().objects());
+  Control<QStackedWidget>("Notebook2")->setCurrentIndex(1);
+  RampBoxPaint();
+}
+
+void TMenu_Object::BitBtn16Click() {
+  if (Control<QToolButton>("SpeedButton22")->isChecked())
+    editor().gradientEditor->Open();
+  else
+    editor().colourDialog->Open();
+  RampBoxPaint();
+}
+
+namespace {
+ColourMode Mode(const TMenu_Object& menu) {
+  return menu.Control<QToolButton>("SpeedButton22")->isChecked() ? ColourMode::kGradient : ColourMode::kRgb;
+}
+}  // namespace
+
+void TMenu_Object::SpeedButton19Click() { FacesEdited(ApplyFlatColour(editor().objects(), Mode(*this))); }
+
+void TMenu_Object::SpeedButton20Click() { FacesEdited(ApplyGouraud(editor().objects(), Mode(*this))); }
+
+void TMenu_Object::BitBtn17Click() {
+  // The normals are rebuilt even without a selected face; the result tells whether a byte moved.
+  FacesEdited(InvertFaces(editor().objects()));
+}
+
+void TMenu_Object::BitBtn23Click() { FacesEdited(ApplyTransparency(editor().objects())); }
+
+void TMenu_Object::BitBtn19Click() { FacesEdited(RemoveTransparency(editor().objects())); }
 
 void TMenu_Object::BitBtn1Click() {
   SelectionDone(SelectAll(editor().maps(), editor().objects(), ReadViewControls()));

@@ -11,6 +11,7 @@
 
 class QStackedWidget;
 class QLineEdit;
+class QMessageBox;
 
 namespace kyr::ui {
 
@@ -42,6 +43,28 @@ class TMenu_Object : public KyrForm {
   void BitBtn11Click();  // add frames
   void BitBtn15Click();  // define: the ASE dialog
   void BitBtn3DSClick();  // "3DS": the 3DS dialog
+
+  // "Texture" page, group "Texture".
+  void SpeedButton6Click();   // "P"
+  void SpeedButton7Click();   // "S"
+  void SpeedButton8Click();   // "C"
+  void BitBtn3Click();        // "Apply" mapping
+  void SpeedButton10Click();  // "Adjust"
+  // Group "Environment".
+  void BitBtn13Click();  // "Apply"
+  void BitBtn18Click();  // "Remove"
+  // Group "Color".
+  void SpeedButton9Click();   // "RGB"
+  void SpeedButton22Click();  // "Grad."
+  void BitBtn16Click();       // "EDIT"
+  void SpeedButton19Click();  // "Flat"
+  void SpeedButton20Click();  // "Gour."
+  // Groups "Normales" and "Transparancy".
+  void BitBtn17Click();  // "Invert"
+  void BitBtn23Click();  // transparency "Apply"
+  void BitBtn19Click();  // transparency "Remove"
+  // Why the last "Apply" changed no face; null until a refusal was shown.
+  QMessageBox* mappingRefusal() const { return refusal_; }
 
   // "Texture" page, group "Select".
   void BitBtn1Click();  // "ALL"
@@ -77,6 +100,8 @@ class TMenu_Object : public KyrForm {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Tells the change route about an edit of the current object's faces, then renders.
+  void FacesEdited(const EditResult& r);
   // Applies what a selection change enables, renders, and tells the change route.
   void SelectionDone(const SelectionResult& r);
   void BuildTexturePage(QWidget* page);
@@ -93,6 +118,7 @@ class TMenu_Object : public KyrForm {
   QLineEdit* name_edit_ = nullptr;
   // A box drag in the object view: from mouse down with "Face" down to mouse up.
   bool box_drag_ = false;
+  QMessageBox* refusal_ = nullptr;
   int box_x1_ = 0, box_y1_ = 0;
 };
 

@@ -21,36 +21,6 @@ using namespace kyr::uitest;
 
 namespace {
 
-struct Tri {
-  int x0, y0, x1, y1, x2, y2, z;
-  int16_t kind;
-};
-
-// Object 0 made of the given screen triangles, as frame 0 of one frame.
-void PutTriangles(object_lib& o, const std::vector<Tri>& tris) {
-  const int n = 3 * static_cast<int>(tris.size());
-  ClearObjectSlot(o, 0);
-  o.object_count = std::max(o.object_count, 1);
-  o.frame_count[0] = 1;
-  o.vertex_count[0] = n;
-  o.face_count[0] = static_cast<int>(tris.size());
-  o.vertex_block[0][0] = MakeVertexBlock(n);
-  o.face_array[0] = MakeFaceArray(o.face_count[0]);
-  for (size_t i = 0; i < tris.size(); ++i) {
-    const Tri& t = tris[i];
-    const int xs[3] = {t.x0, t.x1, t.x2}, ys[3] = {t.y0, t.y1, t.y2};
-    Face& f = o.face_array[0][i];
-    for (int k = 0; k < 3; ++k) {
-      const int v = 3 * static_cast<int>(i) + k;
-      o.vertex_block[0][0][v] = {int16_t(200 - xs[k]), int16_t(200 - ys[k]), int16_t(t.z)};
-      o.vertex_block[0][0][n + v] = {0, 0, 127};
-      f[kCorner0 + k] = static_cast<int16_t>(v);
-      for (int c = 0; c < 3; ++c) f[kColour0 + 3 * k + c] = 200;
-    }
-    f[kShadingKind] = t.kind;
-  }
-}
-
 // Faces (screen corners, depth): 0 under 1 at (110, 150); 2 turned away; 3 textured.
 const std::vector<Tri> kScene = {
     {100, 100, 200, 200, 100, 200, 0, kShadeFlat},
@@ -63,7 +33,7 @@ const std::vector<Tri> kScene = {
 std::unique_ptr<Editor> WithScene(const std::vector<Tri>& tris = kScene) {
   auto ed = StartEditor();
   Click(ed->main, "View_Obj");
-  PutTriangles(ed->objects(), tris);
+  PutScreenTriangles(ed->objects(), tris);
   TMenu_Object* m = ed->menuObject;
   m->OnFrameGeometryChanged(0, 0);  // as after an import
   Click(m, "SpeedButton2");
@@ -135,7 +105,7 @@ void FaceSelectionTest::selectGroupFollowsTheImport() {
   Click(ed->main, "View_Obj");
   for (const char* name : {"SpeedButton15", "BitBtn1", "BitBtn2", "BitBtn4"})
     QVERIFY(!Find<QWidget>(ed->menuObject, name)->isEnabled());
-  PutTriangles(ed->objects(), kScene);
+  PutScreenTriangles(ed->objects(), kScene);
   ed->menuObject->OnFrameGeometryChanged(0, 0);
   for (const char* name : {"SpeedButton15", "BitBtn1", "BitBtn2", "BitBtn4"})
     QVERIFY(Find<QWidget>(ed->menuObject, name)->isEnabled());
@@ -260,7 +230,7 @@ void FaceSelectionTest::adjustOnlyForOneTexturedFace() {
   ClickAt(*ed, 180, 190);  // two faces
   QVERIFY(!adjust->isEnabled());
   // "ALL" leaving one face counted enables it whatever that face is.
-  PutTriangles(ed->objects(), {kScene[0]});
+  PutScreenTriangles(ed->objects(), {kScene[0]});
   Click(ed->menuObject, "BitBtn1");
   QVERIFY(adjust->isEnabled());
 }

@@ -248,7 +248,9 @@ void MaterialMenuTest::imageOverMaskedSlot() {
   Click(ed->bitmapDialog, "BitBtn1");
   QCOMPARE(ed->maps().texture_kind[0], 1);
   QCOMPARE(ed->maps().texture_width[0], 8);
-  QVERIFY(Enabled(m, "SpeedButton2"));  // until the next slot refresh
+  // The mask was dropped: "Mask" and "Render" have nothing to show, at once and after a refresh.
+  QVERIFY(!Enabled(m, "SpeedButton2"));
+  QVERIFY(!Enabled(m, "SpeedButton3"));
   Click(m, "BitBtn1");
   QVERIFY(!Enabled(m, "SpeedButton2"));
   QVERIFY(!Enabled(m, "SpeedButton3"));

@@ -75,3 +75,32 @@ bool ClickListItem(QListWidget* list, const QString& text) {
 }
 
 }  // namespace kyr::uitest
+
+namespace kyr::uitest {
+
+void PutScreenTriangles(kyr::object_lib& o, const std::vector<Tri>& tris) {
+  using namespace kyr;
+  const int n = 3 * static_cast<int>(tris.size());
+  ClearObjectSlot(o, 0);
+  o.object_count = std::max(o.object_count, 1);
+  o.frame_count[0] = 1;
+  o.vertex_count[0] = n;
+  o.face_count[0] = static_cast<int>(tris.size());
+  o.vertex_block[0][0] = MakeVertexBlock(n);
+  o.face_array[0] = MakeFaceArray(o.face_count[0]);
+  for (size_t i = 0; i < tris.size(); ++i) {
+    const Tri& t = tris[i];
+    const int xs[3] = {t.x0, t.x1, t.x2}, ys[3] = {t.y0, t.y1, t.y2};
+    Face& f = o.face_array[0][i];
+    for (int k = 0; k < 3; ++k) {
+      const int v = 3 * static_cast<int>(i) + k;
+      o.vertex_block[0][0][v] = {int16_t(200 - xs[k]), int16_t(200 - ys[k]), int16_t(t.z)};
+      o.vertex_block[0][0][n + v] = {0, 0, 127};
+      f[kCorner0 + k] = static_cast<int16_t>(v);
+      for (int c = 0; c < 3; ++c) f[kColour0 + 3 * k + c] = 200;
+    }
+    f[kShadingKind] = t.kind;
+  }
+}
+
+}  // namespace kyr::uitest

@@ -47,3 +47,19 @@ namespace kyr::uitest {
 bool ClickListItem(QListWidget* list, const QString& text);
 
 }  // namespace kyr::uitest
+
+#include <vector>
+
+namespace kyr::uitest {
+
+// A triangle by where its corners land on the screen with a parallel view and "Move Z:" at −1
+// (screen x = 200 − model x, screen y = 200 − model y), its depth z and shading kind.
+struct Tri {
+  int x0, y0, x1, y1, x2, y2, z;
+  int16_t kind;
+};
+
+// Object 0 made of the given screen triangles (corner colours 200), as frame 0 of one frame.
+void PutScreenTriangles(kyr::object_lib& o, const std::vector<Tri>& tris);
+
+}  // namespace kyr::uitest
