@@ -176,6 +176,27 @@ TEST(AseText, Utf16WithByteOrderMarkIsDecodedOtherNulTextRefused) {
   }
 }
 
+TEST(AseText, DecodingInPlaceGivesTheSameTextAsDecodingACopy) {
+  std::vector<uint8_t> utf16 = {0xFF, 0xFE};
+  for (char c : std::string("*A\r\nb\n")) utf16.push_back(uint8_t(c)), utf16.push_back(0);
+  const std::vector<std::vector<uint8_t>> inputs = {
+      Bytes(""), Bytes("a\nb"), Bytes("a\r\nb\r\n"), Bytes("\r\r\n\r"), Bytes("x\r\n\r\n\ry"), utf16,
+      Bytes("only\rcarriage\rreturns"), {'a', 0, 'b'}};
+  for (const std::vector<uint8_t>& bytes : inputs) {
+    SCOPED_TRACE(std::string(bytes.begin(), bytes.end()));
+    std::string copied, copy_error, in_place(bytes.begin(), bytes.end()), place_error;
+    const bool a = DecodeAseText(bytes, copied, copy_error);
+    const bool b = DecodeAseTextInPlace(in_place, place_error);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(copy_error, place_error);
+    if (a) {
+      EXPECT_EQ(copied, in_place);
+    } else {
+      EXPECT_TRUE(in_place.empty());
+    }
+  }
+}
+
 // --- scan -------------------------------------------------------------------------------------
 
 TEST(AseScan, ListLinesPadNamesAndVertexCounts) {
@@ -512,6 +533,82 @@ TEST(AseImport, FixtureFilesWithDamageAreRefusedByName) {
     EXPECT_EQ(p.objects->object_name[0], "before");
     EXPECT_TRUE(p.objects->vertex_block[0][0].empty());
   }
+}
+
+TEST(AseImport, EachObjectTakesItsListsFromItsOwnPartOfTheFile) {
+  // An object's part runs from its object line to the next object line; what it lacks there is
+  // never taken from the next object.
+  struct Case {
+    const char* file;
+    const char* error;  // picking entry 0, alone or with entry 1
+  };
+  const Case cases[] = {
+      {"object-without-lists-takes-nothing.ase",
+       "object \"Bare\" (line 3): no vertex list before the next object (line 11)"},
+      {"object-without-face-list-takes-nothing.ase",
+       "object \"Half\" (line 3): no face list before the next object (line 16)"},
+      {"vertex-count-beyond-its-list-stops-at-the-face-list.ase",
+       "object \"Short\" (line 3): its face list (line 14) begins after 4 of its 5 vertices"},
+      {"face-count-beyond-its-list-stops-at-the-next-object.ase",
+       "object \"Few\" (line 3): the next object (line 19) begins after 4 of its 6 faces"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    AseScan scan = ScanFile(kFixtures + c.file);
+    ASSERT_EQ(scan.entries.size(), 2u);
+    for (const std::vector<int>& picks : {std::vector<int>{0}, std::vector<int>{0, 1}}) {
+      Project p = OneObject();
+      AseScan keep = ScanFile(kFixtures + "cube_max_layout.ase");
+      Import(keep, {0}, 1.0, p);
+      const std::vector<uint8_t> before = SerializeProject(*p.maps, *p.objects);
+      ImportReport report;
+      std::string error;
+      EXPECT_FALSE(ImportAse(scan, picks, 1.0, *p.objects, 0, 0, report, error));
+      EXPECT_EQ(error, kFixtures + c.file + ": " + c.error);
+      EXPECT_EQ(SerializeProject(*p.maps, *p.objects), before);
+      EXPECT_EQ(p.objects->object_name[0], "Box01");
+    }
+    // The next object is whole and imports alone.
+    Project p = OneObject();
+    const ImportReport report = Import(scan, {1}, 1.0, p);
+    EXPECT_EQ(report.vertex_count, 3);
+    EXPECT_EQ(report.face_count, 1);
+    EXPECT_EQ(p.objects->object_name[0], "Tri");
+    EXPECT_EQ(p.objects->vertex_block[0][0][1].x, 10);
+  }
+}
+
+TEST(AseScan, NotesWhereEachObjectsListsAndPartAre) {
+  const AseScan scan = ScanFile(kFixtures + "cube_and_tetra.ase");
+  ASSERT_EQ(scan.entries.size(), 2u);
+  struct Expected {
+    int32_t vertex_list_line, face_list_line, end_line;
+  };
+  const Expected expected[] = {{12, 22, 38}, {38 + 9, 38 + 15, 0}};
+  for (int k = 0; k < 2; ++k) {
+    SCOPED_TRACE(k);
+    const AseEntry& e = scan.entries[k];
+    EXPECT_EQ(e.vertex_list_line, expected[k].vertex_list_line);
+    EXPECT_EQ(e.face_list_line, expected[k].face_list_line);
+    EXPECT_EQ(e.end_line, expected[k].end_line);
+    // The offsets are those of the list reads themselves.
+    ASSERT_NE(e.vertex_list, AseEntry::kNone);
+    ASSERT_NE(e.face_list, AseEntry::kNone);
+    EXPECT_EQ(scan.text.compare(e.vertex_list, 20, "\t\t*MESH_VERTEX_LIST "), 0);
+    EXPECT_EQ(scan.text.compare(e.face_list, 18, "\t\t*MESH_FACE_LIST "), 0);
+  }
+  EXPECT_EQ(scan.text.compare(scan.entries[0].end, 13, "*GEOMOBJECT {"), 0);
+  EXPECT_EQ(scan.entries[1].end, scan.text.size());
+
+  // A part without lists notes none; a face list before the vertex list is not its face list.
+  const AseScan odd = Scan("*GEOMOBJECT {\n*NODE_NAME \"A\"\n*MESH_NUMVERTEX 0\n*MESH_NUMFACES 0\n"
+                           "*GEOMOBJECT {\n*NODE_NAME \"B\"\n*MESH_NUMVERTEX 0\n*MESH_NUMFACES 0\n"
+                           "*MESH_FACE_LIST {\n}\n*MESH_VERTEX_LIST {\n}\n");
+  ASSERT_EQ(odd.entries.size(), 2u);
+  EXPECT_EQ(odd.entries[0].vertex_list, AseEntry::kNone);
+  EXPECT_EQ(odd.entries[0].end_line, 5);
+  EXPECT_EQ(odd.entries[1].vertex_list_line, 11);
+  EXPECT_EQ(odd.entries[1].face_list, AseEntry::kNone);
 }
 
 TEST(AseImport, TargetMustBeAnExistingFrame) {

@@ -9,8 +9,6 @@
 namespace kyr {
 namespace {
 
-constexpr uint64_t kMaxAseFileBytes = 256ull << 20;
-
 bool IsObjectLine(std::string_view r) { return KeyTest(r, {{1, 'G'}, {5, 'O'}, {9, 'C'}}); }
 bool IsVertexCountLine(std::string_view r) { return KeyTest(r, {{1, 'M'}, {9, 'V'}, {14, 'X'}}); }
 bool IsFaceCountLine(std::string_view r) { return KeyTest(r, {{1, 'M'}, {9, 'F'}, {13, 'S'}}); }
@@ -118,62 +116,109 @@ void FaceByColumns(std::string_view r, int32_t abc[3]) {
   for (int k = 0; k < 3; ++k) abc[k] = ReadAseInt(Slice(r, p + 22 + 8 * k, 5));
 }
 
+// Notes where the lists of entry `e` are: walks its part of the text, from the read after its
+// object line (at byte `from`, read number start_line + 1) up to the next object line.
+void MarkLists(std::string_view text, size_t from, AseEntry& e) {
+  AseReads reads(text, from);
+  int32_t line = e.start_line;
+  std::string_view r;
+  size_t at = reads.position();
+  while (reads.Next(r)) {
+    ++line;
+    if (IsObjectLine(r)) {
+      e.end = at;
+      e.end_line = line;
+      return;
+    }
+    if (e.vertex_list == AseEntry::kNone) {
+      if (IsVertexListLine(r)) {
+        e.vertex_list = at;
+        e.vertex_list_line = line;
+      }
+    } else if (e.face_list == AseEntry::kNone && IsFaceListLine(r)) {
+      e.face_list = at;
+      e.face_list_line = line;
+    }
+    at = reads.position();
+  }
+  e.end = text.size();
+  e.end_line = 0;
+}
+
+// The lines of one list: `count` reads after the list line at `list`, all before byte `stop`.
+class ListLines {
+ public:
+  ListLines(std::string_view text, size_t list, int32_t list_line, size_t stop)
+      : reads_(text, list), line_(list_line), stop_(stop) {
+    std::string_view r;
+    reads_.Next(r);  // the list line itself
+  }
+  // The next line of the list; false when it would start at or beyond the stop.
+  bool Next(std::string_view& r) {
+    if (reads_.position() >= stop_ || !reads_.Next(r)) return false;
+    ++line_;
+    return true;
+  }
+  int32_t line() const { return line_; }
+
+ private:
+  AseReads reads_;
+  int32_t line_;
+  size_t stop_;
+};
+
 // Reads one picked entry's vertices into positions vb … and its faces into faces fb … .
 bool ReadEntry(const AseScan& scan, const AseEntry& e, double scale, int vb, int fb,
                VertexBlock& block, FaceArray& faces, std::string& error) {
-  AseReads reads(scan.text, e.resume);
-  int64_t line = e.start_line;
-  std::string_view r;
   auto where = [&] { return Say(scan.path, ": object \"", e.name, "\" (line ", e.start_line, ")"); };
+  // What ends the object's part: its next object line, or the end of the file (empty).
+  const std::string next_object = e.end_line > 0 ? Say("the next object (line ", e.end_line, ")") : std::string();
+  auto missing = [&](const char* list) {
+    return next_object.empty() ? Say(where(), ": the file ends before its ", list)
+                               : Say(where(), ": no ", list, " before ", next_object);
+  };
+  // A list cut short by `stop` (empty: by the end of the file).
+  auto cut = [&](int32_t done, int32_t count, const char* what, const std::string& stop) {
+    if (stop.empty()) return Say(where(), ": the file ends after ", done, " of its ", count, " ", what);
+    return Say(where(), ": ", stop, " begins after ", done, " of its ", count, " ", what);
+  };
 
-  bool found = false;
-  while (reads.Next(r)) {
-    ++line;
-    if (IsVertexListLine(r)) {
-      found = true;
-      break;
-    }
-  }
-  if (!found) {
-    error = Say(where(), ": the file ends before its vertex list");
+  if (e.vertex_list == AseEntry::kNone) {
+    error = missing("vertex list");
     return false;
   }
+  const bool has_faces = e.face_list != AseEntry::kNone;
+  const size_t vertex_stop = has_faces ? e.face_list : e.end;
+  ListLines vertices(scan.text, e.vertex_list, e.vertex_list_line, vertex_stop);
+  std::string_view r;
   for (int32_t i = 0; i < e.vertex_count; ++i) {
-    if (!reads.Next(r)) {
-      error = Say(where(), ": the file ends after ", i, " of its ", e.vertex_count, " vertices");
+    if (!vertices.Next(r)) {
+      error = cut(i, e.vertex_count, "vertices",
+                  has_faces ? Say("its face list (line ", e.face_list_line, ")") : next_object);
       return false;
     }
-    ++line;
     double xyz[3];
     if (!VertexByFields(r, xyz)) VertexByColumns(r, xyz);
     block[vb + i] = Vec16{AseScaledCoordinate(xyz[0], scale), AseScaledCoordinate(xyz[1], scale),
                           AseScaledCoordinate(xyz[2], scale)};
   }
 
-  found = false;
-  while (reads.Next(r)) {
-    ++line;
-    if (IsFaceListLine(r)) {
-      found = true;
-      break;
-    }
-  }
-  if (!found) {
-    error = Say(where(), ": the file ends before its face list");
+  if (!has_faces) {
+    error = missing("face list");
     return false;
   }
+  ListLines face_lines(scan.text, e.face_list, e.face_list_line, e.end);
   for (int32_t j = 0; j < e.face_count; ++j) {
-    if (!reads.Next(r)) {
-      error = Say(where(), ": the file ends after ", j, " of its ", e.face_count, " faces");
+    if (!face_lines.Next(r)) {
+      error = cut(j, e.face_count, "faces", next_object);
       return false;
     }
-    ++line;
     int32_t abc[3];
     if (!FaceByFields(r, abc)) FaceByColumns(r, abc);
     for (int k = 0; k < 3; ++k)
       if (abc[k] < 0 || abc[k] >= e.vertex_count) {
-        error = Say(scan.path, ", line ", line, ": face ", j, " of object \"", e.name, "\" uses vertex ", abc[k],
-                    "; the object has ", e.vertex_count, " vertices");
+        error = Say(scan.path, ", line ", face_lines.line(), ": face ", j, " of object \"", e.name, "\" uses vertex ",
+                    abc[k], "; the object has ", e.vertex_count, " vertices");
         return false;
       }
     faces[fb + j] = ImportedFace(abc[0] + vb, abc[1] + vb, abc[2] + vb);
@@ -194,16 +239,19 @@ std::string AseListLine(const std::string& name, const std::string& vertex_text,
   return line;
 }
 
-bool ScanAseBytes(const std::vector<uint8_t>& bytes, const std::string& name, AseScan& scan,
-                  std::string& error) {
+bool ScanAseText(std::string&& bytes, const std::string& name, AseScan& scan, std::string& error) {
   AseScan out;
   out.path = name;
+  out.text = std::move(bytes);
   std::string reason;
-  if (!DecodeAseText(bytes, out.text, reason)) {
+  if (!DecodeAseTextInPlace(out.text, reason)) {
     error = Say(name, ": ", reason);
     return false;
   }
 
+  // The listing: an object line, the name on the next read, then the first vertex count line and
+  // the first face count line after it, wherever they are.
+  std::vector<size_t> parts;  // per entry: the byte offset of the read after its object line
   AseReads reads(out.text);
   std::string_view r;
   int32_t count = 0;
@@ -212,7 +260,7 @@ bool ScanAseBytes(const std::vector<uint8_t>& bytes, const std::string& name, As
     if (!IsObjectLine(r)) continue;
     AseEntry e;
     e.start_line = count;
-    e.resume = reads.position();
+    const size_t part = reads.position();
     if (!reads.Next(r)) break;
     ++count;
     e.name = NameFrom(r);
@@ -242,16 +290,26 @@ bool ScanAseBytes(const std::vector<uint8_t>& bytes, const std::string& name, As
     }
     out.list_lines.push_back(AseListLine(e.name, vertex_text, face_text));
     out.entries.push_back(std::move(e));
+    parts.push_back(part);
   }
   out.reads = count;
+
+  // The lists, each looked for in its own object's part. Parts of different objects do not
+  // overlap, so this reads the text at most once more.
+  for (size_t k = 0; k < out.entries.size(); ++k) MarkLists(out.text, parts[k], out.entries[k]);
   scan = std::move(out);
   return true;
 }
 
+bool ScanAseBytes(const std::vector<uint8_t>& bytes, const std::string& name, AseScan& scan,
+                  std::string& error) {
+  return ScanAseText(std::string(bytes.begin(), bytes.end()), name, scan, error);
+}
+
 bool ScanAseFile(const std::string& path, AseScan& scan, std::string& error) {
-  std::vector<uint8_t> bytes;
+  std::string bytes;
   if (!ReadWholeFile(path, bytes, error, kMaxAseFileBytes)) return false;
-  return ScanAseBytes(bytes, path, scan, error);
+  return ScanAseText(std::move(bytes), path, scan, error);
 }
 
 int16_t AseScaledCoordinate(double v, double scale) {

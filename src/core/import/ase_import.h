@@ -31,13 +31,28 @@ namespace kyr {
 constexpr int kMaxAseEntries = 512;
 
 // One mesh object found by the scan.
+//
+// The object's part of the text runs from the read after its object line up to its next object
+// line (any read that passes the *GEOMOBJECT test, listed or not) or the end of the text. Its lists
+// are looked for in its part only, so an object without lists of its own never takes another
+// object's: the vertex list is the first *MESH_VERTEX_LIST read of the part, the face list the
+// first *MESH_FACE_LIST read after it.
 struct AseEntry {
+  static constexpr size_t kNone = static_cast<size_t>(-1);
+
   std::string name;          // as written in the file (at most 240 characters)
   int32_t start_line = 0;    // number of the read holding the object line
   int32_t vertex_count = 0;  // the values of its count lines
   int32_t face_count = 0;
   uint8_t picked = 0;        // 1 when the last import took it
-  size_t resume = 0;         // byte offset in the text of the read after the object line
+  // Byte offsets in the text of the reads holding the list lines (kNone: not in the part), and
+  // their numbers.
+  size_t vertex_list = kNone;
+  int32_t vertex_list_line = 0;
+  size_t face_list = kNone;
+  int32_t face_list_line = 0;
+  size_t end = 0;            // byte offset where the part ends
+  int32_t end_line = 0;      // number of the next object line; 0 when the part runs to the end
 };
 
 // The result of a scan: what the dialog's list shows, and the text the import reads.
@@ -61,13 +76,23 @@ std::string AseListLine(const std::string& name, const std::string& vertex_text,
 
 // Scans ASE text (file bytes) for mesh objects. The scan lists the objects whose name line and
 // two count lines it finds; an object cut off by the end of the file before them is left out.
+// It also notes where each listed object's lists are (see AseEntry), so that the import reads
+// only the picked objects' own lines. Time and memory grow with the text's length only.
 // False when the bytes are not 8-bit text (see DecodeAseText) or hold more than 512 mesh objects;
 // `error` then reads "<name>: <reason>" and `scan` is left as it was.
 bool ScanAseBytes(const std::vector<uint8_t>& bytes, const std::string& name, AseScan& scan,
                   std::string& error);
 
+// The same on file bytes moved in: they become the scan's text in place (see
+// DecodeAseTextInPlace), so a scanned file costs about its own size in memory.
+bool ScanAseText(std::string&& bytes, const std::string& name, AseScan& scan, std::string& error);
+
+// The largest ASE file that "Open" reads.
+constexpr uint64_t kMaxAseFileBytes = 256ull << 20;
+
 // Reads and scans a file ("Open"). False with "<path>: <reason>" when it is missing, unreadable,
-// larger than 256 MiB, or refused by ScanAseBytes; `scan` is then left as it was.
+// larger than 256 MiB (refused before it is read), or refused by ScanAseText; `scan` is then left
+// as it was.
 bool ScanAseFile(const std::string& path, AseScan& scan, std::string& error);
 
 // The five scale buttons: "x 100", "x 10", "x 1", "x 0.1", "x 0.01".
@@ -85,10 +110,15 @@ constexpr double kAseScales[5] = {100.0, 10.0, 1.0, 0.1, 0.01};
 // The picked flags of `scan.entries` are set as the import reads them. Nothing picked gives an
 // object with 0 vertices and 0 faces.
 //
+// The import reads each picked object's lines once, from the list positions the scan noted, and
+// nothing outside the object's part: time grows with the picked objects' lines, not with the file.
+//
 // Refused, with the object left exactly as it was and `error` naming the file, the read (line)
 // and the object: a target that is not an existing object and frame; negative counts; more than
-// 2250 vertices or 4500 faces together; a file that ends before a picked object's vertex list or
-// face list is complete; a corner index below 0 or at or beyond its object's vertex count.
+// 2250 vertices or 4500 faces together; a picked object without a vertex list or face list in its
+// part ("no vertex list before the next object (line 40)", "the file ends before its face list"), or
+// whose lists hold fewer lines than its counts before its face list, its next object or the end of
+// the file; a corner index below 0 or at or beyond its object's vertex count.
 bool ImportAse(AseScan& scan, const std::vector<int>& picked_lines, double scale, object_lib& objects,
                int o, int f, ImportReport& report, std::string& error);
 

@@ -29,15 +29,15 @@ void AppendUtf8(std::string& out, uint32_t cp) {
 }
 
 // UTF-16 after its byte-order mark into UTF-8; unpaired surrogates become U+FFFD.
-bool DecodeUtf16(const std::vector<uint8_t>& bytes, bool little_endian, std::string& raw,
-                 std::string& error) {
+bool DecodeUtf16(const std::string& bytes, bool little_endian, std::string& raw, std::string& error) {
   const size_t n = bytes.size();
   if (n % 2 != 0) {
     error = "UTF-16 text cut inside a character (odd number of bytes)";
     return false;
   }
+  auto byte = [&](size_t i) -> uint32_t { return static_cast<unsigned char>(bytes[i]); };
   auto unit = [&](size_t i) -> uint32_t {
-    return little_endian ? uint32_t(bytes[i] | (bytes[i + 1] << 8)) : uint32_t((bytes[i] << 8) | bytes[i + 1]);
+    return little_endian ? (byte(i) | (byte(i + 1) << 8)) : ((byte(i) << 8) | byte(i + 1));
   };
   raw.clear();
   raw.reserve(n / 2);
@@ -65,37 +65,50 @@ bool DecodeUtf16(const std::vector<uint8_t>& bytes, bool little_endian, std::str
 
 }  // namespace
 
-bool DecodeAseText(const std::vector<uint8_t>& bytes, std::string& text, std::string& error) {
-  std::string raw;
-  const bool le_bom = bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE;
-  const bool be_bom = bytes.size() >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF;
+bool DecodeAseTextInPlace(std::string& text, std::string& error) {
+  const bool le_bom = text.size() >= 2 && text[0] == '\xFF' && text[1] == '\xFE';
+  const bool be_bom = text.size() >= 2 && text[0] == '\xFE' && text[1] == '\xFF';
   if (le_bom || be_bom) {
-    if (!DecodeUtf16(bytes, le_bom, raw, error)) return false;
+    std::string decoded;
+    if (!DecodeUtf16(text, le_bom, decoded, error)) {
+      std::string().swap(text);
+      return false;
+    }
+    text.swap(decoded);
   } else {
-    for (size_t i = 0; i < bytes.size(); ++i)
-      if (bytes[i] == 0) {
-        error = Say("not 8-bit text: NUL byte at offset ", i, " (UTF-16 text needs a byte-order mark)");
-        return false;
-      }
-    raw.assign(bytes.begin(), bytes.end());
+    const size_t nul = text.find('\0');
+    if (nul != std::string::npos) {
+      error = Say("not 8-bit text: NUL byte at offset ", nul, " (UTF-16 text needs a byte-order mark)");
+      std::string().swap(text);
+      return false;
+    }
   }
 
-  text.clear();
-  text.reserve(raw.size());
+  // Fold every CR LF into '\n' in place: the text only shrinks, so each character is written at or
+  // before the place it is read from.
   bool any_lf = false, any_cr = false;
-  for (size_t i = 0; i < raw.size(); ++i) {
-    const char c = raw[i];
-    if (c == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') continue;  // CR LF reads as '\n'
+  const size_t n = text.size();
+  size_t out = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const char c = text[i];
+    if (c == '\r' && i + 1 < n && text[i + 1] == '\n') continue;  // CR LF reads as '\n'
     any_lf |= c == '\n';
     any_cr |= c == '\r';
-    text += c;
+    text[out++] = c;
   }
+  text.resize(out);
   // Without line feeds every read would be a 254-character slice across lines.
   if (any_cr && !any_lf) {
     error = "lines end with CR only; LF or CR LF line ends are needed";
+    std::string().swap(text);
     return false;
   }
   return true;
+}
+
+bool DecodeAseText(const std::vector<uint8_t>& bytes, std::string& text, std::string& error) {
+  text.assign(bytes.begin(), bytes.end());
+  return DecodeAseTextInPlace(text, error);
 }
 
 bool AseReads::Next(std::string_view& read) {

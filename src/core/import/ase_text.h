@@ -26,6 +26,12 @@ constexpr size_t kAseReadChars = 254;  // one read: at most 254 characters of a 
 // lines end with CR only.
 bool DecodeAseText(const std::vector<uint8_t>& bytes, std::string& text, std::string& error);
 
+// The same on file bytes held in `text`, which become the text: 8-bit text has its line ends
+// folded in place, so the file costs its own size once; UTF-16 is decoded into a new string that
+// replaces the bytes (the bytes and the decoded text are alive together only while decoding).
+// On refusal `text` holds nothing.
+bool DecodeAseTextInPlace(std::string& text, std::string& error);
+
 // Cuts a text (as DecodeAseText makes it) into reads, starting at byte `position`.
 class AseReads {
  public:

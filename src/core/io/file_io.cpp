@@ -12,8 +12,12 @@
 
 namespace kyr {
 
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error,
-                   uint64_t max_bytes) {
+namespace {
+
+// Reads the whole file into `bytes` (a vector of bytes or a string). The size is checked before
+// anything is allocated.
+template <typename Buffer>
+bool ReadInto(const std::string& path, Buffer& bytes, std::string& error, uint64_t max_bytes) {
   bytes.clear();
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
@@ -34,7 +38,7 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::st
   bytes.resize(static_cast<size_t>(st.st_size));
   size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
+    const ssize_t got = ::read(fd, &bytes[0] + done, bytes.size() - done);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
       error = Say(path, ": cannot read: ", std::strerror(errno));
@@ -48,6 +52,17 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::st
   bytes.resize(done);
   ::close(fd);
   return true;
+}
+
+}  // namespace
+
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error,
+                   uint64_t max_bytes) {
+  return ReadInto(path, bytes, error, max_bytes);
+}
+
+bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& error, uint64_t max_bytes) {
+  return ReadInto(path, bytes, error, max_bytes);
 }
 
 bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes,

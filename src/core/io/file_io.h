@@ -11,6 +11,9 @@ namespace kyr {
 // a missing file from one that cannot be read and from one larger than `max_bytes`.
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error,
                    uint64_t max_bytes = 1ull << 31);
+// The same into a string, for text readers that work on the bytes in place.
+bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& error,
+                   uint64_t max_bytes = 1ull << 31);
 
 // Writes `bytes` to a temporary file beside `path`, checks every write and the close, then renames
 // it over `path`. On failure nothing at `path` has changed, the temporary file is removed, and
