@@ -295,13 +295,20 @@ TEST(ProjectFile, MissingFileAndFailedWrite) {
   EXPECT_EQ(kyr::testing::ListDir(dir.path()), std::vector<std::string>{"keep.kyr"});
 }
 
-TEST(ProjectFile, UndefinedFrameZeroIsWrittenAsZeros) {
+TEST(ProjectFile, UndefinedFrameZeroIsWrittenFromTheLowestDefinedFrame) {
   Project p = SampleProject();
   p.objects->vertex_block[1][0].clear();  // only frames 1 and 2 defined
   const std::vector<uint8_t> b = Bytes(p);
   ProjectFileData data;
   std::string error;
   ASSERT_TRUE(ParseProjectFile(b, data, error)) << error;
+  const VertexBlock& frame1 = p.objects->vertex_block[1][1];
+  ASSERT_EQ(data.objects[1].vertices.size(), frame1.size());
+  EXPECT_EQ(0, std::memcmp(data.objects[1].vertices.data(), frame1.data(), 6 * frame1.size()));
+  // With no frame defined at all, the file holds zeros.
+  p.objects->vertex_block[1][1].clear();
+  p.objects->vertex_block[1][2].clear();
+  ASSERT_TRUE(ParseProjectFile(Bytes(p), data, error)) << error;
   for (const Vec16& v : data.objects[1].vertices) EXPECT_EQ(v.x | v.y | v.z, 0);
 }
 

@@ -5,6 +5,7 @@
 #include "io/byte_cursor.h"
 #include "io/file_io.h"
 #include "io/message.h"
+#include "project/stored_frames.h"
 
 namespace kyr {
 
@@ -82,7 +83,8 @@ std::vector<uint8_t> SerializeProject(const mapping_lib& maps, const object_lib&
   }
   for (int o = 0; o < m; ++o) {
     const size_t triples = 2 * static_cast<size_t>(objects.vertex_count[o]);
-    const VertexBlock& block = objects.vertex_block[o][0];
+    // Frame 0's place holds the lowest defined frame when frame 0 has no geometry.
+    const VertexBlock& block = objects.vertex_block[o][StoredFrame(objects, o)];
     const size_t have = std::min(block.size(), triples);
     WriteTriples(w, block.data(), have);
     w.Fill(0, 6 * (triples - have));

@@ -25,7 +25,9 @@ extern const char kProjectMagic[12];  // "KYR File V1"
 using ProgressFn = std::function<void(int position, int maximum)>;
 
 // The file's bytes for the Project. Names longer than their fields are cut in the file only.
-// A frame 0 that was never defined is written as zero positions and normals.
+// Each object's vertex block is that of StoredFrame (stored_frames.h): frame 0, or its lowest
+// defined frame when frame 0 holds no geometry; an object without a defined frame is written as
+// zero positions and normals.
 std::vector<uint8_t> SerializeProject(const mapping_lib& maps, const object_lib& objects,
                                       const ProgressFn& progress = nullptr);
 
