@@ -375,6 +375,27 @@ bool ImportAseIntoCurrentFrame(AseScan& scan, const std::vector<int>& picked_lin
   return ImportAse(scan, picked_lines, scale, objects, o, f, report, error);
 }
 
+AseBounds AseEntryBounds(const AseScan& scan, size_t k) {
+  AseBounds b;
+  if (k >= scan.entries.size()) return b;
+  const AseEntry& e = scan.entries[k];
+  if (e.vertex_list == AseEntry::kNone) return b;
+  const size_t stop = e.face_list != AseEntry::kNone ? e.face_list : e.end;
+  ListLines lines(scan.text, e.vertex_list, e.vertex_list_line, stop);
+  std::string_view r;
+  for (int32_t i = 0; i < e.vertex_count && lines.Next(r); ++i) {
+    double xyz[3];
+    if (!VertexByFields(r, xyz)) VertexByColumns(r, xyz);
+    for (int a = 0; a < 3; ++a) {
+      const double v = std::isfinite(xyz[a]) ? xyz[a] : 0.0;
+      if (b.vertices == 0 || v < b.min[a]) b.min[a] = v;
+      if (b.vertices == 0 || v > b.max[a]) b.max[a] = v;
+    }
+    ++b.vertices;
+  }
+  return b;
+}
+
 int PickedVertexCount(const AseScan& scan, const std::vector<int>& picked_lines) {
   int vertices = 0;
   for (int line : picked_lines)

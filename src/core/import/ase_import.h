@@ -129,6 +129,18 @@ int PickedVertexCount(const AseScan& scan, const std::vector<int>& picked_lines)
 bool ImportAseIntoCurrentFrame(AseScan& scan, const std::vector<int>& picked_lines, double scale,
                                object_lib& objects, ImportReport& report, std::string& error);
 
+// The bounds of one entry's vertex positions as the import reads them, before scaling: the vertex
+// lines of its list up to its vertex count, stopping early where the import would refuse the list
+// (no list, or a list cut short). Values beyond double range count as 0, as the import stores them.
+struct AseBounds {
+  int32_t vertices = 0;  // vertex lines taken; 0: min and max are not set
+  double min[3] = {0.0, 0.0, 0.0};
+  double max[3] = {0.0, 0.0, 0.0};
+};
+// Entry k of the scan (an index outside the entries gives no vertices). Reads only the entry's
+// own vertex lines.
+AseBounds AseEntryBounds(const AseScan& scan, size_t k);
+
 // Position value as the import stores it: v × scale truncated toward zero, low 16 bits kept
 // (40000 is stored as −25536); values beyond double range (infinities) give 0.
 int16_t AseScaledCoordinate(double v, double scale);

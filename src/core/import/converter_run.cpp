@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cstring>
 
@@ -74,6 +75,15 @@ std::string FindConverter(const std::vector<std::string>& folders) {
   return std::string();
 }
 
+std::vector<std::string> ConverterArguments(const std::string& converter, const std::string& input,
+                                            const std::string& output, double scale) {
+  if (scale == 1.0) return {converter, "-b", input, output};
+  // The shortest text that reads back as the same double, in the "C" form whatever the locale.
+  char text[32];
+  const std::to_chars_result written = std::to_chars(text, text + sizeof text, scale);
+  return {converter, "-b", "-s", std::string(text, written.ptr), input, output};
+}
+
 bool RunConverter(const std::string& converter, const std::string& input, const std::string& output,
                   const ConverterRunOptions& options, std::string& error) {
   struct stat st {};
@@ -110,7 +120,7 @@ bool RunConverter(const std::string& converter, const std::string& input, const 
   posix_spawnattr_setsigmask(&attr, &none);
   posix_spawnattr_setsigdefault(&attr, &all);
 
-  std::vector<std::string> args = {converter, "-b", input, output};
+  std::vector<std::string> args = ConverterArguments(converter, input, output, options.scale);
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);

@@ -20,13 +20,21 @@ std::string ConverterOutputPath(const object_lib& objects);
 std::string FindConverter(const std::vector<std::string>& folders);
 
 struct ConverterRunOptions {
+  // The converter multiplies every coordinate by this before it rounds to whole units; passed as
+  // "-s SCALE" after "-b" when it is not 1 (without it the output is the file's own units).
+  double scale = 1.0;
   int timeout_ms = 120000;  // a converter still running after this is stopped (SIGKILL)
   // Polled about every 50 ms while the converter runs (the editor keeps its windows alive here);
   // returning false stops the converter. May be null.
   std::function<bool()> keep_waiting;
 };
 
-// Runs `converter` as a child process with the argument vector (converter, "-b", input, output),
+// The converter's argument vector: (converter, "-b", input, output), with "-s", SCALE inserted
+// after "-b" when `scale` is not 1 (SCALE as the shortest "C" text of the value: "0.1", "100").
+std::vector<std::string> ConverterArguments(const std::string& converter, const std::string& input,
+                                            const std::string& output, double scale);
+
+// Runs `converter` as a child process with ConverterArguments (options.scale),
 // without a shell, stdin and stdout on /dev/null and its stderr collected, and waits for it.
 // True when it exited with status 0. Otherwise false with `error` saying what happened: the
 // converter is missing or not executable, could not be started, exited with a non-zero status

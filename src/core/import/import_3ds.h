@@ -14,7 +14,7 @@ namespace kyr {
 struct Import3dsOptions {
   std::string converter;  // empty: ConverterPath(objects), "<start directory>/conv.exe"
   std::string output;     // empty: ConverterOutputPath(objects), "<start directory>/obj.$$$"
-  ConverterRunOptions run;
+  ConverterRunOptions run;    // run.scale: the dialog's scale button, applied by the converter
   ImportProgressFn progress;  // may be null; see ImportProgress
 };
 
