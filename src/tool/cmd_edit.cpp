@@ -1,5 +1,5 @@
 // kyr-tool edit: the object menu's and the object view's face operations on a project file,
-// without windows, and the selection operations.
+// without windows, the selection operations, and undo and redo of the operations before.
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -65,6 +65,28 @@ const EditOperationTable kSelection({
          SelectInvert(s.maps, s.objects, s.view);
          s.Render();
        };
+     }},
+});
+
+// Ctrl+Z and Ctrl+Shift+Z: the newest step swapped back, or the next undone one forward (the
+// steps the operations before recorded); then the render and the recount that follow both. With
+// nothing to undo or redo nothing happens. Prints "undo: NAME" or "undo: nothing".
+void UndoOrRedo(EditSession& s, bool undo) {
+  const UndoneStep step = undo ? s.undo.Undo(s.maps, s.objects) : s.undo.Redo(s.maps, s.objects);
+  std::printf("%s: %s\n", undo ? "undo" : "redo", step.done ? step.name.c_str() : "nothing");
+  if (!step.done) return;
+  s.Render();
+  SelectionRecount(s.maps, s.objects, AdjustRule::kTexturedFace);
+}
+
+const EditOperationTable kHistory({
+    {"--undo", 0, "--undo",
+     [](const Args&, const EditSession&) -> EditStep {
+       return [](EditSession& s) { UndoOrRedo(s, true); };
+     }},
+    {"--redo", 0, "--redo",
+     [](const Args&, const EditSession&) -> EditStep {
+       return [](EditSession& s) { UndoOrRedo(s, false); };
      }},
 });
 

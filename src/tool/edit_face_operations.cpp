@@ -1,8 +1,9 @@
 // kyr-tool edit: the object menu's face operations on the selected faces, each as its button's
 // handler runs it: texture mapping ("P", "S", "C" and "Apply"), environment mapping, a handle drag
 // in the material view under "Adjust", colouring ("Flat", "Gour."), "Invert" and transparency.
-// Each ends with the handler's render. An edit the window would refuse (a mapping onto an empty
-// slot, a drag without a face to adjust) stops the command with the option and the reason.
+// Each ends with the handler's render and is one undo step. An edit the window would refuse (a
+// mapping onto an empty slot, a drag without a face to adjust) stops the command with the option
+// and the reason.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -30,8 +31,8 @@ void Check(const char* option, const EditResult& result) {
 // "Apply" of the "Texture" group with one of "P", "S", "C" down: the mapping, then the three put
 // up (no planar frame from now on) and the render.
 template <FaceEditResult (*Map)(const mapping_lib&, object_lib&)>
-void Apply(const char* option, EditSession& s) {
-  Check(option, Map(s.maps, s.objects));
+void Apply(const char* option, FaceStep what, EditSession& s) {
+  Check(option, s.RecordFaces(what, [&s] { return Map(s.maps, s.objects); }));
   s.view.planar_frame = false;
   s.Render();
 }
@@ -75,7 +76,8 @@ void DragAdjustedHandle(EditSession& s, int handle, int dx, int dy) {
                            " has no image, so no handle is shown: no corner was moved."));
   }
   // Refused, changing nothing, when the face does not exist.
-  Check("--drag-handle", DragHandle(objects, handle, dx, dy, false));
+  Check("--drag-handle", s.Record(Scope::Faces(o), DragHandleStepName(handle, i),
+                                  [&] { return DragHandle(objects, handle, dx, dy, false); }));
   s.Render();
 }
 
@@ -86,35 +88,38 @@ const EditOperationTable kFaceOperations({
        return [](EditSession& s) {
          s.view.planar_frame = true;
          s.Render();
-         Apply<ApplyPlanarMapping>("--planar", s);
+         Apply<ApplyPlanarMapping>("--planar", FaceStep::kPlanar, s);
        };
      }},
     {"--spherical", 0, "--spherical",
      [](const Args&, const EditSession&) -> EditStep {
        return [](EditSession& s) {
          s.view.planar_frame = false;
-         Apply<ApplySphericalMapping>("--spherical", s);
+         Apply<ApplySphericalMapping>("--spherical", FaceStep::kSpherical, s);
        };
      }},
     {"--cylindrical", 0, "--cylindrical",
      [](const Args&, const EditSession&) -> EditStep {
        return [](EditSession& s) {
          s.view.planar_frame = false;
-         Apply<ApplyCylindricalMapping>("--cylindrical", s);
+         Apply<ApplyCylindricalMapping>("--cylindrical", FaceStep::kCylindrical, s);
        };
      }},
     // The "Environment" group's "Apply" and "Remove".
     {"--env", 0, "--env",
      [](const Args&, const EditSession&) -> EditStep {
        return [](EditSession& s) {
-         Check("--env", ApplyEnvironmentMapping(s.maps, s.objects));
+         Check("--env", s.RecordFaces(FaceStep::kEnvironment, [&s] {
+           return ApplyEnvironmentMapping(s.maps, s.objects);
+         }));
          s.Render();
        };
      }},
     {"--env-remove", 0, "--env-remove",
      [](const Args&, const EditSession&) -> EditStep {
        return [](EditSession& s) {
-         RemoveEnvironmentMapping(s.objects);
+         s.RecordFaces(FaceStep::kRemoveEnvironment,
+                       [&s] { return RemoveEnvironmentMapping(s.objects); });
          s.Render();
        };
      }},
@@ -127,21 +132,24 @@ const EditOperationTable kFaceOperations({
     {"--flat", 0, "--flat",
      [](const Args&, const EditSession&) -> EditStep {
        return [](EditSession& s) {
-         ApplyFlatColour(s.objects, Mode(s));
+         s.RecordFaces(FaceStep::kFlat, [&s] { return ApplyFlatColour(s.objects, Mode(s)); });
          s.Render();
        };
      }},
     {"--gouraud", 0, "--gouraud",
      [](const Args&, const EditSession&) -> EditStep {
        return [](EditSession& s) {
-         ApplyGouraud(s.objects, Mode(s));
+         s.RecordFaces(FaceStep::kGouraud, [&s] { return ApplyGouraud(s.objects, Mode(s)); });
          s.Render();
        };
      }},
     {"--invert", 0, "--invert",
      [](const Args&, const EditSession&) -> EditStep {
        return [](EditSession& s) {
-         InvertFaces(s.objects);
+         // Every frame's vertex normals are rebuilt with the faces.
+         s.Record(Scope::Object(s.objects.current_object),
+                  [](const InvertResult& r) { return FaceStepName(FaceStep::kInvert, r.faces); },
+                  [&s] { return InvertFaces(s.objects); });
          s.Render();
        };
      }},
@@ -149,14 +157,14 @@ const EditOperationTable kFaceOperations({
     {"--transparent", 0, "--transparent",
      [](const Args&, const EditSession&) -> EditStep {
        return [](EditSession& s) {
-         ApplyTransparency(s.objects);
+         s.RecordFaces(FaceStep::kTransparent, [&s] { return ApplyTransparency(s.objects); });
          s.Render();
        };
      }},
     {"--opaque", 0, "--opaque",
      [](const Args&, const EditSession&) -> EditStep {
        return [](EditSession& s) {
-         RemoveTransparency(s.objects);
+         s.RecordFaces(FaceStep::kOpaque, [&s] { return RemoveTransparency(s.objects); });
          s.Render();
        };
      }},
