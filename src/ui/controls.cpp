@@ -141,6 +141,20 @@ void LimitTyping(QLineEdit* edit, int chars) {
   edit->setValidator(limit);
 }
 
+void PlaceAfterCaption(QLabel* caption, QLabel* value, int gap) {
+  const int width = caption->fontMetrics().horizontalAdvance(caption->text()) + 2;
+  caption->resize(width, caption->height());
+  const int left = caption->x() + width + gap;
+  const int room = value->parentWidget() ? value->parentWidget()->width() - left - 2 : value->width();
+  value->setGeometry(left, value->y(), std::max(room, 8), value->height());
+}
+
+QString ShownName(const std::string& name) {
+  size_t end = name.size();
+  while (end > 0 && name[end - 1] == ' ') --end;
+  return QString::fromStdString(name.substr(0, end));
+}
+
 void ShowTextQuietly(QLineEdit* edit, const QString& text) {
   if (edit->text() == text) return;  // keeps the cursor where the user is typing
   // The limit learns the new length first: the edit validates the text it is given, and a text

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QString>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 class QWidget;
@@ -62,6 +63,13 @@ bool ConfirmEmptyingFrames(QWidget* dialog, const std::vector<int>& frames, cons
 // puts there with ShowTextQuietly (a name read from a file) shows whole, and the user may edit it
 // within its own length.
 void LimitTyping(QLineEdit* edit, int chars);
+
+// Makes `caption` as wide as its text in its own font and puts `value` right after it, so the
+// two never run into each other whatever font the system has.
+void PlaceAfterCaption(QLabel* caption, QLabel* value, int gap = 4);
+
+// A name as the name edits show it: without the padding spaces a name read from a file carries.
+QString ShownName(const std::string& name);
 
 // Puts a text that the program shows (a name from the model) into `edit` with its change signal
 // blocked, so that it never echoes back into the model.

@@ -1,6 +1,7 @@
 #include "ui/kyr_form.h"
 
 #include <QCloseEvent>
+#include <algorithm>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -42,6 +43,21 @@ void KyrForm::CentreOnScreen() {
     const QRect area = screen->availableGeometry();
     move(area.center() - QPoint(width() / 2, height() / 2));
   }
+}
+
+void KyrForm::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+  if (screen == nullptr) return;
+  const QRect area = screen->availableGeometry();
+  const QRect frame = frameGeometry();
+  QPoint at = frame.topLeft();
+  // The right and bottom edges come inside first, then the top-left, which matters more.
+  at.setX(std::min(at.x(), area.right() + 1 - frame.width()));
+  at.setY(std::min(at.y(), area.bottom() + 1 - frame.height()));
+  at.setX(std::max(at.x(), area.left()));
+  at.setY(std::max(at.y(), area.top()));
+  if (at != frame.topLeft()) move(pos() + (at - frame.topLeft()));
 }
 
 void KyrForm::ShowAndRaise() {

@@ -43,6 +43,9 @@ class KyrForm : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // Keeps the window inside the screen's available area: the places the windows are given
+  // assume a screen larger than some have.
+  void showEvent(QShowEvent* event) override;
 
  private:
   Editor& editor_;

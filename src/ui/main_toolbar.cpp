@@ -4,7 +4,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeySequence>
 #include <QLabel>
+#include <QShortcut>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QToolButton>
@@ -32,15 +34,16 @@ struct ToolbarButton {
   int left, width;
   const char* hint;
   void (TMain::*handler)();
+  const char* keys;  // the shortcut, or null
 };
 
 const ToolbarButton kButtons[] = {
-    {"Load", 0, 25, "Open project", &TMain::LoadClick},
-    {"Save", 24, 25, "Save project", &TMain::SaveClick},
-    {"View_Map", 56, 25, "Material menu", &TMain::View_MapClick},
-    {"View_Obj", 81, 24, "Object menu", &TMain::View_ObjClick},
-    {"Statut", 112, 25, "Information", &TMain::StatutClick},
-    {"Quit", 144, 25, "Quit", &TMain::QuitClick},
+    {"Load", 0, 25, "Open project", &TMain::LoadClick, "Ctrl+O"},
+    {"Save", 24, 25, "Save project", &TMain::SaveClick, "Ctrl+S"},
+    {"View_Map", 56, 25, "Material menu", &TMain::View_MapClick, nullptr},
+    {"View_Obj", 81, 24, "Object menu", &TMain::View_ObjClick, nullptr},
+    {"Statut", 112, 25, "Information", &TMain::StatutClick, nullptr},
+    {"Quit", 144, 25, "Quit", &TMain::QuitClick, "Ctrl+Q"},
 };
 
 // patern.bmp: the given path, else the start directory, else beside the executable.
@@ -64,6 +67,14 @@ TMain::TMain(Editor& editor) : KyrForm(editor, "TMain", QStringLiteral("KYR V0.1
     button->setAutoRaise(true);
     button->setGeometry(b.left, 0, b.width, 25);
     connect(button, &QToolButton::clicked, this, b.handler);
+    if (b.keys) {
+      // The keys work from every editor window, and only while the toolbar takes clicks.
+      auto* shortcut = new QShortcut(QKeySequence(QString::fromLatin1(b.keys)), this);
+      shortcut->setContext(Qt::ApplicationShortcut);
+      connect(shortcut, &QShortcut::activated, this, [this, button] {
+        if (isEnabled() && isVisible()) button->click();
+      });
+    }
   }
   // Receives the text of the last surface creation; placed outside the client area, never shown.
   BuildControls(this, {{"Label1", Ctl::Label, "Label1", nullptr, 0, 40, 200, 13, kHidden}});

@@ -129,7 +129,7 @@ void TMenu_Map::Edit1Change(const QString& text) {
 }
 
 void TMenu_Map::ShowName(const std::string& name) {
-  ShowTextQuietly(Control<QLineEdit>("Edit1"), QString::fromStdString(name));
+  ShowTextQuietly(Control<QLineEdit>("Edit1"), ShownName(name));
 }
 
 void TMenu_Map::SlotRefresh() {

@@ -307,6 +307,10 @@ void TMenu_Object::BuildInfoPage(QWidget* page) {
   for (const char* name : {"Label21", "Label22"})
     page->findChild<QLabel*>(QString::fromLatin1(name))
         ->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+  auto label = [page](const char* name) { return page->findChild<QLabel*>(QString::fromLatin1(name)); };
+  PlaceAfterCaption(label("Label_Vertex"), label("Label21"));
+  PlaceAfterCaption(label("Label_Faces"), label("Label22"));
+  PlaceAfterCaption(label("Label_BackFaced"), label("Label29"));
 }
 
 ViewControls TMenu_Object::ReadViewControls() const {
@@ -334,11 +338,16 @@ void TMenu_Object::SetLabel(const char* name, int value) {
   Control<QLabel>(name)->setText(QString::number(value));
 }
 
-void TMenu_Object::StoreName() { Edit1Change(name_edit_->text()); }
+void TMenu_Object::StoreName() {
+  // The edit shows the name without its padding: the name as read stays until the user edits it.
+  const object_lib& o = editor().objects();
+  if (name_edit_->text() == ShownName(o.object_name[o.current_object])) return;
+  Edit1Change(name_edit_->text());
+}
 
 void TMenu_Object::ShowName() {
   const object_lib& o = editor().objects();
-  ShowTextQuietly(name_edit_, QString::fromStdString(o.object_name[o.current_object]));
+  ShowTextQuietly(name_edit_, ShownName(o.object_name[o.current_object]));
 }
 
 void TMenu_Object::Edit1Change(const QString& text) {

@@ -274,8 +274,8 @@ void ProjectDialogsTest::noStalePictureAfterLoad() {
   QVERIFY(!ed->objRender->isVisible());
   QVERIFY(Find<QToolButton>(ed->menuObject, "SpeedButton14")->isChecked());
   QCOMPARE(Text(ed->menuObject, "Label6"), QStringLiteral("0"));
-  // The padded 19-character name shows whole; the 18-character limit is for typing.
-  QCOMPARE(Find<QLineEdit>(ed->menuObject, "Edit1")->text(), QStringLiteral("loaded") + QString(13, ' '));
+  // The name shows without the padding it was read with, and the model keeps it as read.
+  QCOMPARE(Find<QLineEdit>(ed->menuObject, "Edit1")->text(), QStringLiteral("loaded"));
   QCOMPARE(ed->objects().object_name[0], std::string("loaded") + std::string(13, ' '));
   Click(ed->menuObject, "SpeedButton12");  // the next view request shows the loaded project
   QVERIFY(ed->objRender->isVisible());
