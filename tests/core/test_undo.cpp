@@ -565,6 +565,45 @@ TEST(Undo, ModifiedFollowsTheSavePoint) {
   EXPECT_TRUE(d.undo.modified());
 }
 
+TEST(Undo, TypingANameIsOneStep) {
+  Doc d;
+  auto type = [&d](const std::string& text) {
+    d.undo.RecordTyping(d.maps, d.objects, Scope::ObjectName(1), ObjectNameStepName(1),
+                        [&] { return SetObjectName(d.objects, 1, text); });
+  };
+  for (const char* text : {"s", "se", "sec", "seco"}) type(text);
+  EXPECT_EQ(d.undo.UndoCount(), 1u);
+  EXPECT_EQ(d.undo.UndoName(), "Name of object 1");
+  d.Undo();
+  EXPECT_EQ(d.objects.object_name[1], "second");
+  d.Redo();
+  EXPECT_EQ(d.objects.object_name[1], "seco");
+
+  // Another name, an undone step or the save point between keystrokes starts a new step.
+  d.undo.RecordTyping(d.maps, d.objects, Scope::TextureName(1), TextureNameStepName(1),
+                      [&] { return SetTextureName(d.maps, "x"); });  // slot 1 is current
+  EXPECT_EQ(d.undo.UndoCount(), 2u);
+  type("secon");
+  EXPECT_EQ(d.undo.UndoCount(), 3u);
+  d.undo.MarkClean();
+  type("second!");
+  EXPECT_EQ(d.undo.UndoCount(), 4u);
+  d.Undo();
+  type("second?");
+  EXPECT_EQ(d.undo.UndoCount(), 4u);
+  type("secon");  // typed back to the name at the save point: the step goes
+  EXPECT_EQ(d.undo.UndoCount(), 3u);
+  EXPECT_FALSE(d.undo.modified());
+
+  // Other scopes are never joined.
+  d.undo.RecordTyping(d.maps, d.objects, Scope::Faces(0), "flat",
+                      [&] { return ApplyFlatColour(d.objects, ColourMode::kRgb); });
+  d.objects.paint_colours[0] = RGB{1, 2, 3};
+  d.undo.RecordTyping(d.maps, d.objects, Scope::Faces(0), "flat",
+                      [&] { return ApplyFlatColour(d.objects, ColourMode::kRgb); });
+  EXPECT_EQ(d.undo.UndoCount(), 5u);
+}
+
 TEST(Undo, StepNames) {
   EXPECT_EQ(FaceStepName(FaceStep::kPlanar, 12), "Planar mapping of 12 faces");
   EXPECT_EQ(FaceStepName(FaceStep::kGouraud, 1), "Gouraud colours of 1 face");

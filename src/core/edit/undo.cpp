@@ -372,6 +372,39 @@ size_t UndoStack::StepBytes(const Step& step) {
   return n;
 }
 
+void UndoStack::Add(Step step, bool typing, const mapping_lib& maps, const object_lib& objects) {
+  auto names_only = [](const Scope& scope) {
+    return std::all_of(scope.parts().begin(), scope.parts().end(), [](const Scope::Part& p) {
+      return p.kind == Scope::Kind::kObjectName || p.kind == Scope::Kind::kTextureName ||
+             p.kind == Scope::Kind::kProjectName;
+    });
+  };
+  auto same_scope = [](const Scope& a, const Scope& b) {
+    return a.parts().size() == b.parts().size() &&
+           std::equal(a.parts().begin(), a.parts().end(), b.parts().begin(),
+                      [](const Scope::Part& x, const Scope::Part& y) {
+                        return x.kind == y.kind && x.index == y.index;
+                      });
+  };
+  const bool join = typing && index_ > 0 && index_ == steps_.size() &&
+                    clean_ != base_ + static_cast<int64_t>(index_) && names_only(step.scope) &&
+                    steps_.back().name == step.name && same_scope(steps_.back().scope, step.scope);
+  if (!join) {
+    Push(std::move(step));
+    return;
+  }
+  // The newest step already holds the values from before the typing; the new one is not needed.
+  const Step& top = steps_.back();
+  const bool undone =
+      std::all_of(top.parts.begin(), top.parts.end(),
+                  [&](const std::unique_ptr<UndoPart>& p) { return p->Same(maps, objects); });
+  if (undone) {
+    bytes_ -= top.bytes;
+    steps_.pop_back();
+    --index_;
+  }
+}
+
 void UndoStack::Push(Step step) {
   while (steps_.size() > index_) {
     bytes_ -= steps_.back().bytes;

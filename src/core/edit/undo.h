@@ -26,12 +26,12 @@
 //   AddFrames(o, n)                            Scope::FrameCount(o)
 //   InsertFrames(o, n), InvertFaces, imports   Scope::Object(o)
 //     (ImportAse…, Import3ds…, InstallFrameGeometry)
-//   SetObjectName(o)                           Scope::ObjectName(o)
-//   SetProjectName                             Scope::ProjectName()
+//   SetObjectName(o)                           Scope::ObjectName(o)     (typed: RecordTyping)
+//   SetProjectName                             Scope::ProjectName()     (typed: RecordTyping)
 //   mapping, environment, DragHandle, Flat,    Scope::Faces(o)
 //     Gour., transparency
 //   AddTextureSlot                             Scope::NewTexture()
-//   SetTextureName                             Scope::TextureName(t)
+//   SetTextureName                             Scope::TextureName(t)    (typed: RecordTyping)
 //   LoadPictureIntoSlot, LoadBitmapFile,       Scope::Texture(t)
 //     AcceptBitmapFile, RemoveTextureImage
 //   DeleteTextureSlot(t)                       Scope::DeletedTexture(t)
@@ -140,7 +140,21 @@ class UndoStack {
   // redone are discarded when a step is added. With Scope::Document the document comes back when
   // the edit returns false or a refused EditResult (or throws).
   template <typename Name, typename Edit>
-  auto Record(mapping_lib& maps, object_lib& objects, const Scope& scope, Name&& name, Edit&& edit);
+  auto Record(mapping_lib& maps, object_lib& objects, const Scope& scope, Name&& name,
+              Edit&& edit) {
+    return Run(false, maps, objects, scope, std::forward<Name>(name), std::forward<Edit>(edit));
+  }
+
+  // The same for typing into a name edit (ObjectName, TextureName, ProjectName scopes), where
+  // every keystroke is an edit: when the newest step has the same name and scope, was not undone
+  // and is not the save point, the edit joins it, so that typing a name is one step (undone, the
+  // name before the typing comes back). A joined step that no longer changes anything (the name
+  // was typed back) is dropped.
+  template <typename Name, typename Edit>
+  auto RecordTyping(mapping_lib& maps, object_lib& objects, const Scope& scope, Name&& name,
+                    Edit&& edit) {
+    return Run(true, maps, objects, scope, std::forward<Name>(name), std::forward<Edit>(edit));
+  }
 
   // Swaps the newest step back (undo) or the next undone one forward (redo). Nothing happens when
   // there is none. The current object, frames and slot are brought into range afterwards; the
@@ -214,6 +228,10 @@ class UndoStack {
       return true;
   }
 
+  template <typename Name, typename Edit>
+  auto Run(bool typing, mapping_lib& maps, object_lib& objects, const Scope& scope, Name&& name,
+           Edit&& edit);
+  void Add(Step step, bool typing, const mapping_lib& maps, const object_lib& objects);
   void Push(Step step);
   // Drops steps until the bound holds: the oldest undo steps first, then the newest redo steps.
   void Trim();
@@ -229,20 +247,20 @@ class UndoStack {
 };
 
 template <typename Name, typename Edit>
-auto UndoStack::Record(mapping_lib& maps, object_lib& objects, const Scope& scope, Name&& name,
-                       Edit&& edit) {
+auto UndoStack::Run(bool typing, mapping_lib& maps, object_lib& objects, const Scope& scope,
+                    Name&& name, Edit&& edit) {
   using R = std::invoke_result_t<Edit&>;
   Pending pending(maps, objects, scope);
   if constexpr (std::is_void_v<R>) {
     edit();
-    if (pending.Keep(true)) Push(pending.TakeStep(std::string(name)));
+    if (pending.Keep(true)) Add(pending.TakeStep(std::string(name)), typing, maps, objects);
   } else {
     R result = edit();
     if (pending.Keep(CarriedOut(result))) {
       if constexpr (std::is_invocable_v<Name&, const R&>)
-        Push(pending.TakeStep(std::string(name(result))));
+        Add(pending.TakeStep(std::string(name(result))), typing, maps, objects);
       else
-        Push(pending.TakeStep(std::string(name)));
+        Add(pending.TakeStep(std::string(name)), typing, maps, objects);
     }
     return result;
   }
