@@ -36,7 +36,9 @@
 //     AcceptBitmapFile, RemoveTextureImage
 //   DeleteTextureSlot(t)                       Scope::DeletedTexture(t)
 //   ReadProjectFile                            Scope::Document()
-// A wider scope is always correct, only larger; a narrower one loses changes.
+// Of the copying scopes a wider one is always correct, only larger (Object(o) covers Faces(o) and
+// the names); a narrower one loses changes. DeletedObject, DeletedTexture and Document belong to
+// their edits only.
 
 #include <cstddef>
 #include <cstdint>
