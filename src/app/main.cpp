@@ -1,18 +1,48 @@
 // The KYR editor: creates its windows in order, shows the splash, and runs until the main
-// toolbar closes.
+// toolbar closes. `kyr PROJECT.kyr` starts with that project open.
 #include <QApplication>
 #include <QMessageBox>
+#include <cstdio>
+#include <cstring>
 #include <exception>
 
 #include "ui/editor.h"
 
+namespace {
+
+constexpr const char* kUsage =
+    "usage: kyr [PROJECT.kyr]\n"
+    "  Starts the KYR editor, with PROJECT.kyr open when given.\n"
+    "  --help      this text\n"
+    "  --version   the editor's version\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  // Answered before any window system is needed, so they work without a display.
+  const char* project = nullptr;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::puts("KYR version 0.1b");
+      return 0;
+    }
+    if (argv[i][0] == '-' || project != nullptr) {
+      std::fprintf(stderr, "kyr: unexpected argument %s\n%s", argv[i], kUsage);
+      return 2;
+    }
+    project = argv[i];
+  }
   QApplication app(argc, argv);
   app.setApplicationName(QStringLiteral("KYR"));
   // Hidden dialogs and tool windows must not end the program; only the toolbar does.
   app.setQuitOnLastWindowClosed(false);
   try {
     kyr::ui::Editor editor;
+    if (project) editor.OpenAtStart(QString::fromLocal8Bit(project));
     app.exec();
   } catch (const std::exception& e) {
     QMessageBox::critical(nullptr, QStringLiteral("KYR"), QString::fromLocal8Bit(e.what()));

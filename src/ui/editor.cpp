@@ -1,5 +1,10 @@
 #include "ui/editor.h"
 
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <cstdio>
+
+#include "project/project_file.h"
 #include "ui/ase_dialog.h"
 #include "ui/bitmap_dialog.h"
 #include "ui/change_hub.h"
@@ -89,6 +94,25 @@ void Editor::ConnectChangeRoute() {
   QObject::connect(objRender, &TObj_Render::planeMouseUp, menuObject, &TMenu_Object::ObjViewMouseUp);
   QObject::connect(h, &ChangeHub::paintColoursChanged, menuObject, &TMenu_Object::SwatchRefresh);
   QObject::connect(h, &ChangeHub::gradientChanged, menuObject, &TMenu_Object::RampBoxPaint);
+}
+
+void Editor::OpenAtStart(const QString& path) {
+  std::string error;
+  if (ReadProjectFile(path.toStdString(), maps(), objects(), error)) {
+    hub_->MarkClean();
+    emit hub_->projectReplaced();
+    return;
+  }
+  start_problem_ = QString::fromStdString(error);
+  std::fprintf(stderr, "kyr: %s\n", error.c_str());
+  // The reason is shown once the user has pressed "Continue" and the toolbar is usable.
+  auto* go = splash->findChild<QAbstractButton*>(QStringLiteral("Button1"));
+  QObject::connect(go, &QAbstractButton::clicked, main, [this] {
+    auto* box = new QMessageBox(QMessageBox::Warning, main->windowTitle(), start_problem_, QMessageBox::Ok, main);
+    box->setObjectName(QStringLiteral("StartProblem"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+  }, Qt::SingleShotConnection);
 }
 
 SurfaceResult Editor::AttachMaterialView() {

@@ -50,6 +50,13 @@ class Editor {
   // The change route every window reports its edits to and listens on.
   ChangeHub* hub() const { return hub_.get(); }
 
+  // Reads the project file at `path` as the load dialog does (the program's command line). A file
+  // that cannot be used is said on stderr and, after "Continue" on the splash, in a message box;
+  // the editor then starts empty.
+  void OpenAtStart(const QString& path);
+  // What OpenAtStart could not read; empty when it read the file or was not asked.
+  const QString& startProblem() const { return start_problem_; }
+
   // Binds the previews' planes to their windows (the toolbar's menu buttons do this).
   SurfaceResult AttachMaterialView();
   SurfaceResult AttachObjectView();
@@ -85,6 +92,7 @@ class Editor {
   EditorOptions options_;
   Project project_;
   std::unique_ptr<ChangeHub> hub_;
+  QString start_problem_;
   std::vector<std::unique_ptr<QWidget>> owned_;
 };
 
