@@ -17,6 +17,7 @@ namespace {
 int RunRender(const Args& args) {
   std::vector<std::pair<std::string, int>> with_value = ViewOptionValues();
   with_value.push_back({"--repeat", 1});
+  with_value.push_back({"--cores", 1});
   const ParsedArgs p = ParseArgs(args, with_value, ViewOptionFlags());
   if (p.positional.size() != 2)
     throw UsageError("render takes one project file and one output file");
@@ -26,6 +27,10 @@ int RunRender(const Args& args) {
   const ViewControls view = ApplyViewOptions(p, maps, objects);
   const int repeat =
       p.Has("--repeat") ? ParseInt("--repeat", (*p.Get("--repeat"))[0], 1, 100000) : 1;
+  // 1 draws on this thread alone (the reference), N ≥ 2 in bands on up to N threads; without the
+  // option the render chooses. The picture is the same.
+  const int cores =
+      p.Has("--cores") ? ParseInt("--cores", (*p.Get("--cores"))[0], 1, 64) : kAutoCores;
 
   NoWindow window;
   CreateDisplaySurface(objects.object_view, &window, kObjectViewSize);
@@ -33,7 +38,7 @@ int RunRender(const Args& args) {
   micros.reserve(repeat);
   for (int i = 0; i < repeat; ++i) {
     const auto start = std::chrono::steady_clock::now();
-    RenderObjectView(maps, objects, view);
+    RenderObjectView(maps, objects, view, cores);
     const auto stop = std::chrono::steady_clock::now();
     micros.push_back(std::chrono::duration<double, std::micro>(stop - start).count());
   }
@@ -57,7 +62,7 @@ const Registrar kRender({"render",
                          "IN.kyr OUT.bmp [--object N] [--frame F] [--texture T] [--move X Y Z] "
                          "[--rotate AX AY AZ] [--parallel] [--mapped] [--back-faced] "
                          "[--select LIST] [--selected-only] [--gradient-bar] [--planar-frame] "
-                         "[--keys \"P0:R,G,B P1:R,G,B P2:R,G,B P3:R,G,B\"] [--repeat N]",
+                         "[--keys \"P0:R,G,B P1:R,G,B P2:R,G,B P3:R,G,B\"] [--repeat N] [--cores N]",
                          RunRender});
 
 }  // namespace

@@ -149,33 +149,38 @@ const std::vector<Golden>& Goldens() {
 
 }  // namespace
 
+// Each picture on the render's own choice of cores, on one thread and in bands on two.
 TEST(ToolRender, GoldenPictures) {
   TempDir dir;
   WriteScene(dir / "scene.kyr");
   const bool update = std::getenv("KYR_UPDATE_GOLDEN") != nullptr;
-  for (const Golden& g : Goldens()) {
-    SCOPED_TRACE(g.file);
-    std::vector<std::string> args = {"render", dir / "scene.kyr", dir / g.file};
-    args.insert(args.end(), g.options.begin(), g.options.end());
-    const auto r = RunTool(args);
-    ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "");
-    const std::vector<uint8_t> got = ReadFile(dir / g.file);
-    ASSERT_EQ(got.size(), 54u + 400 * 1200);
-    for (const auto& [x, y, want] : g.pixels) EXPECT_EQ(BmpPixel(got, x, y), want) << x << "," << y;
-    const std::string stored = std::string(KYR_FIXTURES) + "/render/" + g.file;
-    if (update) {
-      kyr::testing::WriteFile(stored, got);
-      continue;
+  const std::vector<std::vector<std::string>> cores = {{}, {"--cores", "1"}, {"--cores", "2"}};
+  for (const Golden& g : Goldens())
+    for (const std::vector<std::string>& c : cores) {
+      SCOPED_TRACE(std::string(g.file) + (c.empty() ? "" : " " + c[0] + " " + c[1]));
+      std::vector<std::string> args = {"render", dir / "scene.kyr", dir / g.file};
+      args.insert(args.end(), g.options.begin(), g.options.end());
+      args.insert(args.end(), c.begin(), c.end());
+      const auto r = RunTool(args);
+      ASSERT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(r.out, "");
+      const std::vector<uint8_t> got = ReadFile(dir / g.file);
+      ASSERT_EQ(got.size(), 54u + 400 * 1200);
+      for (const auto& [x, y, want] : g.pixels)
+        EXPECT_EQ(BmpPixel(got, x, y), want) << x << "," << y;
+      const std::string stored = std::string(KYR_FIXTURES) + "/render/" + g.file;
+      if (update) {
+        if (c.empty()) kyr::testing::WriteFile(stored, got);
+        continue;
+      }
+      const std::vector<uint8_t> want = ReadFile(stored);
+      ASSERT_EQ(want.size(), got.size()) << stored;
+      size_t differing = 0, first = 0;
+      for (size_t i = 0; i < got.size(); ++i)
+        if (got[i] != want[i] && differing++ == 0) first = i;
+      EXPECT_EQ(differing, 0u) << "first difference at pixel " << (first - 54) / 3 % 400 << ","
+                               << 399 - static_cast<int>((first - 54) / 1200);
     }
-    const std::vector<uint8_t> want = ReadFile(stored);
-    ASSERT_EQ(want.size(), got.size()) << stored;
-    size_t differing = 0, first = 0;
-    for (size_t i = 0; i < got.size(); ++i)
-      if (got[i] != want[i] && differing++ == 0) first = i;
-    EXPECT_EQ(differing, 0u) << "first difference at pixel " << (first - 54) / 3 % 400 << ","
-                             << 399 - static_cast<int>((first - 54) / 1200);
-  }
 }
 
 TEST(ToolRender, GradientKeysAndRepeat) {
@@ -224,6 +229,8 @@ TEST(ToolRender, RefusesBadValues) {
       {{"--keys", "0:0,0,0 85:99999999999,0,0 170:0,0,0 255:0,0,0"}, 1, "bad value for --keys"},
       {{"--keys", "0:0,0,0 85:0,0,0 170:0,0,0 255:0,0,0 255:0,0,0"}, 1, "bad value for --keys"},
       {{"--repeat", "0"}, 1, "bad value for --repeat: 0"},
+      {{"--cores", "0"}, 1, "bad value for --cores: 0"},
+      {{"--cores", "65"}, 1, "bad value for --cores: 65"},
       {{"--zoom", "2"}, 2, "unknown option --zoom"},
       {{"--move", "1", "2"}, 2, "--move needs 3 value(s)"},
   };

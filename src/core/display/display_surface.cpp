@@ -109,6 +109,11 @@ SurfaceResult FillMaterialView(DisplaySurface& material_view, const MaterialFill
 }
 
 void DrawLine(uint8_t* fb, int x0, int y0, int x1, int y1, uint8_t b0, uint8_t b1, uint8_t b2) {
+  DrawLine(fb, x0, y0, x1, y1, b0, b1, b2, 0, kObjectViewSize);
+}
+
+void DrawLine(uint8_t* fb, int x0, int y0, int x1, int y1, uint8_t b0, uint8_t b1, uint8_t b2,
+              int first_row, int end_row) {
   const int n = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
   if (n < 1) return;
   // 8.8 fixed point; the steps are divided with truncation toward zero.
@@ -117,8 +122,12 @@ void DrawLine(uint8_t* fb, int x0, int y0, int x1, int y1, uint8_t b0, uint8_t b
   int fx = x0 * 256;
   int fy = y0 * 256;
   constexpr int kLimit = kObjectViewSize * 256;
+  // Points are plotted on rows 1 … 399 only; the band narrows that. A point's row is fy / 256,
+  // so the test on fy is the test on its row.
+  const int low = std::max(0, first_row * 256 - 1);
+  const int high = std::min(kLimit, end_row * 256);
   for (int i = 0; i < n; ++i) {
-    if (fx > 0 && fx < kLimit && fy > 0 && fy < kLimit) {
+    if (fx > 0 && fx < kLimit && fy > low && fy < high) {
       const int px = fx / 256;  // positive here, so division and floor agree
       const int py = fy / 256;
       for (int x = px - 1; x <= px + 1; ++x) {

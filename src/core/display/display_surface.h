@@ -91,6 +91,10 @@ SurfaceResult FillMaterialView(DisplaySurface& material_view, const MaterialFill
 // An 8.8 fixed-point DDA: the end point is not plotted and points on row or column 0 are skipped.
 void DrawLine(uint8_t* frame_buffer, int x0, int y0, int x1, int y1, uint8_t b0, uint8_t b1,
               uint8_t b2);
+// The same, writing only its points on rows first_row … end_row − 1: drawn over bands of rows
+// that cover the FrameBuffer, a line gives the pixels it gives when drawn whole.
+void DrawLine(uint8_t* frame_buffer, int x0, int y0, int x1, int y1, uint8_t b0, uint8_t b1,
+              uint8_t b2, int first_row, int end_row);
 
 // Lines straight into the object view plane under a lock of their own. The horizontal line covers
 // columns min(x1, x2) up to but not including max(x1, x2) of row y; the vertical line rows

@@ -130,7 +130,7 @@ KYR_ALWAYS_INLINE void FillRows(Edge<F::kNeeds>& left, Edge<F::kNeeds>& right, i
 
 // Set-up and rows of one triangle for one filler.
 template <typename F>
-void DrawTriangle(const TriangleSetup& tri, const PixelTarget& pixels) {
+void DrawTriangle(const TriangleSetup& tri, const PixelTarget& pixels, RowRange rows) {
   // Local copies, kept in registers: the target's stores cannot make the loops reload them.
   const PixelTarget target = pixels;
   SpanSources src;
@@ -149,8 +149,10 @@ void DrawTriangle(const TriangleSetup& tri, const PixelTarget& pixels) {
   const int x1 = tri.x[i1], y1 = tri.y[i1];
   const int x2 = tri.x[i2], y2 = tri.y[i2];
 
-  const int first = std::max(y0, 0);
-  const int last = std::min(y2, target.height - 1);
+  // The rows drawn: the triangle's own, without its bottom row and the target's last row, cut to
+  // the range asked for. Every edge below is positioned at the row it starts drawing on.
+  const int first = std::max({y0, 0, rows.first});
+  const int last = std::min({y2, target.height - 1, rows.end});
   if (first >= last) return;  // also every triangle on one row: y2 > y0 from here on
 
   Edge<F::kNeeds> left, right;
@@ -210,13 +212,17 @@ void StepEdge3(const EdgeRun& run, int a0, int b0, int c0, int a1, int b1, int c
 }
 
 void RasterizeTriangle(const TriangleSetup& tri, const PixelTarget& target) {
+  RasterizeTriangle(tri, target, RowRange{0, target.height});
+}
+
+void RasterizeTriangle(const TriangleSetup& tri, const PixelTarget& target, RowRange rows) {
   SpanFiller filler;
   if (!span_rows::SelectFiller(tri.kind, tri.transparent, tri.environment, filler)) return;
   if (tri.kind == 1 &&
       (tri.texture.pixels == nullptr || (tri.transparent != 0 && tri.texture.mask == nullptr)))
     return;
   if (tri.environment != 0 && tri.environment_map.pixels == nullptr) return;
-  span_rows::WithFiller(filler, [&](auto f) { DrawTriangle<decltype(f)>(tri, target); });
+  span_rows::WithFiller(filler, [&](auto f) { DrawTriangle<decltype(f)>(tri, target, rows); });
 }
 
 }  // namespace kyr

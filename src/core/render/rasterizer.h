@@ -51,4 +51,16 @@ void StepEdge3(const EdgeRun& run, int a0, int b0, int c0, int a1, int b1, int c
 // Keeps no state between calls.
 void RasterizeTriangle(const TriangleSetup& tri, const PixelTarget& target);
 
+// Target rows first … end − 1.
+struct RowRange {
+  int first = 0;
+  int end = 0;
+};
+
+// The same, writing only the rows of `rows`: each row drawn gets exactly the pixels the whole
+// call gives it (an edge cut at the top of the range starts where it would have been, see
+// StepEdgeX), so a triangle drawn range by range over rows that cover the target is the whole
+// triangle, bit for bit.
+void RasterizeTriangle(const TriangleSetup& tri, const PixelTarget& target, RowRange rows);
+
 }  // namespace kyr

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 #include "display/display_surface.h"
+#include "render/band_pool.h"
 #include "render/draw_list.h"
 #include "render/transform.h"
 
@@ -20,12 +22,17 @@ bool WorkBuffersReady(const object_lib& objects) {
   return objects.frame_buffer.size() >= static_cast<size_t>(kFrameBufferBytes);
 }
 
-// Clears the FrameBuffer, then walks the draw list back to front and draws each entry that the
-// selection display lets through. The corners come from the projection; `setup(entry, face,
-// rotated normals, corner vertex numbers, tri)` fills in the triangle's looks.
-template <typename Setup>
-void DrawEntries(object_lib& objects, const ViewControls& view, Setup setup) {
-  std::memset(objects.frame_buffer.data(), 0, kFrameBufferBytes);
+// Draws rows `rows` of the FrameBuffer: clears them, then walks the draw list back to front and
+// draws each entry that the selection display lets through, cut to these rows, with the outline
+// of a selected face right after it. The corners come from the projection; `looks(entry, face,
+// rotated normals, corner vertex numbers, tri)` fills in the triangle's looks. Drawn over bands
+// that cover the 400 rows, the picture is the one a single band of all rows gives: every pixel
+// sees the same faces in the same order.
+template <typename Looks>
+void DrawBand(object_lib& objects, const ViewControls& view, Looks& looks, RowRange rows) {
+  uint8_t* fb = objects.frame_buffer.data();
+  std::memset(fb + static_cast<size_t>(rows.first) * kFrameBufferPitch, 0,
+              static_cast<size_t>(rows.end - rows.first) * kFrameBufferPitch);
   const VertexBlock* block = CurrentVertexBlock(objects);
   if (block == nullptr) return;
   const int o = objects.current_object;
@@ -35,9 +42,8 @@ void DrawEntries(object_lib& objects, const ViewControls& view, Setup setup) {
   const int count =
       std::min<int>(objects.draw_list_count, static_cast<int>(objects.draw_list.size()));
   const PixelTarget target = FrameBufferTarget(objects);
-  uint8_t* fb = objects.frame_buffer.data();
 
-  // One set-up for the whole list: `setup` writes every field the face's filler reads, so
+  // One set-up for the whole list: `looks` writes every field the face's filler reads, so
   // nothing needs clearing per face.
   TriangleSetup tri;
   for (int j = 0; j < count; ++j) {
@@ -48,6 +54,10 @@ void DrawEntries(object_lib& objects, const ViewControls& view, Setup setup) {
     const unsigned c = static_cast<uint16_t>(entry[kCorner2]);
     // A list built for another object or frame must not lead outside the current one.
     if (f >= faces.size() || f >= kMaxFaces || a >= n || b >= n || c >= n) continue;
+    // The face fills rows top … bottom − 1 and its outline has points on rows top … bottom.
+    const int top = std::min({p[a].y, p[b].y, p[c].y});
+    const int bottom = std::max({p[a].y, p[b].y, p[c].y});
+    if (bottom < rows.first || top >= rows.end) continue;
     const bool selected = objects.SelectionFlags[f] == 1;
     if (view.selected_only && !selected) continue;
 
@@ -56,16 +66,138 @@ void DrawEntries(object_lib& objects, const ViewControls& view, Setup setup) {
       tri.x[k] = p[corner[k]].x;
       tri.y[k] = p[corner[k]].y;
     }
-    setup(entry, faces[f], p + n, corner, tri);
-    RasterizeTriangle(tri, target);
+    looks(entry, faces[f], p + n, corner, tri);
+    RasterizeTriangle(tri, target, rows);
 
     if (selected && !view.selected_only) {
       const uint8_t* oc = kOutlineColour;
-      DrawLine(fb, tri.x[0], tri.y[0], tri.x[1], tri.y[1], oc[0], oc[1], oc[2]);
-      DrawLine(fb, tri.x[1], tri.y[1], tri.x[2], tri.y[2], oc[0], oc[1], oc[2]);
-      DrawLine(fb, tri.x[2], tri.y[2], tri.x[0], tri.y[0], oc[0], oc[1], oc[2]);
+      for (int k = 0; k < 3; ++k) {
+        const int e = (k + 1) % 3;
+        DrawLine(fb, tri.x[k], tri.y[k], tri.x[e], tri.y[e], oc[0], oc[1], oc[2], rows.first,
+                 rows.end);
+      }
     }
   }
+}
+
+// Flat mode: every face grey in the shade of its corner-0 vertex.
+struct FlatLooks {
+  const uint8_t* shades;
+  void operator()(const Face&, const Face&, const Vec16*, const unsigned* corner,
+                  TriangleSetup& tri) const {
+    const uint8_t shade = shades[corner[0]];
+    tri.kind = kShadeFlat;
+    tri.transparent = 0;
+    tri.environment = 0;
+    tri.colour[0][0] = tri.colour[0][1] = tri.colour[0][2] = shade;
+  }
+};
+
+// Mapped mode: each face with its own shading kind, colours, texture, transparency and
+// environment. Faces of one slot tend to follow each other: the slot's texels are looked up once
+// per run. Each band has its own copy, caches included.
+struct MappedLooks {
+  struct SlotCache {
+    int slot = -1;
+    TexelSource texels;
+    const TexelSource& Get(const mapping_lib& maps, int t) {
+      if (t != slot) {
+        slot = t;
+        texels = TextureTexels(maps, t);
+      }
+      return texels;
+    }
+  };
+  const mapping_lib* maps;
+  SlotCache textures, environments;
+
+  void operator()(const Face& entry, const Face& face, const Vec16* normals,
+                  const unsigned* corner, TriangleSetup& tri) {
+    tri.kind = LowByte(entry[kShadingKind]);
+    tri.transparent = LowByte(face[kTransparent]);
+    tri.environment = LowByte(face[kEnvOn]);
+    for (int k = 0; k < 3; ++k)
+      for (int c = 0; c < 3; ++c) tri.colour[k][c] = LowByte(face[kColour0 + 3 * k + c]);
+    if (tri.kind == kShadeTextured) {
+      tri.texture = textures.Get(*maps, entry[kTextureSlot]);
+      if (tri.texture.pixels == nullptr)
+        tri.kind = kShadeFlat;  // nothing to read: the face shows its corner-0 colour
+      else if (tri.transparent != 0 && tri.texture.mask == nullptr)
+        tri.transparent = 0;  // no mask says what to let through: opaque
+      for (int k = 0; k < 3; ++k) {
+        tri.u[k] = entry[kU0 + 2 * k];
+        tri.v[k] = entry[kV0 + 2 * k];
+      }
+    }
+    if (tri.environment != 0) {
+      tri.environment_map = environments.Get(*maps, face[kEnvSlot]);
+      if (tri.environment_map.pixels == nullptr) tri.environment = 0;
+      for (int k = 0; k < 3; ++k) {
+        const Vec16& nv = normals[corner[k]];
+        tri.eu[k] = Low16(nv.x + 128);
+        tri.ev[k] = Low16(nv.y + 128);
+      }
+    }
+  }
+};
+
+// Bands per drawing thread: more bands than threads even out faces that crowd into some rows.
+constexpr int kBandsPerThread = 2;
+constexpr int kMaxBands = 32;
+
+// How many threads draw this render.
+int DrawingThreads(const object_lib& objects, int cores) {
+  if (cores == 1) return 1;
+  if (cores == kAutoCores) {
+    if (objects.draw_list_count < kBandedDrawMinimum) return 1;
+    if (std::thread::hardware_concurrency() < 2) return 1;
+  }
+  const int available = BandPool::Shared().threads();
+  return cores == kAutoCores ? available : std::min(cores, available);
+}
+
+template <typename Looks>
+struct BandJob {
+  object_lib* objects;
+  const ViewControls* view;
+  const Looks* looks;
+  int bounds[kMaxBands + 1];  // band i covers rows bounds[i] … bounds[i + 1] − 1
+
+  static void Draw(void* context, int band) {
+    BandJob& job = *static_cast<BandJob*>(context);
+    Looks looks = *job.looks;
+    DrawBand(*job.objects, *job.view, looks, RowRange{job.bounds[band], job.bounds[band + 1]});
+  }
+};
+
+// Clears the FrameBuffer and draws the draw list into it: on the calling thread alone (the
+// reference) or in bands of rows on several threads.
+template <typename Looks>
+void DrawEntries(object_lib& objects, const ViewControls& view, Looks looks, int cores) {
+  const int threads = DrawingThreads(objects, cores);
+  if (threads <= 1) {
+    DrawBand(objects, view, looks, RowRange{0, kObjectViewSize});
+    return;
+  }
+  BandJob<Looks> job{&objects, &view, &looks, {}};
+  // The bands share out the rows the current frame's vertices reach; the first and the last band
+  // also take the empty rows above and below.
+  int lo = kObjectViewSize, hi = 0;
+  if (CurrentVertexBlock(objects) != nullptr) {
+    const Vec16* p = objects.projection_buffer.data();
+    const int n = objects.vertex_count[objects.current_object];
+    for (int i = 0; i < n; ++i) {
+      lo = std::min<int>(lo, p[i].y);
+      hi = std::max<int>(hi, p[i].y);
+    }
+  }
+  lo = std::clamp(lo, 0, kObjectViewSize);
+  hi = std::clamp(hi + 1, lo, kObjectViewSize);
+  const int bands = std::min(kMaxBands, kBandsPerThread * threads);
+  job.bounds[0] = 0;
+  for (int i = 1; i < bands; ++i) job.bounds[i] = lo + (hi - lo) * i / bands;
+  job.bounds[bands] = kObjectViewSize;
+  BandPool::Shared().Run(bands, threads - 1, &BandJob<Looks>::Draw, &job);
 }
 
 }  // namespace
@@ -100,7 +232,7 @@ int BuildViewDrawList(object_lib& objects, const ViewControls& view) {
   return BuildDrawList(objects, view);
 }
 
-void DrawFlatView(object_lib& objects, const ViewControls& view) {
+void DrawFlatView(object_lib& objects, const ViewControls& view, int cores) {
   if (!WorkBuffersReady(objects)) return;
   // The shade of every vertex, once: 255 − |(nx, ny)| of its rotated normal, x and y read as
   // signed bytes. |(nx, ny)| ≤ 181, so shades run 74 … 255: facing the viewer 255, seen edge-on
@@ -117,61 +249,13 @@ void DrawFlatView(object_lib& objects, const ViewControls& view) {
       shades[i] = static_cast<uint8_t>(255 - r);
     }
   }
-  DrawEntries(objects, view,
-              [&shades](const Face&, const Face&, const Vec16*, const unsigned* corner,
-                        TriangleSetup& tri) {
-                const uint8_t shade = shades[corner[0]];
-                tri.kind = kShadeFlat;
-                tri.transparent = 0;
-                tri.environment = 0;
-                tri.colour[0][0] = tri.colour[0][1] = tri.colour[0][2] = shade;
-              });
+  DrawEntries(objects, view, FlatLooks{shades}, cores);
 }
 
-void DrawMappedView(const mapping_lib& maps, object_lib& objects, const ViewControls& view) {
+void DrawMappedView(const mapping_lib& maps, object_lib& objects, const ViewControls& view,
+                    int cores) {
   if (!WorkBuffersReady(objects)) return;
-  // Faces of one slot tend to follow each other: the slot's texels are looked up once per run.
-  struct SlotCache {
-    int slot = -1;
-    TexelSource texels;
-    const TexelSource& Get(const mapping_lib& maps, int t) {
-      if (t != slot) {
-        slot = t;
-        texels = TextureTexels(maps, t);
-      }
-      return texels;
-    }
-  } textures, environments;
-  DrawEntries(objects, view,
-              [&](const Face& entry, const Face& face, const Vec16* normals, const unsigned* corner,
-                  TriangleSetup& tri) {
-                tri.kind = LowByte(entry[kShadingKind]);
-                tri.transparent = LowByte(face[kTransparent]);
-                tri.environment = LowByte(face[kEnvOn]);
-                for (int k = 0; k < 3; ++k)
-                  for (int c = 0; c < 3; ++c)
-                    tri.colour[k][c] = LowByte(face[kColour0 + 3 * k + c]);
-                if (tri.kind == kShadeTextured) {
-                  tri.texture = textures.Get(maps, entry[kTextureSlot]);
-                  if (tri.texture.pixels == nullptr)
-                    tri.kind = kShadeFlat;  // nothing to read: the face shows its corner-0 colour
-                  else if (tri.transparent != 0 && tri.texture.mask == nullptr)
-                    tri.transparent = 0;  // no mask says what to let through: opaque
-                  for (int k = 0; k < 3; ++k) {
-                    tri.u[k] = entry[kU0 + 2 * k];
-                    tri.v[k] = entry[kV0 + 2 * k];
-                  }
-                }
-                if (tri.environment != 0) {
-                  tri.environment_map = environments.Get(maps, face[kEnvSlot]);
-                  if (tri.environment_map.pixels == nullptr) tri.environment = 0;
-                  for (int k = 0; k < 3; ++k) {
-                    const Vec16& nv = normals[corner[k]];
-                    tri.eu[k] = Low16(nv.x + 128);
-                    tri.ev[k] = Low16(nv.y + 128);
-                  }
-                }
-              });
+  DrawEntries(objects, view, MappedLooks{&maps, {}, {}}, cores);
 }
 
 void DrawGradientBar(object_lib& objects) {
@@ -202,19 +286,21 @@ void DrawPlanarFrame(const mapping_lib& maps, object_lib& objects) {
   DrawSurfaceVLine(s, kCentre - b, kCentre + b, 3 * (kCentre + a), c[0], c[1], c[2]);
 }
 
-void RenderFrameBuffer(const mapping_lib& maps, object_lib& objects, const ViewControls& view) {
+void RenderFrameBuffer(const mapping_lib& maps, object_lib& objects, const ViewControls& view,
+                       int cores) {
   if (!WorkBuffersReady(objects)) return;
   BuildViewDrawList(objects, view);
   if (view.flat)
-    DrawFlatView(objects, view);
+    DrawFlatView(objects, view, cores);
   else
-    DrawMappedView(maps, objects, view);
+    DrawMappedView(maps, objects, view, cores);
   if (view.gradient_bar) DrawGradientBar(objects);
 }
 
-void RenderObjectView(mapping_lib& maps, object_lib& objects, const ViewControls& view) {
+void RenderObjectView(mapping_lib& maps, object_lib& objects, const ViewControls& view,
+                      int cores) {
   if (!WorkBuffersReady(objects)) return;
-  RenderFrameBuffer(maps, objects, view);
+  RenderFrameBuffer(maps, objects, view, cores);
   CopyFrameBufferToSurface(objects.object_view, objects.frame_buffer.data());
   if (view.planar_frame) DrawPlanarFrame(maps, objects);
   PresentObjectView(objects.object_view);

@@ -31,6 +31,15 @@ constexpr int kGradientBarColumn = 200;
 constexpr int kGradientBarWidth = 3;
 constexpr int kGradientBarRow = 72;
 
+// How many cores draw the faces of a render. kAutoCores lets the render choose: one thread for a
+// draw list shorter than kBandedDrawMinimum (handing out the work would cost more than it saves)
+// or on a machine with one core, every core otherwise. 1 is the single-threaded reference; n ≥ 2
+// splits the 400 rows into bands, each drawing every draw-list entry cut to its rows in list
+// order, on up to n threads of a pool started once. Every choice gives the same picture, bit for
+// bit.
+constexpr int kAutoCores = 0;
+constexpr int kBandedDrawMinimum = 256;
+
 // The texels of texture slot `slot` for the rasterizer, or a source with null pixels when the slot
 // cannot be drawn from (see above). The mask is set only for a kind-2 slot with a whole mask.
 TexelSource TextureTexels(const mapping_lib& maps, int slot);
@@ -47,8 +56,9 @@ int BuildViewDrawList(object_lib& objects, const ViewControls& view);
 // face with its own shading kind, colours, texture, transparency and environment. With
 // view.selected_only only faces whose selection flag is 1 are drawn; otherwise every face is drawn
 // and a selected one is outlined right after it, so nearer faces cover its outline.
-void DrawFlatView(object_lib& objects, const ViewControls& view);
-void DrawMappedView(const mapping_lib& maps, object_lib& objects, const ViewControls& view);
+void DrawFlatView(object_lib& objects, const ViewControls& view, int cores = kAutoCores);
+void DrawMappedView(const mapping_lib& maps, object_lib& objects, const ViewControls& view,
+                    int cores = kAutoCores);
 
 // The colour ramp as a bar three pixels wide into the FrameBuffer, red, green, blue turned into
 // blue, green, red.
@@ -60,11 +70,13 @@ void DrawPlanarFrame(const mapping_lib& maps, object_lib& objects);
 
 // Steps 1 to 5: the complete picture in the FrameBuffer, without touching the object view
 // surface. Does nothing when the work buffers were never allocated (InitialiseProject).
-void RenderFrameBuffer(const mapping_lib& maps, object_lib& objects, const ViewControls& view);
+void RenderFrameBuffer(const mapping_lib& maps, object_lib& objects, const ViewControls& view,
+                       int cores = kAutoCores);
 
 // The whole render: RenderFrameBuffer, CopyFrameBufferToSurface, the planar frame while
 // view.planar_frame, PresentObjectView. A surface without a plane or window only skips the steps
-// that need them. Allocates nothing.
-void RenderObjectView(mapping_lib& maps, object_lib& objects, const ViewControls& view);
+// that need them. Allocates nothing (the first banded render starts the pool's threads).
+void RenderObjectView(mapping_lib& maps, object_lib& objects, const ViewControls& view,
+                      int cores = kAutoCores);
 
 }  // namespace kyr

@@ -1,0 +1,245 @@
+// The render on several cores: triangles and outlines drawn in bands of rows, the band pool, and
+// the whole picture drawn in bands compared with the single-threaded reference on random scenes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "display/display_surface.h"
+#include "render/band_pool.h"
+#include "render/rasterizer.h"
+#include "render/render_view.h"
+#include "test_render_scene.h"
+
+using namespace kyr;
+using kyr::testing::NoWindow;
+using kyr::testing::Scene;
+
+// Every allocation of this program is counted, so a test can show that a banded render makes
+// none once the pool runs.
+static std::atomic<long> g_allocations{0};
+__attribute__((noinline)) void* operator new(std::size_t size) {
+  ++g_allocations;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
+__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+struct Random {
+  uint32_t seed;
+  int operator()(int lo, int hi) {
+    seed = seed * 1664525u + 1013904223u;
+    return lo + static_cast<int>((seed >> 8) % static_cast<uint32_t>(hi - lo + 1));
+  }
+};
+
+// Row boundaries 0 = b0 < b1 < … < bk = height, cut at random rows (some bands one row high).
+std::vector<int> RandomBands(Random& next, int height) {
+  std::vector<int> cuts = {0, height};
+  const int k = next(0, 6);
+  for (int i = 0; i < k; ++i) cuts.push_back(next(1, height - 1));
+  if (next(0, 3) == 0) cuts.push_back(cuts.back() - 1);
+  std::sort(cuts.begin(), cuts.end());
+  cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+  return cuts;
+}
+
+// Scenes of every filler: kinds 0 … 2, transparency, environment, textures of several sizes
+// (one masked, one 3 by 5, one slot empty), faces large and small, on and off the screen, some
+// turned away, some selected; a view of random angles, moves and modes.
+struct RandomScene {
+  Scene s;
+  ViewControls view;
+
+  explicit RandomScene(uint32_t seed) {
+    Random next{seed};
+    s.Texture(0, 256, 256, [](int u, int v) {
+      return std::array<uint8_t, 3>{static_cast<uint8_t>(u), static_cast<uint8_t>(v),
+                                    static_cast<uint8_t>(u ^ v)};
+    });
+    s.Texture(
+        1, 64, 32,
+        [](int u, int v) {
+          return std::array<uint8_t, 3>{static_cast<uint8_t>(4 * u), 90,
+                                        static_cast<uint8_t>(8 * v)};
+        },
+        [](int u, int v) { return static_cast<uint8_t>((u * 37 + v * 11) & 255); });
+    s.Texture(2, 3, 5, [](int u, int v) {
+      return std::array<uint8_t, 3>{static_cast<uint8_t>(80 * u), static_cast<uint8_t>(50 * v),
+                                    200};
+    });
+    s.maps.texture_count = 4;  // slot 3 stays empty
+    const int vertices = next(3, 400);
+    const int spread = next(0, 3) == 0 ? 2000 : 260;
+    for (int i = 0; i < vertices; ++i)
+      s.Vertex(next(-spread, spread), next(-spread, spread), next(-200, 200), next(-127, 127),
+               next(-127, 127), next(-127, 127));
+    const int faces = next(1, 900);
+    for (int i = 0; i < faces; ++i) {
+      // Mostly small faces of nearby vertices, as meshes have, and some large ones.
+      const int a = next(0, vertices - 1);
+      const int reach = next(0, 4) == 0 ? vertices - 1 : 6;
+      const int b = std::clamp(a + next(-reach, reach), 0, vertices - 1);
+      const int c = std::clamp(a + next(-reach, reach), 0, vertices - 1);
+      Face& f = s.AddFace(a, b, c, static_cast<uint8_t>(next(0, 255)),
+                          static_cast<uint8_t>(next(0, 255)), static_cast<uint8_t>(next(0, 255)));
+      for (int k = 0; k < 3; ++k)
+        for (int b = 0; b < 3; ++b)
+          f[kColour0 + 3 * k + b] = static_cast<int16_t>(next(0, 255));
+      f[kShadingKind] = static_cast<int16_t>(next(0, 2));
+      f[kTextureSlot] = static_cast<int16_t>(next(0, 4));
+      f[kTransparent] = static_cast<int16_t>(next(0, 2) == 0);
+      f[kEnvOn] = static_cast<int16_t>(next(0, 3) == 0);
+      f[kEnvSlot] = static_cast<int16_t>(next(0, 3) == 0 ? 1 : 0);
+      for (int k = 0; k < 6; ++k) f[kU0 + k] = static_cast<int16_t>(next(-300, 300));
+      if (next(0, 9) == 0) s.objects.SelectionFlags[i] = 1;
+    }
+    s.Commit();
+    view.ax = next(0, 511);
+    view.ay = next(0, 511);
+    view.az = next(0, 511);
+    view.move_x = next(-128, 128);
+    view.move_y = next(-128, 128);
+    view.move_z = next(-256, 200);
+    view.perspective = next(0, 1) == 0;
+    view.back_faced = next(0, 1) == 0;
+    view.selected_only = next(0, 5) == 0;
+    view.gradient_bar = next(0, 1) == 0;
+    view.planar_frame = next(0, 1) == 0;
+    for (int i = 0; i < 256; ++i)
+      s.objects.colour_ramp[i] = RGB{static_cast<uint8_t>(i), 7, static_cast<uint8_t>(255 - i)};
+  }
+};
+
+}  // namespace
+
+TEST(BandPool, RunsEveryIndexOnceWithAnyNumberOfHelpers) {
+  BandPool pool(3);
+  EXPECT_EQ(pool.threads(), 4);
+  for (int helpers : {0, 1, 3, 9})
+    for (int count : {0, 1, 2, 7, 64}) {
+      SCOPED_TRACE(std::to_string(helpers) + " helpers, " + std::to_string(count) + " indices");
+      std::vector<std::atomic<int>> calls(64);
+      auto task = [](void* context, int i) {
+        (*static_cast<std::vector<std::atomic<int>>*>(context))[i].fetch_add(1);
+      };
+      for (int round = 0; round < 20; ++round) pool.Run(count, helpers, task, &calls);
+      for (int i = 0; i < 64; ++i) EXPECT_EQ(calls[i].load(), i < count ? 20 : 0) << i;
+    }
+}
+
+TEST(BandPool, WithoutWorkersTheCallerRunsEverything) {
+  BandPool pool(0);
+  int sum = 0;
+  pool.Run(
+      5, 4, [](void* context, int i) { *static_cast<int*>(context) += i; }, &sum);
+  EXPECT_EQ(sum, 10);
+}
+
+// Every triangle of every filler, drawn band by band over random cuts of the rows, is the triangle
+// drawn whole.
+TEST(RasterizeTriangle, BandsMakeTheWholeTriangle) {
+  Random next{777};
+  std::vector<uint8_t> pixels(256 * 256 * 3), mask(256 * 256);
+  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i * 13 + (i >> 9));
+  for (size_t i = 0; i < mask.size(); ++i) mask[i] = static_cast<uint8_t>(i * 37);
+  const TexelSource texels{pixels.data(), mask.data(), 768, 256, 255, 255};
+  constexpr int kWidth = 120, kHeight = 90;
+  for (int i = 0; i < 3000; ++i) {
+    TriangleSetup tri;
+    const int spread = i % 10 == 0 ? 3000 : 150;
+    for (int c = 0; c < 3; ++c) {
+      tri.x[c] = static_cast<int16_t>(next(-spread / 3, kWidth + spread / 3));
+      tri.y[c] = static_cast<int16_t>(i % 7 == 0 && c > 0 ? tri.y[0]
+                                                          : next(-spread / 3, kHeight + spread / 3));
+      tri.u[c] = static_cast<int16_t>(next(-300, 300));
+      tri.v[c] = static_cast<int16_t>(next(-300, 300));
+      tri.eu[c] = static_cast<int16_t>(next(0, 255));
+      tri.ev[c] = static_cast<int16_t>(next(0, 255));
+      for (int b = 0; b < 3; ++b) tri.colour[c][b] = static_cast<uint8_t>(next(0, 255));
+    }
+    tri.kind = static_cast<uint8_t>(i % 3);
+    tri.transparent = static_cast<uint8_t>(i / 3 % 2);
+    tri.environment = static_cast<uint8_t>(i / 6 % 2);
+    tri.texture = texels;
+    tri.environment_map = texels;
+    std::vector<uint8_t> whole(kWidth * kHeight * 3);
+    for (size_t b = 0; b < whole.size(); ++b) whole[b] = static_cast<uint8_t>(b * 7);
+    std::vector<uint8_t> banded = whole;
+    RasterizeTriangle(tri, PixelTarget{whole.data(), kWidth, kHeight});
+    const std::vector<int> cuts = RandomBands(next, kHeight);
+    for (size_t k = 0; k + 1 < cuts.size(); ++k)
+      RasterizeTriangle(tri, PixelTarget{banded.data(), kWidth, kHeight},
+                        RowRange{cuts[k], cuts[k + 1]});
+    ASSERT_EQ(banded, whole) << "triangle " << i << ": (" << tri.x[0] << ", " << tri.y[0]
+                             << "), (" << tri.x[1] << ", " << tri.y[1] << "), (" << tri.x[2]
+                             << ", " << tri.y[2] << ") kind " << int(tri.kind) << " in "
+                             << cuts.size() - 1 << " bands";
+  }
+}
+
+TEST(DrawLine, BandsMakeTheWholeLine) {
+  Random next{99};
+  for (int i = 0; i < 200; ++i) {
+    const int spread = i % 5 == 0 ? 2000 : 450;
+    const int x0 = next(-spread, spread), y0 = next(-spread, spread);
+    const int x1 = next(-spread, spread), y1 = next(-spread, spread);
+    std::vector<uint8_t> whole(kFrameBufferBytes, 0), banded(kFrameBufferBytes, 0);
+    DrawLine(whole.data(), x0, y0, x1, y1, 1, 2, 3);
+    const std::vector<int> cuts = RandomBands(next, kObjectViewSize);
+    for (size_t k = 0; k + 1 < cuts.size(); ++k)
+      DrawLine(banded.data(), x0, y0, x1, y1, 1, 2, 3, cuts[k], cuts[k + 1]);
+    ASSERT_EQ(banded, whole) << "line (" << x0 << ", " << y0 << ") to (" << x1 << ", " << y1
+                             << ")";
+  }
+}
+
+// The render's bands against its single-threaded reference: FrameBuffer and plane, byte for byte,
+// in both drawing modes.
+TEST(RenderObjectView, BandsGiveTheSinglethreadedPicture) {
+  NoWindow window;
+  int drawn = 0;
+  for (uint32_t seed = 1; seed <= 32; ++seed) {
+    RandomScene scene(seed);
+    Scene& s = scene.s;
+    ASSERT_EQ(CreateDisplaySurface(s.objects.object_view, &window, 400), kSurfaceOk);
+    for (const bool flat : {true, false}) {
+      SCOPED_TRACE("seed " + std::to_string(seed) + (flat ? " FLAT" : " MAP"));
+      scene.view.flat = flat;
+      RenderObjectView(s.maps, s.objects, scene.view, 1);
+      const std::vector<uint8_t> frame = s.objects.frame_buffer;
+      const std::vector<uint8_t> plane = s.objects.object_view.plane;
+      drawn += std::count(frame.begin(), frame.end(), 0) < kFrameBufferBytes - 3000;
+      for (const int cores : {2, 4}) {
+        SCOPED_TRACE("cores " + std::to_string(cores));
+        std::fill(s.objects.frame_buffer.begin(), s.objects.frame_buffer.end(), 0x5A);
+        RenderObjectView(s.maps, s.objects, scene.view, cores);
+        ASSERT_TRUE(s.objects.frame_buffer == frame);
+        ASSERT_TRUE(s.objects.object_view.plane == plane);
+      }
+    }
+  }
+  EXPECT_GT(drawn, 48) << "most pictures show something";
+}
+
+TEST(RenderObjectView, BandedRenderAllocatesNothing) {
+  RandomScene scene(5);
+  Scene& s = scene.s;
+  NoWindow window;
+  ASSERT_EQ(CreateDisplaySurface(s.objects.object_view, &window, 400), kSurfaceOk);
+  RenderObjectView(s.maps, s.objects, scene.view, 2);  // the pool may start here
+  const long before = g_allocations.load();
+  for (const bool flat : {true, false}) {
+    scene.view.flat = flat;
+    for (int i = 0; i < 10; ++i) RenderObjectView(s.maps, s.objects, scene.view, 2);
+  }
+  EXPECT_EQ(g_allocations.load() - before, 0);
+}
