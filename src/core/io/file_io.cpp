@@ -1,6 +1,8 @@
 #include "io/file_io.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,20 +67,75 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& err
   return ReadInto(path, bytes, error, max_bytes);
 }
 
+bool IsTemporaryFileOf(const std::string& name, const std::string& target_name) {
+  const std::string prefix = target_name + kTemporarySuffix;
+  if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) return false;
+  for (size_t i = prefix.size(); i < name.size(); ++i) {
+    const char c = name[i];
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+  }
+  return true;
+}
+
+int RemoveStaleTemporaryFiles(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+  const std::string target = slash == std::string::npos ? path : path.substr(slash + 1);
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return 0;
+  std::vector<std::string> candidates;
+  while (dirent* e = ::readdir(dir))
+    if (IsTemporaryFileOf(e->d_name, target)) candidates.push_back(folder + "/" + e->d_name);
+  ::closedir(dir);
+
+  int removed = 0;
+  for (const std::string& file : candidates) {
+    // Symbolic links and other kinds of files are never ours: they are not opened through.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat held {}, now {};
+    // A save in progress holds its temporary file locked; only a file nobody holds is stale. The
+    // name must still be the file that was locked when it is removed.
+    if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        ::lstat(file.c_str(), &now) == 0 && now.st_dev == held.st_dev && now.st_ino == held.st_ino &&
+        ::unlink(file.c_str()) == 0)
+      ++removed;
+    ::close(fd);
+  }
+  return removed;
+}
+
 bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes,
                          std::string& error) {
-  std::string tmpl = path + ".tmp-XXXXXX";
-  std::vector<char> name(tmpl.begin(), tmpl.end());
-  name.push_back('\0');
-  const int fd = ::mkstemp(name.data());
+  RemoveStaleTemporaryFiles(path);
+
+  // The temporary file is locked from its creation until it has been renamed, so that another
+  // save's clean-up never takes it for stale. A clean-up that locked it first (between mkstemp
+  // and flock) removes it: make another.
+  std::vector<char> name;
+  int fd = -1;
+  for (int attempt = 0; attempt < 3 && fd < 0; ++attempt) {
+    const std::string tmpl = path + kTemporarySuffix + "XXXXXX";
+    name.assign(tmpl.begin(), tmpl.end());
+    name.push_back('\0');
+    fd = ::mkstemp(name.data());
+    if (fd < 0) {
+      error = Say(path, ": cannot create a file in its folder: ", std::strerror(errno));
+      return false;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      ::close(fd);
+      fd = -1;
+    }
+  }
   if (fd < 0) {
-    error = Say(path, ": cannot create a file in its folder: ", std::strerror(errno));
+    error = Say(path, ": cannot lock a new file in its folder");
     return false;
   }
   auto fail = [&](const char* what) {
     error = Say(path, ": ", what, ": ", std::strerror(errno));
-    ::close(fd);
     ::unlink(name.data());
+    ::close(fd);
     return false;
   };
   size_t done = 0;
@@ -93,16 +150,9 @@ bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& by
   const mode_t mask = ::umask(0);
   ::umask(mask);
   ::fchmod(fd, 0666 & ~mask);
-  if (::close(fd) != 0) {
-    error = Say(path, ": cannot write: ", std::strerror(errno));
-    ::unlink(name.data());
-    return false;
-  }
-  if (::rename(name.data(), path.c_str()) != 0) {
-    error = Say(path, ": cannot replace the file: ", std::strerror(errno));
-    ::unlink(name.data());
-    return false;
-  }
+  if (::rename(name.data(), path.c_str()) != 0) return fail("cannot replace the file");
+  // Every byte reached the disk (fsync) before the rename, so closing cannot lose any.
+  ::close(fd);
   return true;
 }
 

@@ -15,10 +15,25 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::st
 bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& error,
                    uint64_t max_bytes = 1ull << 31);
 
-// Writes `bytes` to a temporary file beside `path`, checks every write and the close, then renames
-// it over `path`. On failure nothing at `path` has changed, the temporary file is removed, and
-// `error` is "<path>: <system's reason>".
+// Writes `bytes` to a temporary file beside `path` ("<name>.tmp-" and six letters or digits),
+// checks every write, flushes it to the disk, then renames it over `path`. On failure nothing at
+// `path` has changed, the temporary file is removed, and `error` is "<path>: <system's reason>".
+// A process killed while saving leaves `path` old or whole and new, and at most its temporary
+// file, which the next save of `path` removes (RemoveStaleTemporaryFiles).
 bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes,
                          std::string& error);
+
+// What a save's temporary file is called after its target's name.
+constexpr char kTemporarySuffix[] = ".tmp-";
+
+// True when `name` (a file name without folder) is a temporary file name of a save of the file
+// named `target_name`: target_name + ".tmp-" + six ASCII letters or digits, as mkstemp makes them.
+bool IsTemporaryFileOf(const std::string& name, const std::string& target_name);
+
+// Removes the temporary files that killed saves of `path` left in its folder: the regular files
+// whose names pass IsTemporaryFileOf and that no save in progress holds locked (a save locks its
+// temporary file until it is renamed). Nothing else is touched: no other name, no symbolic link,
+// no file being written. Returns how many were removed.
+int RemoveStaleTemporaryFiles(const std::string& path);
 
 }  // namespace kyr

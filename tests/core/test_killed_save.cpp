@@ -1,0 +1,340 @@
+// Saves killed at random moments. A child process runs WriteProjectFile and is killed (SIGKILL)
+// after a random delay drawn with a fixed seed over the whole length of a save; every time, the
+// target must be the old file or the complete new one, and the folder may hold nothing but the
+// target and temporary files of its saves. A save that runs to its end leaves no temporary file.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "io/file_io.h"
+#include "project/project_file.h"
+#include "test_support.h"
+
+using namespace kyr;
+using kyr::testing::ListDir;
+using kyr::testing::ReadFile;
+using kyr::testing::TempDir;
+using kyr::testing::WriteFile;
+
+namespace {
+
+// A project of `objects` objects of 2000 vertices and 4000 faces (about 260 kB each) with one
+// masked texture of 32 by 32 pixels, its words drawn from `seed`.
+Project SomeProject(int objects, uint32_t seed) {
+  std::mt19937 rng(seed);
+  Project p;  // the document only: a save needs no work buffers, and a smaller process forks faster
+  object_lib& o = *p.objects;
+  o.object_count = objects;
+  o.project_name = "killed save " + std::to_string(seed);
+  for (int k = 0; k < objects; ++k) {
+    o.frame_count[k] = 1;
+    o.vertex_count[k] = 2000;
+    o.face_count[k] = 4000;
+    o.object_name[k] = "object " + std::to_string(k);
+    o.vertex_block[k][0] = MakeVertexBlock(2000);
+    for (Vec16& v : o.vertex_block[k][0]) v = Vec16{int16_t(rng()), int16_t(rng()), int16_t(rng())};
+    o.face_array[k] = MakeFaceArray(4000);
+    for (Face& f : o.face_array[k])
+      for (int w = 0; w < kFaceWords; ++w) f[w] = int16_t(w < 3 ? rng() % 2000 : rng());
+  }
+  mapping_lib& m = *p.maps;
+  m.texture_count = 1;
+  m.texture_kind[0] = kTextureMasked;
+  m.texture_width[0] = m.texture_height[0] = 32;
+  m.pixel_data[0].resize(32 * 32 * 3);
+  m.mask_data[0].resize(32 * 32);
+  for (uint8_t& b : m.pixel_data[0]) b = uint8_t(rng());
+  for (uint8_t& b : m.mask_data[0]) b = uint8_t(rng());
+  return p;
+}
+
+// A save in a child process. The child writes one byte to `ready` just before it calls
+// WriteProjectFile, so that the parent can time its kill from the writer's start, and the
+// writer's length in microseconds (a double) after it.
+struct ChildSave {
+  pid_t pid = -1;
+  int ready = -1;  // read end of the child's pipe; -1 once the byte (or the end) was read
+  std::chrono::steady_clock::time_point kill_at;
+  bool kill_due = false;  // kill_at is set
+};
+
+ChildSave SaveInChild(const std::string& path, const Project& p) {
+  int fds[2];
+  if (::pipe(fds) != 0) return {};
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    const char go = 1;
+    if (::write(fds[1], &go, 1) != 1) ::_exit(2);
+    std::string error;
+    const auto start = std::chrono::steady_clock::now();
+    const bool saved = WriteProjectFile(path, *p.maps, *p.objects, error);
+    // The writer's length, for the calibration that reads it.
+    const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+    if (::write(fds[1], &us, sizeof us) != sizeof us) ::_exit(2);
+    ::_exit(saved ? 0 : 1);
+  }
+  ::close(fds[1]);
+  ChildSave c;
+  c.pid = pid;
+  c.ready = fds[0];
+  return c;
+}
+
+// Runs the saves: each child is killed `delays[i]` microseconds after its writer started (a
+// negative delay: never), and waited for. Returns the wait statuses.
+std::vector<int> RunSaves(std::vector<ChildSave> children, const std::vector<double>& delays) {
+  using Clock = std::chrono::steady_clock;
+  size_t pending = children.size();  // children not yet killed or left to finish
+  while (pending > 0) {
+    std::vector<pollfd> waiting;
+    std::vector<size_t> which;
+    Clock::time_point next = Clock::time_point::max();
+    for (size_t i = 0; i < children.size(); ++i) {
+      if (children[i].ready >= 0) {
+        waiting.push_back({children[i].ready, POLLIN, 0});
+        which.push_back(i);
+      } else if (children[i].kill_due) {
+        next = std::min(next, children[i].kill_at);
+      }
+    }
+    timespec timeout{};
+    const Clock::time_point now = Clock::now();
+    if (next != Clock::time_point::max() && next > now) {
+      const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(next - now).count();
+      timeout = {static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+    }
+    const bool wait_forever = next == Clock::time_point::max();
+    ::ppoll(waiting.data(), waiting.size(), wait_forever ? nullptr : &timeout, nullptr);
+    for (size_t k = 0; k < waiting.size(); ++k) {
+      if (waiting[k].revents == 0) continue;
+      ChildSave& c = children[which[k]];
+      char go = 0;
+      ::read(c.ready, &go, 1);
+      ::close(c.ready);
+      c.ready = -1;
+      const double us = delays[which[k]];
+      if (us >= 0) {
+        c.kill_at = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::micro>(us));
+        c.kill_due = true;
+      } else {
+        --pending;
+      }
+    }
+    for (ChildSave& c : children)
+      if (c.kill_due && Clock::now() >= c.kill_at) {
+        ::kill(c.pid, SIGKILL);
+        c.kill_due = false;
+        --pending;
+      }
+  }
+  std::vector<int> statuses;
+  for (const ChildSave& c : children) {
+    int status = 0;
+    ::waitpid(c.pid, &status, 0);
+    statuses.push_back(status);
+  }
+  return statuses;
+}
+
+// A folder for the killed saves, removed at the end. It is in memory (tmpfs) when there is one:
+// the saves then do not wait for the disk, so the kills fall on the writer's own steps rather
+// than mostly on fsync, and what a kill can leave behind is the same.
+class SaveFolder {
+ public:
+  SaveFolder() {
+    for (const char* base : {"/dev/shm", "/tmp"}) {
+      std::string tmpl = std::string(base) + "/kyr-killed-save-XXXXXX";
+      if (::mkdtemp(tmpl.data())) {
+        path_ = tmpl;
+        return;
+      }
+    }
+  }
+  ~SaveFolder() {
+    for (const std::string& name : ListDir(path_)) ::unlink((path_ + "/" + name).c_str());
+    ::rmdir(path_.c_str());
+  }
+  const std::string& path() const { return path_; }
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+// The files of `dir` other than `target`; each must be a temporary file of `target`'s saves.
+std::vector<std::string> Others(const SaveFolder& dir, const std::string& target) {
+  std::vector<std::string> others;
+  for (const std::string& name : ListDir(dir.path()))
+    if (name != target) others.push_back(name);
+  return others;
+}
+
+}  // namespace
+
+TEST(KilledSave, TargetIsOldOrWholeNewAndTheNextSaveLeavesNoTemporaryFile) {
+  // Four targets in four folders are saved side by side, each killed at its own moment.
+  constexpr int kLanes = 4;
+  constexpr int kKills = 2000;
+  const std::string target = "project.kyr";
+  SaveFolder dirs[kLanes];
+  const Project projects[2] = {SomeProject(1, 1), SomeProject(2, 2)};
+  const std::vector<uint8_t> files[2] = {SerializeProject(*projects[0].maps, *projects[0].objects),
+                                         SerializeProject(*projects[1].maps, *projects[1].objects)};
+  ASSERT_NE(files[0], files[1]);
+  std::string error;
+  int current[kLanes];  // which file each target holds
+  for (int l = 0; l < kLanes; ++l) {
+    ASSERT_TRUE(WriteProjectFile(dirs[l] / target, *projects[0].maps, *projects[0].objects, error)) << error;
+    current[l] = 0;
+  }
+
+  // How long a writer takes here from its start to its end, so that the kills fall all over it.
+  std::vector<double> lengths;
+  for (int i = 0; i < 9; ++i) {
+    ChildSave c = SaveInChild(dirs[0] / target, projects[1 - current[0]]);
+    char go;
+    double us = 0;
+    ASSERT_EQ(::read(c.ready, &go, 1), 1);
+    ASSERT_EQ(::read(c.ready, &us, sizeof us), static_cast<ssize_t>(sizeof us));
+    ::close(c.ready);
+    int status = 0;
+    ASSERT_EQ(::waitpid(c.pid, &status, 0), c.pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    current[0] = 1 - current[0];
+    lengths.push_back(us);
+  }
+  std::sort(lengths.begin(), lengths.end());
+  const double save_us = lengths[4];
+
+  // The delays are spread evenly on a log scale from 10 us to a little more than a whole writer:
+  // a writer's time varies much with the machine's load, and on this scale every step of it gets
+  // its share of kills whether it takes a tenth of the measured time or all of it.
+  std::mt19937 rng(20240615);
+  std::uniform_real_distribution<double> log_delay(std::log(10.0), std::log(1.2 * save_us));
+  auto delay = [&](std::mt19937& r) { return std::exp(log_delay(r)); };
+  int kills = 0, whole = 0, found_old = 0, found_new = 0, left_temporaries = 0;
+  for (int round = 0; kills < kKills && round < 3000; ++round) {
+    std::vector<ChildSave> children;
+    std::vector<double> delays;
+    for (int l = 0; l < kLanes; ++l) {
+      children.push_back(SaveInChild(dirs[l] / target, projects[1 - current[l]]));
+      ASSERT_GT(children.back().pid, 0);
+      delays.push_back(delay(rng));
+    }
+    const std::vector<int> statuses = RunSaves(children, delays);
+    for (int l = 0; l < kLanes; ++l) {
+      SCOPED_TRACE("round " + std::to_string(round) + ", target " + std::to_string(l));
+      const int next = 1 - current[l];
+      const int status = statuses[l];
+      const bool killed = WIFSIGNALED(status);
+      if (!killed) {
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+      }
+      kills += killed;
+      whole += !killed;
+
+      std::vector<uint8_t> now;
+      ASSERT_TRUE(ReadWholeFile(dirs[l] / target, now, error)) << error;
+      const bool is_old = now == files[current[l]], is_new = now == files[next];
+      ASSERT_TRUE(is_old || is_new) << "the target is neither file (" << now.size() << " bytes)";
+      if (!killed) {
+        ASSERT_TRUE(is_new);
+      }
+      found_old += is_old;
+      found_new += is_new;
+      if (is_new) current[l] = next;
+
+      const std::vector<std::string> others = Others(dirs[l], target);
+      for (const std::string& name : others) ASSERT_TRUE(IsTemporaryFileOf(name, target)) << name;
+      if (!killed) {
+        ASSERT_TRUE(others.empty()) << "a whole save left " << others[0];
+      }
+      left_temporaries += !others.empty();
+    }
+  }
+  EXPECT_GE(kills, kKills);
+
+  // The next save clears what the killed ones left.
+  for (int l = 0; l < kLanes; ++l) {
+    ASSERT_TRUE(WriteProjectFile(dirs[l] / target, *projects[0].maps, *projects[0].objects, error)) << error;
+    EXPECT_TRUE(Others(dirs[l], target).empty());
+    EXPECT_EQ(ReadFile(dirs[l] / target), files[0]);
+  }
+  std::cout << "killed saves: " << kills << " kills, " << whole << " whole saves; the target was the old file "
+            << found_old << " times, the new one " << found_new << " times; " << left_temporaries
+            << " kills left a temporary file; a writer takes about " << int(save_us) << " us\n";
+}
+
+TEST(KilledSave, CleanUpTouchesOnlyStaleTemporaryFilesOfItsTarget) {
+  TempDir dir;
+  const std::string path = dir / "p.kyr";
+  // Names that are not temporary files of p.kyr, and a symbolic link that has the name of one.
+  const std::vector<std::string> kept = {"p.kyr.tmp-abc",    "p.kyr.tmp-ABCDEFG", "p.kyr.tmp-ab.def", "p.kyr.bak",
+                                         "q.kyr.tmp-abcdef", "xp.kyr.tmp-abcdef", "p.kyr.tmp-"};
+  for (const std::string& name : kept) WriteFile(dir / name, {1, 2, 3});
+  ASSERT_EQ(::symlink((dir / "p.kyr.bak").c_str(), (dir / "p.kyr.tmp-link00").c_str()), 0);
+  // A stale one, and one that a save in progress holds locked.
+  WriteFile(dir / "p.kyr.tmp-Stale1", {9});
+  WriteFile(dir / "p.kyr.tmp-Busy99", {8});
+  const int busy = ::open((dir / "p.kyr.tmp-Busy99").c_str(), O_RDONLY);
+  ASSERT_GE(busy, 0);
+  ASSERT_EQ(::flock(busy, LOCK_EX), 0);
+
+  // The lock is held by another process: a child that holds it until told to go.
+  int pipe_fds[2];
+  ASSERT_EQ(::pipe(pipe_fds), 0);
+  const pid_t holder = ::fork();
+  if (holder == 0) {
+    char c;
+    ::close(pipe_fds[1]);
+    ::read(pipe_fds[0], &c, 1);
+    ::_exit(0);
+  }
+  ::close(pipe_fds[0]);
+  ::close(busy);  // the child's copy of the descriptor keeps the lock
+
+  EXPECT_EQ(RemoveStaleTemporaryFiles(path), 1);
+  std::string error;
+  ASSERT_TRUE(WriteFileAtomically(path, {1}, error)) << error;
+  std::vector<std::string> expected = kept;
+  expected.push_back("p.kyr");
+  expected.push_back("p.kyr.tmp-Busy99");
+  expected.push_back("p.kyr.tmp-link00");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(ListDir(dir.path()), expected);
+  EXPECT_EQ(ReadFile(dir / "p.kyr.bak"), (std::vector<uint8_t>{1, 2, 3}));  // the link's target is untouched
+
+  // Once the save that held it is gone, its file is stale.
+  ::close(pipe_fds[1]);
+  ::waitpid(holder, nullptr, 0);
+  EXPECT_EQ(RemoveStaleTemporaryFiles(path), 1);
+  EXPECT_FALSE(::access((dir / "p.kyr.tmp-Busy99").c_str(), F_OK) == 0);
+}
+
+TEST(KilledSave, TemporaryFileNames) {
+  struct Case {
+    const char* name;
+    bool temporary;
+  };
+  const Case cases[] = {{"a.kyr.tmp-Ab09zZ", true},   {"a.kyr.tmp-Ab09z", false}, {"a.kyr.tmp-Ab09zZ0", false},
+                        {"a.kyr.tmp-Ab-9zZ", false},  {"a.kyr.tmp-Ab 9zZ", false}, {"b.kyr.tmp-Ab09zZ", false},
+                        {"a.kyr.tmp_Ab09zZ", false},  {"a.kyr", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(IsTemporaryFileOf(c.name, "a.kyr"), c.temporary);
+  }
+}
