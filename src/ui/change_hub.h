@@ -1,12 +1,14 @@
 #pragma once
-// The one route by which a change reaches the windows. A window that changes the Project calls a
-// core edit function, hands its result to Edited() (which keeps the modified flag), and emits the
-// signal that names what changed; every window updates only its own controls in its own slots.
-// The Editor connects the windows once, where it creates them.
+// The one route by which a change reaches the windows. A window that changes the Project runs a
+// core edit function through Record() (which keeps what the edit replaced as an undo step and
+// the modified flag), and emits the signal that names what changed; every window updates only its
+// own controls in its own slots. The Editor connects the windows once, where it creates them.
 
 #include <QObject>
+#include <QString>
 
 #include "edit/edit_result.h"
+#include "edit/undo.h"
 
 namespace kyr::ui {
 
@@ -20,12 +22,39 @@ enum class TextureChange {
 class ChangeHub : public QObject {
   Q_OBJECT
  public:
-  bool modified() const { return state_.modified(); }
-  // Notes an edit's result on the modified flag (modifiedChanged when the flag turns).
+  ChangeHub(mapping_lib& maps, object_lib& objects) : maps_(maps), objects_(objects) {}
+
+  bool modified() const { return undo_.modified(); }
+  const UndoStack& undo() const { return undo_; }
+  UndoStack& undo() { return undo_; }
+
+  // Runs one core edit as an undo step of `scope` named `name` (a text, or a function of the
+  // edit's result) and returns its result; see UndoStack::Record. RecordTyping joins the
+  // keystrokes of one name into one step.
+  template <typename Name, typename Edit>
+  auto Record(const Scope& scope, Name&& name, Edit&& edit) {
+    const bool before = modified();
+    auto result = undo_.Record(maps_, objects_, scope, std::forward<Name>(name), std::forward<Edit>(edit));
+    AfterRecord(before);
+    return result;
+  }
+  template <typename Name, typename Edit>
+  auto RecordTyping(const Scope& scope, Name&& name, Edit&& edit) {
+    const bool before = modified();
+    auto result = undo_.RecordTyping(maps_, objects_, scope, std::forward<Name>(name), std::forward<Edit>(edit));
+    AfterRecord(before);
+    return result;
+  }
+  // An edit made outside Record: a change then empties the undo steps (they could no longer be
+  // swapped back) and marks the project modified.
   void Edited(const EditResult& result) { Edited(result.changed); }
   void Edited(bool changed);
   // The document equals a file now (read or saved) or the start-up state.
   void MarkClean();
+  // Undo and redo: the step swapped back or forward, then documentRestored(). Nothing happens
+  // when there is no step.
+  void Undo();
+  void Redo();
 
  signals:
   // A project file was read: every window shows the new project.
@@ -65,9 +94,19 @@ class ChangeHub : public QObject {
   // The save dialog wrote the project (true) or was closed without writing (false).
   void saveFinished(bool saved);
   void modifiedChanged(bool modified);
+  // Steps were added, undone, redone or dropped: the undo and redo buttons follow.
+  void undoStackChanged();
+  // The memory bound dropped the oldest undo steps; `message` tells the user.
+  void undoStepsDropped(const QString& message);
+  // An undo or redo swapped document data: every window shows the document as it is now.
+  void documentRestored();
 
  private:
-  DocumentState state_;
+  void AfterRecord(bool modified_before);
+
+  mapping_lib& maps_;
+  object_lib& objects_;
+  UndoStack undo_;
 };
 
 }  // namespace kyr::ui

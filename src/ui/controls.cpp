@@ -165,6 +165,18 @@ void ShowTextQuietly(QLineEdit* edit, const QString& text) {
   edit->setText(text);
 }
 
+void AskThen(QWidget* parent, const char* name, const QString& question, std::function<void()> yes) {
+  auto* box = new QMessageBox(QMessageBox::Question, parent->windowTitle(), question,
+                              QMessageBox::Yes | QMessageBox::No, parent);
+  box->setObjectName(QString::fromLatin1(name));
+  box->setDefaultButton(QMessageBox::No);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  QObject::connect(box, &QMessageBox::finished, parent, [box, yes = std::move(yes)](int) {
+    if (box->standardButton(box->clickedButton()) == QMessageBox::Yes) yes();
+  });
+  box->open();
+}
+
 void ShowErrorText(QLabel* label, const QString& text) {
   label->setText(text);
   label->setToolTip(text);

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QString>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -74,6 +75,10 @@ QString ShownName(const std::string& name);
 // Puts a text that the program shows (a name from the model) into `edit` with its change signal
 // blocked, so that it never echoes back into the model.
 void ShowTextQuietly(QLineEdit* edit, const QString& text);
+
+// Asks `question` (Yes / No) in a box over `parent` without blocking, and runs `yes` when the
+// user answers Yes. The box's objectName is `name`, so tests find it.
+void AskThen(QWidget* parent, const char* name, const QString& question, std::function<void()> yes);
 
 // Shows `text` in an error label (also as its tooltip, for texts longer than the label);
 // an empty text hides the label.

@@ -35,7 +35,7 @@ T* Make(Editor& editor, std::vector<std::unique_ptr<QWidget>>& owned) {
 }
 }  // namespace
 
-Editor::Editor(const EditorOptions& options) : options_(options), hub_(std::make_unique<ChangeHub>()) {
+Editor::Editor(const EditorOptions& options) : options_(options), hub_(std::make_unique<ChangeHub>(*project_.maps, *project_.objects)) {
   // The toolbar comes first: its creation initialises the Project for every later window.
   main = Make<TMain>(*this, owned_);
   menuMap = Make<TMenu_Map>(*this, owned_);
@@ -88,6 +88,11 @@ void Editor::ConnectChangeRoute() {
   QObject::connect(h, &ChangeHub::materialHandleReleased, menuObject, &TMenu_Object::Render);
   QObject::connect(h, &ChangeHub::objectMenuOpened, saveProject, &Ts_pro::ResetProgress);
   QObject::connect(h, &ChangeHub::saveFinished, main, &TMain::OnSaveFinished);
+  QObject::connect(h, &ChangeHub::undoStackChanged, main, &TMain::OnUndoStackChanged);
+  QObject::connect(h, &ChangeHub::undoStepsDropped, main, &TMain::OnUndoStepsDropped);
+  // After an undo or redo the material menu shows its slot, then the object menu its object.
+  QObject::connect(h, &ChangeHub::documentRestored, menuMap, &TMenu_Map::OnDocumentRestored);
+  QObject::connect(h, &ChangeHub::documentRestored, menuObject, &TMenu_Object::OnDocumentRestored);
   // The object view's mouse selects faces through the object menu, which holds the view controls.
   QObject::connect(objRender, &TObj_Render::planeMouseDown, menuObject, &TMenu_Object::ObjViewMouseDown);
   QObject::connect(objRender, &TObj_Render::planeMouseMove, menuObject, &TMenu_Object::ObjViewMouseMove);

@@ -7,6 +7,8 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QShortcut>
+#include <QStyle>
+#include <initializer_list>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QToolButton>
@@ -76,6 +78,35 @@ TMain::TMain(Editor& editor) : KyrForm(editor, "TMain", QStringLiteral("KYR V0.1
       });
     }
   }
+  // Undo and redo, after the toolbar's six buttons; their hints name the step.
+  const struct {
+    const char* name;
+    int left;
+    QStyle::StandardPixmap icon;
+    void (TMain::*handler)();
+    std::initializer_list<const char*> keys;
+  } undo_buttons[] = {
+      {"Undo", 176, QStyle::SP_ArrowBack, &TMain::UndoClick, {"Ctrl+Z"}},
+      {"Redo", 200, QStyle::SP_ArrowForward, &TMain::RedoClick, {"Ctrl+Shift+Z", "Ctrl+Y"}},
+  };
+  for (const auto& b : undo_buttons) {
+    auto* button = new QToolButton(this);
+    button->setObjectName(QString::fromLatin1(b.name));
+    button->setIcon(style()->standardIcon(b.icon));
+    button->setAutoRaise(true);
+    button->setGeometry(b.left, 0, 24, 25);
+    button->setEnabled(false);
+    connect(button, &QToolButton::clicked, this, b.handler);
+    for (const char* keys : b.keys) {
+      auto* shortcut = new QShortcut(QKeySequence(QString::fromLatin1(keys)), this);
+      shortcut->setContext(Qt::ApplicationShortcut);
+      connect(shortcut, &QShortcut::activated, this, [this, button] {
+        if (isEnabled() && isVisible() && button->isEnabled()) button->click();
+      });
+    }
+  }
+  setFixedSize(226, 25);
+  OnUndoStackChanged();
   // Receives the text of the last surface creation; placed outside the client area, never shown.
   BuildControls(this, {{"Label1", Ctl::Label, "Label1", nullptr, 0, 40, 200, 13, kHidden}});
   setEnabled(false);  // until "Continue" on the splash
@@ -151,6 +182,29 @@ void TMain::AskBeforeLeaving() {
     });
   }
   question_->open();
+}
+
+void TMain::UndoClick() { editor().hub()->Undo(); }
+
+void TMain::RedoClick() { editor().hub()->Redo(); }
+
+void TMain::OnUndoStackChanged() {
+  const UndoStack& undo = editor().hub()->undo();
+  auto* u = Control<QToolButton>("Undo");
+  auto* r = Control<QToolButton>("Redo");
+  u->setEnabled(undo.CanUndo());
+  r->setEnabled(undo.CanRedo());
+  u->setToolTip(undo.CanUndo() ? QStringLiteral("Undo ") + QString::fromStdString(undo.UndoName())
+                               : QStringLiteral("Undo"));
+  r->setToolTip(undo.CanRedo() ? QStringLiteral("Redo ") + QString::fromStdString(undo.RedoName())
+                               : QStringLiteral("Redo"));
+}
+
+void TMain::OnUndoStepsDropped(const QString& message) {
+  auto* box = new QMessageBox(QMessageBox::Information, windowTitle(), message, QMessageBox::Ok, this);
+  box->setObjectName(QStringLiteral("UndoStepsDropped"));
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->open();
 }
 
 void TMain::OnSaveFinished(bool saved) {

@@ -25,6 +25,12 @@ class TMain : public KyrForm {
   void View_ObjClick();
   void StatutClick();
   void QuitClick();
+  void UndoClick();  // "Undo" (Ctrl+Z)
+  void RedoClick();  // "Redo" (Ctrl+Shift+Z, Ctrl+Y)
+  // The undo and redo buttons, enabled with a step to take, their hints naming it.
+  void OnUndoStackChanged();
+  // Tells the user that the oldest undo steps were dropped to keep within the memory bound.
+  void OnUndoStepsDropped(const QString& message);
   // The save dialog closed: leaves when it was opened by the question before leaving and saved.
   void OnSaveFinished(bool saved);
 

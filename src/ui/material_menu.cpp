@@ -9,6 +9,8 @@
 #include <QToolButton>
 
 #include "display/display_surface.h"
+#include "edit/edit_page.h"
+#include "edit/undo.h"
 #include "texture/texture_slots.h"
 #include "ui/bitmap_dialog.h"
 #include "ui/change_hub.h"
@@ -78,6 +80,7 @@ TMenu_Map::TMenu_Map(Editor& editor)
   on_click("BitBtn1", &TMenu_Map::BitBtn1Click);
   on_click("BitBtn2", &TMenu_Map::BitBtn2Click);
   on_click("BitBtn5", &TMenu_Map::BitBtn5Click);
+  on_click("BitBtn6", &TMenu_Map::BitBtn6Click);
   on_click("BitBtn3", &TMenu_Map::BitBtn3Click);
   on_click("BitBtn4", &TMenu_Map::BitBtn4Click);
   on_click("SpeedButton1", &TMenu_Map::SpeedButton1Click);
@@ -103,8 +106,8 @@ void TMenu_Map::BitBtn2Click() {
 }
 
 void TMenu_Map::BitBtn5Click() {
-  const AddTextureResult r = AddTextureSlot(editor().maps());
-  editor().hub()->Edited(r.added);
+  const AddTextureResult r = editor().hub()->Record(Scope::NewTexture(), AddTextureStepName(),
+                                                    [this] { return AddTextureSlot(editor().maps()); });
   SetLabel("Label4", r.count);
   auto* add = Control<QWidget>("BitBtn5");
   if (!r.added) {
@@ -114,10 +117,27 @@ void TMenu_Map::BitBtn5Click() {
     return;
   }
   Control<QWidget>("BitBtn3")->setEnabled(true);
+  Control<QWidget>("BitBtn6")->setEnabled(true);
   if (r.count >= kMaxTextures) {
     add->setEnabled(false);
     add->setToolTip(QStringLiteral("Add texture (the project holds 256 textures, the most it can)"));
   }
+}
+
+void TMenu_Map::BitBtn6Click() {
+  const int t = editor().maps().current_texture;
+  if (t >= editor().maps().texture_count) return;
+  const int faces = FacesUsingTexture(editor().objects(), t);
+  const QString use = faces == 0 ? QStringLiteral("No face uses it.")
+                      : faces == 1 ? QStringLiteral("1 face uses it and becomes a flat face in its own colour.")
+                                   : QStringLiteral("%1 faces use it and become flat faces in their own colours.").arg(faces);
+  AskThen(this, "DeleteTextureQuestion", QStringLiteral("Delete texture %1? %2").arg(t).arg(use), [this, t] {
+    const EditResult r = editor().hub()->Record(Scope::DeletedTexture(t), DeleteTextureStepName(t), [this, t] {
+      return DeleteTextureSlot(editor().maps(), editor().objects(), t);
+    });
+    // Faces were renumbered or lost their texture: every window shows the document anew.
+    if (r.changed) emit editor().hub()->documentRestored();
+  });
 }
 
 void TMenu_Map::BitBtn3Click() { editor().bitmapDialog->Open(kPurposeImage); }
@@ -125,7 +145,9 @@ void TMenu_Map::BitBtn3Click() { editor().bitmapDialog->Open(kPurposeImage); }
 void TMenu_Map::BitBtn4Click() { editor().bitmapDialog->Open(kPurposeMask); }
 
 void TMenu_Map::Edit1Change(const QString& text) {
-  editor().hub()->Edited(SetTextureName(editor().maps(), text.toStdString()));
+  const int t = editor().maps().current_texture;
+  editor().hub()->RecordTyping(Scope::TextureName(t), TextureNameStepName(t),
+                               [&] { return SetTextureName(editor().maps(), text.toStdString()); });
 }
 
 void TMenu_Map::ShowName(const std::string& name) {
@@ -175,6 +197,7 @@ void TMenu_Map::PresentView() {
 }
 
 void TMenu_Map::EnableViewButtons(const TextureSlotView& v) {
+  Control<QWidget>("BitBtn6")->setEnabled(v.count > 0);
   Control<QWidget>("BitBtn4")->setEnabled(v.image_loaded);
   Control<QWidget>("SpeedButton1")->setEnabled(v.image_loaded);
   // A slot whose mask was dropped has nothing to show as a mask.
@@ -210,6 +233,14 @@ void TMenu_Map::OnAdjustChanged(bool down, int slot) {
     editor().mapRender->ShowAndRaise();
   }
   SelectTexture(slot);
+}
+
+void TMenu_Map::OnDocumentRestored() {
+  const mapping_lib& m = editor().maps();
+  SetLabel("Label4", m.texture_count);
+  Control<QWidget>("BitBtn5")->setEnabled(m.texture_count < kMaxTextures);
+  Control<QWidget>("BitBtn3")->setEnabled(m.texture_count > 0);
+  SlotRefresh();
 }
 
 void TMenu_Map::OnHandleReleased() { SelectTexture(editor().maps().current_texture); }

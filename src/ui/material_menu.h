@@ -20,6 +20,7 @@ class TMenu_Map : public KyrForm {
   void BitBtn1Click();  // "Prev"
   void BitBtn2Click();  // "Next"
   void BitBtn5Click();  // "Add"
+  void BitBtn6Click();  // "delete": the current slot, after a question
   void BitBtn3Click();  // "Map": the bitmap dialog for the image
   void BitBtn4Click();  // "Mask": the bitmap dialog for the mask
   void Edit1Change(const QString& text);
@@ -46,6 +47,8 @@ class TMenu_Map : public KyrForm {
   void OnTextureChanged(int t, TextureChange what);
   void OnProjectReplaced();
   void OnAdjustChanged(bool down, int slot);
+  // An undo or redo: the count and the current slot shown again.
+  void OnDocumentRestored();
   void OnHandleReleased();
 
  private:

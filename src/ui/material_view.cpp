@@ -109,8 +109,10 @@ void TMap_Render::HandleMouseUp(int handle, QPoint at) {
   if (dragged_ != handle && handle != 3) return;
   if (dragged_ == handle) {
     const QPoint d = at - pressed_at_;
-    const EditResult r = DragHandle(editor().objects(), handle, d.x(), d.y(), zoomed_);
-    editor().hub()->Edited(r);
+    object_lib& objects = editor().objects();
+    const EditResult r = editor().hub()->Record(Scope::Faces(objects.current_object),
+                                                DragHandleStepName(handle, objects.LastSelectedFace),
+                                                [&] { return DragHandle(objects, handle, d.x(), d.y(), zoomed_); });
     if (r.changed) emit editor().hub()->facesChanged(editor().objects().current_object);
   }
   dragged_ = 0;

@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QTimer>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -18,6 +19,7 @@
 #include "colour/ramp.h"
 #include "edit/colouring.h"
 #include "edit/mapping.h"
+#include "edit/edit_page.h"
 #include "edit/objects.h"
 #include "render/render_view.h"
 #include "texture/texture_slots.h"
@@ -125,6 +127,20 @@ TMenu_Object::TMenu_Object(Editor& editor)
   on_click("BitBtn23", &TMenu_Object::BitBtn23Click);
   on_click("BitBtn19", &TMenu_Object::BitBtn19Click);
   on_click("BitBtn1", &TMenu_Object::BitBtn1Click);
+  on_click("BitBtn8", &TMenu_Object::BitBtn8Click);
+  on_click("SpeedButton5", &TMenu_Object::SpeedButton5Click);
+  on_click("BitBtn20", &TMenu_Object::BitBtn20Click);
+  on_click("BitBtn21", &TMenu_Object::BitBtn21Click);
+  // "Animated" on the "View" page works the one on the "Edit" page.
+  Control<QPushButton>("SpeedButton23")->setCheckable(true);
+  connect(Control<QAbstractButton>("SpeedButton23"), &QAbstractButton::clicked, this, [this](bool down) {
+    Control<QToolButton>("SpeedButton5")->setChecked(down);
+    SpeedButton5Click();
+  });
+  animation_ = new QTimer(this);
+  animation_->setObjectName(QStringLiteral("AnimationTimer"));
+  connect(animation_, &QTimer::timeout, this, &TMenu_Object::AnimationStep);
+  animation_rate_ = kDefaultAnimationRate;
   on_click("BitBtn2", &TMenu_Object::BitBtn2Click);
   on_click("BitBtn4", &TMenu_Object::BitBtn4Click);
   on_click("SpeedButton12", &TMenu_Object::SpeedButton12Click);
@@ -352,9 +368,10 @@ void TMenu_Object::ShowName() {
 
 void TMenu_Object::Edit1Change(const QString& text) {
   object_lib& o = editor().objects();
-  const EditResult r = SetObjectName(o, o.current_object, text.toStdString());
-  editor().hub()->Edited(r);
-  if (r.changed) emit editor().hub()->objectChanged(o.current_object);
+  const int cur = o.current_object;
+  const EditResult r = editor().hub()->RecordTyping(Scope::ObjectName(cur), ObjectNameStepName(cur),
+                                                    [&] { return SetObjectName(o, cur, text.toStdString()); });
+  if (r.changed) emit editor().hub()->objectChanged(cur);
 }
 
 void TMenu_Object::SpeedButton3Click() {
@@ -411,6 +428,7 @@ void TMenu_Object::ObjectRefresh() {
       Control<QWidget>(name)->setEnabled(false);
   }
   UpdateLimitHints();
+  UpdateEditPageButtons();
   const bool has_vertices = o.vertex_count[cur] > 0;
   Control<QWidget>("SpeedButton2")->setEnabled(has_vertices);
   Control<QWidget>("SpeedButton1")->setEnabled(has_vertices);
@@ -418,6 +436,85 @@ void TMenu_Object::ObjectRefresh() {
     Render();
   else
     editor().objRender->hide();
+}
+
+void TMenu_Object::UpdateEditPageButtons() {
+  const object_lib& o = editor().objects();
+  const int cur = o.current_object;
+  Control<QWidget>("BitBtn8")->setEnabled(o.object_count > 0);
+  bool defined = false;
+  for (int f = 0; f < o.frame_count[cur] && !defined; ++f) defined = FrameDefined(o, cur, f);
+  for (const char* name : {"SpeedButton5", "SpeedButton23", "BitBtn20", "BitBtn21"})
+    Control<QWidget>(name)->setEnabled(defined);
+  if (!defined) StopAnimation();
+}
+
+void TMenu_Object::ShowAnimationRate() {
+  Control<QLabel>("Label30")->setText(QStringLiteral("%1 frames/s").arg(animation_rate_));
+}
+
+void TMenu_Object::StopAnimation() {
+  animation_->stop();
+  Control<QToolButton>("SpeedButton5")->setChecked(false);
+  Control<QPushButton>("SpeedButton23")->setChecked(false);
+}
+
+void TMenu_Object::SpeedButton5Click() {
+  const bool down = Control<QToolButton>("SpeedButton5")->isChecked();
+  Control<QPushButton>("SpeedButton23")->setChecked(down);
+  ShowAnimationRate();
+  if (down) {
+    const object_lib& o = editor().objects();
+    animation_frame_ = o.current_frame[o.current_object];
+    animation_->start(AnimationInterval(animation_rate_));
+  } else {
+    animation_->stop();
+    Render();  // the current frame again
+  }
+}
+
+void TMenu_Object::AnimationStep() {
+  object_lib& o = editor().objects();
+  const int cur = o.current_object;
+  animation_frame_ = NextDefinedFrame(o, cur, animation_frame_);
+  if (animation_frame_ < 0) {
+    StopAnimation();
+    return;
+  }
+  // The animation shows other frames without making them current.
+  const int current = o.current_frame[cur];
+  o.current_frame[cur] = animation_frame_;
+  Render();
+  o.current_frame[cur] = current;
+}
+
+void TMenu_Object::BitBtn20Click() {
+  animation_rate_ = ClampAnimationRate(animation_rate_ - 1);
+  ShowAnimationRate();
+  if (animation_->isActive()) animation_->setInterval(AnimationInterval(animation_rate_));
+}
+
+void TMenu_Object::BitBtn21Click() {
+  animation_rate_ = ClampAnimationRate(animation_rate_ + 1);
+  ShowAnimationRate();
+  if (animation_->isActive()) animation_->setInterval(AnimationInterval(animation_rate_));
+}
+
+void TMenu_Object::BitBtn8Click() {
+  const object_lib& o = editor().objects();
+  const int cur = o.current_object;
+  if (cur >= o.object_count) return;
+  const QString name = ShownName(o.object_name[cur]);
+  AskThen(this, "DeleteObjectQuestion",
+          QStringLiteral("Delete object %1%2?").arg(cur).arg(name.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(name)),
+          [this, cur] {
+            StopAnimation();
+            const EditResult r = editor().hub()->Record(Scope::DeletedObject(cur), DeleteObjectStepName(cur),
+                                                        [this, cur] { return DeleteObject(editor().objects(), cur); });
+            if (!r.changed) return;
+            emit editor().hub()->objectCountChanged();
+            ObjectRefresh();
+          });
 }
 
 void TMenu_Object::UpdateLimitHints() {
@@ -445,8 +542,8 @@ void TMenu_Object::BitBtn6Click() {
 }
 
 void TMenu_Object::BitBtn7Click() {
-  const EditResult r = AddObject(editor().objects());
-  editor().hub()->Edited(r);
+  const EditResult r =
+      editor().hub()->Record(Scope::NewObject(), AddObjectStepName(), [this] { return AddObject(editor().objects()); });
   if (r.changed) emit editor().hub()->objectCountChanged();
 }
 
@@ -454,6 +551,7 @@ void TMenu_Object::OnObjectCountChanged() {
   SetLabel("Label7", editor().objects().object_count);
   Control<QWidget>("BitBtn11")->setEnabled(true);
   UpdateLimitHints();
+  UpdateEditPageButtons();
 }
 
 void TMenu_Object::BitBtn9Click() {
@@ -530,11 +628,19 @@ void TMenu_Object::OnProjectReplaced() {
   Control<QToolButton>("SpeedButton14")->setChecked(true);
 }
 
+void TMenu_Object::OnDocumentRestored() {
+  SetLabel("Label7", editor().objects().object_count);
+  ObjectRefresh();
+  const SelectionResult r = SelectionRecount(editor().maps(), editor().objects(), AdjustRule::kTexturedFace);
+  SelectionDone(r);
+}
+
 void TMenu_Object::OnFrameGeometryChanged(int o, int) {
   if (o != editor().objects().current_object) return;
   for (const char* name : {"SpeedButton15", "BitBtn1", "BitBtn2", "BitBtn4", "SpeedButton2", "SpeedButton1"})
     Control<QWidget>(name)->setEnabled(true);
   ShowName();
+  UpdateEditPageButtons();
   // The view never shows replaced geometry, and face operations read this render's positions.
   Render();
 }
@@ -566,9 +672,13 @@ void TMenu_Object::SelectionDone(const SelectionResult& r) {
   emit editor().hub()->selectionChanged();
 }
 
-void TMenu_Object::FacesEdited(const EditResult& r) {
-  editor().hub()->Edited(r);
-  if (r.changed) emit editor().hub()->facesChanged(editor().objects().current_object);
+template <typename Edit>
+void TMenu_Object::EditFaces(FaceStep what, Edit&& edit, bool whole_object) {
+  const int o = editor().objects().current_object;
+  const auto r = editor().hub()->Record(whole_object ? Scope::Object(o) : Scope::Faces(o),
+                                        [what](const FaceEditResult& r) { return FaceStepName(what, r.faces); },
+                                        std::forward<Edit>(edit));
+  if (r.changed) emit editor().hub()->facesChanged(o);
   Render();
 }
 
@@ -589,12 +699,18 @@ void TMenu_Object::BitBtn3Click() {
   mapping_lib& maps = editor().maps();
   object_lib& objects = editor().objects();
   FaceEditResult r;
+  auto mapping = [&](FaceStep what, FaceEditResult (*apply)(const mapping_lib&, object_lib&)) {
+    EditFaces(what, [&] { return r = apply(maps, objects); });
+  };
+  const bool any = Control<QToolButton>("SpeedButton6")->isChecked() ||
+                   Control<QToolButton>("SpeedButton7")->isChecked() ||
+                   Control<QToolButton>("SpeedButton8")->isChecked();
   if (Control<QToolButton>("SpeedButton6")->isChecked())
-    r = ApplyPlanarMapping(maps, objects);
+    mapping(FaceStep::kPlanar, ApplyPlanarMapping);
   else if (Control<QToolButton>("SpeedButton7")->isChecked())
-    r = ApplySphericalMapping(maps, objects);
+    mapping(FaceStep::kSpherical, ApplySphericalMapping);
   else if (Control<QToolButton>("SpeedButton8")->isChecked())
-    r = ApplyCylindricalMapping(maps, objects);
+    mapping(FaceStep::kCylindrical, ApplyCylindricalMapping);
   if (r.refused()) {
     if (refusal_ == nullptr) {
       refusal_ = new QMessageBox(QMessageBox::Information, windowTitle(), QString(), QMessageBox::Ok, this);
@@ -606,7 +722,7 @@ void TMenu_Object::BitBtn3Click() {
   for (const char* name : {"SpeedButton6", "SpeedButton7", "SpeedButton8"})
     Control<QToolButton>(name)->setChecked(false);
   Control<QWidget>("BitBtn3")->setEnabled(false);
-  FacesEdited(r);
+  if (!any) Render();
 }
 
 void TMenu_Object::SpeedButton10Click() {
@@ -622,9 +738,13 @@ void TMenu_Object::SpeedButton10Click() {
   emit editor().hub()->adjustChanged(down, slot);
 }
 
-void TMenu_Object::BitBtn13Click() { FacesEdited(ApplyEnvironmentMapping(editor().maps(), editor().objects())); }
+void TMenu_Object::BitBtn13Click() {
+  EditFaces(FaceStep::kEnvironment, [this] { return ApplyEnvironmentMapping(editor().maps(), editor().objects()); });
+}
 
-void TMenu_Object::BitBtn18Click() { FacesEdited(RemoveEnvironmentMapping(editor().objects())); }
+void TMenu_Object::BitBtn18Click() {
+  EditFaces(FaceStep::kRemoveEnvironment, [this] { return RemoveEnvironmentMapping(editor().objects()); });
+}
 
 void TMenu_Object::SpeedButton9Click() {
   Control<QStackedWidget>("Notebook2")->setCurrentIndex(0);
@@ -652,18 +772,28 @@ ColourMode Mode(const TMenu_Object& menu) {
 }
 }  // namespace
 
-void TMenu_Object::SpeedButton19Click() { FacesEdited(ApplyFlatColour(editor().objects(), Mode(*this))); }
-
-void TMenu_Object::SpeedButton20Click() { FacesEdited(ApplyGouraud(editor().objects(), Mode(*this))); }
-
-void TMenu_Object::BitBtn17Click() {
-  // The normals are rebuilt even without a selected face; the result tells whether a byte moved.
-  FacesEdited(InvertFaces(editor().objects()));
+void TMenu_Object::SpeedButton19Click() {
+  const ColourMode mode = Mode(*this);
+  EditFaces(FaceStep::kFlat, [this, mode] { return ApplyFlatColour(editor().objects(), mode); });
 }
 
-void TMenu_Object::BitBtn23Click() { FacesEdited(ApplyTransparency(editor().objects())); }
+void TMenu_Object::SpeedButton20Click() {
+  const ColourMode mode = Mode(*this);
+  EditFaces(FaceStep::kGouraud, [this, mode] { return ApplyGouraud(editor().objects(), mode); });
+}
 
-void TMenu_Object::BitBtn19Click() { FacesEdited(RemoveTransparency(editor().objects())); }
+void TMenu_Object::BitBtn17Click() {
+  // The normals of every frame are rebuilt even without a selected face: the whole object's step.
+  EditFaces(FaceStep::kInvert, [this]() -> FaceEditResult { return InvertFaces(editor().objects()); }, true);
+}
+
+void TMenu_Object::BitBtn23Click() {
+  EditFaces(FaceStep::kTransparent, [this] { return ApplyTransparency(editor().objects()); });
+}
+
+void TMenu_Object::BitBtn19Click() {
+  EditFaces(FaceStep::kOpaque, [this] { return RemoveTransparency(editor().objects()); });
+}
 
 void TMenu_Object::BitBtn1Click() {
   SelectionDone(SelectAll(editor().maps(), editor().objects(), ReadViewControls()));

@@ -5,6 +5,7 @@
 // every render of the object view reads.
 
 #include "edit/selection.h"
+#include "edit/undo.h"
 #include "render/view_controls.h"
 #include "ui/change_hub.h"
 #include "ui/kyr_form.h"
@@ -12,6 +13,7 @@
 class QStackedWidget;
 class QLineEdit;
 class QMessageBox;
+class QTimer;
 
 namespace kyr::ui {
 
@@ -43,6 +45,12 @@ class TMenu_Object : public KyrForm {
   void BitBtn11Click();  // add frames
   void BitBtn15Click();  // define: the ASE dialog
   void BitBtn3DSClick();  // "3DS": the 3DS dialog
+  void BitBtn8Click();    // "Delete": the current object, after a question
+  void SpeedButton5Click();  // "Animated" (also "Animated" on the "View" page)
+  void BitBtn20Click();   // "-": a slower animation
+  void BitBtn21Click();   // "+": a faster one
+  // One step of the animation: the next defined frame of the current object is shown.
+  void AnimationStep();
 
   // "Texture" page, group "Texture".
   void SpeedButton6Click();   // "P"
@@ -93,6 +101,9 @@ class TMenu_Object : public KyrForm {
   void OnCurrentTextureChanged(int t);
   // A project file was read: counts, names and the buttons that an object enables.
   void OnProjectReplaced();
+  // An undo or redo: counters, name and buttons of the current object, the selection counted
+  // again and the view rendered.
+  void OnDocumentRestored();
 
   QStackedWidget* notebook() const { return notebook_; }
 
@@ -100,8 +111,10 @@ class TMenu_Object : public KyrForm {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // Tells the change route about an edit of the current object's faces, then renders.
-  void FacesEdited(const EditResult& r);
+  // Runs a face edit of the current object as an undo step (of its faces, or of the whole object
+  // when it also changes frames), tells the change route, then renders.
+  template <typename Edit>
+  void EditFaces(FaceStep what, Edit&& edit, bool whole_object = false);
   // Applies what a selection change enables, renders, and tells the change route.
   void SelectionDone(const SelectionResult& r);
   void BuildTexturePage(QWidget* page);
@@ -113,11 +126,18 @@ class TMenu_Object : public KyrForm {
   void ShowName();
   void SetLabel(const char* name, int value);
   void UpdateLimitHints();
+  // "Delete", "Animated", "-" and "+" for the current object.
+  void UpdateEditPageButtons();
+  void ShowAnimationRate();
+  void StopAnimation();
 
   QStackedWidget* notebook_ = nullptr;
   QLineEdit* name_edit_ = nullptr;
   // A box drag in the object view: from mouse down with "Face" down to mouse up.
   bool box_drag_ = false;
+  QTimer* animation_ = nullptr;
+  int animation_rate_ = 0;   // frames per second
+  int animation_frame_ = 0;  // the frame shown by the animation
   QMessageBox* refusal_ = nullptr;
   int box_x1_ = 0, box_y1_ = 0;
 };

@@ -1,0 +1,211 @@
+// Undo and redo from the toolbar and the keyboard, and the Edit page's Delete and Animated, the
+// material menu's delete.
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QScrollBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+#include "project/project_file.h"
+#include "ui/change_hub.h"
+#include "ui/editor.h"
+#include "ui/main_toolbar.h"
+#include "ui/material_menu.h"
+#include "ui/object_menu.h"
+#include "ui/object_view.h"
+#include "ui/save_project_dialog.h"
+#include "ui_support.h"
+
+using namespace kyr;
+using namespace kyr::ui;
+using namespace kyr::uitest;
+
+namespace {
+
+const std::vector<Tri> kScene = {
+    {100, 100, 200, 200, 100, 200, 0, kShadeFlat},
+    {250, 50, 350, 50, 250, 150, 0, kShadeFlat},
+};
+
+std::unique_ptr<Editor> WithScene() {
+  auto ed = StartEditor();
+  Click(ed->main, "View_Obj");
+  Click(ed->main, "View_Map");
+  PutScreenTriangles(ed->objects(), kScene);
+  TMenu_Object* o = ed->menuObject;
+  o->OnFrameGeometryChanged(0, 0);
+  Click(o, "SpeedButton2");
+  Find<QToolButton>(o, "SpeedButton21")->setChecked(false);
+  Find<QScrollBar>(o, "ScrollBar3")->setValue(-1);
+  Click(o, "SpeedButton12");
+  Click(o, "SpeedButton1");
+  ed->hub()->MarkClean();
+  return ed;
+}
+
+std::vector<uint8_t> Document(Editor& ed) { return SerializeProject(ed.maps(), ed.objects()); }
+
+void Answer(QWidget* parent, const char* name, QMessageBox::StandardButton button) {
+  QMessageBox* box = nullptr;  // a box answered before may still wait for its deletion
+  for (QMessageBox* b : parent->findChildren<QMessageBox*>(QString::fromLatin1(name)))
+    if (b->isVisible()) box = b;
+  QVERIFY2(box != nullptr, name);
+  QTest::mouseClick(box->button(button), Qt::LeftButton);
+}
+
+}  // namespace
+
+class UndoAndEditPageTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void undoRedoButtonsAndHints();
+  void keysUndoAndRedo();
+  void undoToTheSavedStateIsUnmodified();
+  void deleteObjectAfterAQuestion();
+  void deleteTextureRenumbersFaces();
+  void animatedPlaysDefinedFrames();
+};
+
+void UndoAndEditPageTest::undoRedoButtonsAndHints() {
+  auto ed = WithScene();
+  auto* undo = Find<QToolButton>(ed->main, "Undo");
+  auto* redo = Find<QToolButton>(ed->main, "Redo");
+  QVERIFY(!undo->isEnabled() && !redo->isEnabled());
+  const std::vector<uint8_t> before = Document(*ed);
+  Click(ed->menuObject, "BitBtn1");        // "ALL": no step, the selection is not the document
+  QVERIFY(!undo->isEnabled());
+  Click(ed->menuObject, "SpeedButton19");  // "Flat" on both faces
+  QVERIFY(undo->isEnabled());
+  QCOMPARE(undo->toolTip(), QStringLiteral("Undo Flat colour of 2 faces"));
+  const std::vector<uint8_t> after = Document(*ed);
+  QVERIFY(after != before);
+  QTest::mouseClick(undo, Qt::LeftButton);
+  QVERIFY(Document(*ed) == before);
+  QVERIFY(redo->isEnabled());
+  QCOMPARE(redo->toolTip(), QStringLiteral("Redo Flat colour of 2 faces"));
+  QCOMPARE(int(ed->objects().SelectedFaceCount), 2);  // the selection stays and is counted
+  QTest::mouseClick(redo, Qt::LeftButton);
+  QVERIFY(Document(*ed) == after);
+  // "Flat" again changes no byte: no new step.
+  Click(ed->menuObject, "SpeedButton19");
+  QTest::mouseClick(undo, Qt::LeftButton);
+  QVERIFY(Document(*ed) == before);
+}
+
+void UndoAndEditPageTest::keysUndoAndRedo() {
+  auto ed = WithScene();
+  Click(ed->menuObject, "SpeedButton3");  // "E"
+  Click(ed->menuObject, "BitBtn7");       // "Add" object
+  QCOMPARE(ed->objects().object_count, 2);
+  QCOMPARE(Find<QLabel>(ed->menuObject, "Label7")->text(), QStringLiteral("2"));
+  QTest::keyClick(ed->menuObject, Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(ed->objects().object_count, 1);
+  QCOMPARE(Find<QLabel>(ed->menuObject, "Label7")->text(), QStringLiteral("1"));
+  QTest::keyClick(ed->menuMap, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  QCOMPARE(ed->objects().object_count, 2);
+  QTest::keyClick(ed->menuObject, Qt::Key_Z, Qt::ControlModifier);
+  QTest::keyClick(ed->menuObject, Qt::Key_Y, Qt::ControlModifier);
+  QCOMPARE(ed->objects().object_count, 2);
+  // Typing a name is one step.
+  auto* name = Find<QLineEdit>(ed->menuObject, "Edit1");
+  name->setFocus();
+  name->selectAll();
+  QTest::keyClicks(name, "wheel");
+  QCOMPARE(Find<QToolButton>(ed->main, "Undo")->toolTip(), QStringLiteral("Undo Name of object 0"));
+  QTest::keyClick(ed->menuObject, Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(name->text(), QString());
+  QCOMPARE(ed->objects().object_name[0], std::string());
+}
+
+void UndoAndEditPageTest::undoToTheSavedStateIsUnmodified() {
+  auto ed = WithScene();
+  Click(ed->menuObject, "BitBtn1");
+  Click(ed->menuObject, "SpeedButton20");
+  QVERIFY(ed->hub()->modified());
+  Click(ed->main, "Undo");
+  QVERIFY(!ed->hub()->modified());
+  Click(ed->main, "Redo");
+  QVERIFY(ed->hub()->modified());
+}
+
+void UndoAndEditPageTest::deleteObjectAfterAQuestion() {
+  auto ed = WithScene();
+  Click(ed->menuObject, "SpeedButton3");
+  Click(ed->menuObject, "BitBtn7");
+  ed->objects().object_name[1] = "second";
+  Click(ed->menuObject, "BitBtn6");  // object 1
+  QVERIFY(Find<QWidget>(ed->menuObject, "BitBtn8")->isEnabled());
+  Click(ed->menuObject, "BitBtn8");
+  Answer(ed->menuObject, "DeleteObjectQuestion", QMessageBox::No);
+  QCOMPARE(ed->objects().object_count, 2);
+  Click(ed->menuObject, "BitBtn5");  // object 0, which goes; the second moves down
+  Click(ed->menuObject, "BitBtn8");
+  Answer(ed->menuObject, "DeleteObjectQuestion", QMessageBox::Yes);
+  QCOMPARE(ed->objects().object_count, 1);
+  QCOMPARE(ed->objects().object_name[0], std::string("second"));
+  QCOMPARE(Find<QLabel>(ed->menuObject, "Label7")->text(), QStringLiteral("1"));
+  QCOMPARE(Find<QLineEdit>(ed->menuObject, "Edit1")->text(), QStringLiteral("second"));
+  Click(ed->main, "Undo");
+  QCOMPARE(ed->objects().object_count, 2);
+  QCOMPARE(ed->objects().face_count[0], 2);
+}
+
+void UndoAndEditPageTest::deleteTextureRenumbersFaces() {
+  auto ed = WithScene();
+  mapping_lib& m = ed->maps();
+  for (int i = 0; i < 3; ++i) Click(ed->menuMap, "BitBtn5");
+  for (int t = 0; t < 3; ++t) {
+    m.texture_kind[t] = kTextureImage;
+    m.texture_width[t] = m.texture_height[t] = 4;
+    m.pixel_data[t].assign(48, uint8_t(40 * t));
+  }
+  Face* f = ed->objects().face_array[0].data();
+  f[0][kShadingKind] = kShadeTextured;
+  f[0][kTextureSlot] = 1;
+  f[1][kShadingKind] = kShadeTextured;
+  f[1][kTextureSlot] = 2;
+  Click(ed->menuMap, "BitBtn2");  // slot 1
+  Click(ed->menuMap, "BitBtn6");
+  auto* box = ed->menuMap->findChild<QMessageBox*>(QStringLiteral("DeleteTextureQuestion"));
+  QVERIFY(box != nullptr);
+  QVERIFY2(box->text().contains(QStringLiteral("1 face uses it")), qPrintable(box->text()));
+  Answer(ed->menuMap, "DeleteTextureQuestion", QMessageBox::Yes);
+  QCOMPARE(m.texture_count, 2);
+  QCOMPARE(f[0][kShadingKind], int16_t(kShadeFlat));
+  QCOMPARE(f[1][kTextureSlot], int16_t(1));  // the slot after it moved down
+  QCOMPARE(Find<QLabel>(ed->menuMap, "Label4")->text(), QStringLiteral("2"));
+  Click(ed->main, "Undo");
+  QCOMPARE(m.texture_count, 3);
+  f = ed->objects().face_array[0].data();  // undo put the object's faces back whole
+  QCOMPARE(f[0][kTextureSlot], int16_t(1));
+  QCOMPARE(f[1][kTextureSlot], int16_t(2));
+}
+
+void UndoAndEditPageTest::animatedPlaysDefinedFrames() {
+  auto ed = WithScene();
+  object_lib& o = ed->objects();
+  o.frame_count[0] = 3;  // frame 2 defined as a copy of frame 0, frame 1 not
+  o.vertex_block[0][2] = o.vertex_block[0][0];
+  Click(ed->menuObject, "SpeedButton3");
+  Click(ed->menuObject, "BitBtn6");  // the refresh sees the frames
+  QVERIFY(Find<QWidget>(ed->menuObject, "SpeedButton5")->isEnabled());
+  Click(ed->menuObject, "BitBtn21");
+  QCOMPARE(Find<QLabel>(ed->menuObject, "Label30")->text(), QStringLiteral("11 frames/s"));
+  Click(ed->menuObject, "SpeedButton5");
+  auto* timer = ed->menuObject->findChild<QTimer*>(QStringLiteral("AnimationTimer"));
+  QVERIFY(timer->isActive());
+  const int presents = ed->objRender->presentation()->presentCount();
+  ed->menuObject->AnimationStep();
+  ed->menuObject->AnimationStep();
+  QVERIFY(ed->objRender->presentation()->presentCount() >= presents + 2);
+  QCOMPARE(o.current_frame[0], 0);  // playing does not change the current frame
+  Click(ed->menuObject, "SpeedButton5");
+  QVERIFY(!timer->isActive());
+  for (int i = 0; i < 40; ++i) Click(ed->menuObject, "BitBtn20");
+  QCOMPARE(Find<QLabel>(ed->menuObject, "Label30")->text(), QStringLiteral("1 frames/s"));
+}
+
+QTEST_MAIN(UndoAndEditPageTest)
+#include "test_undo_and_edit_page.moc"
