@@ -547,6 +547,27 @@ TEST(Import3dsConverter, SmallFilesByTheirNumbers) {
   EXPECT_EQ(p.objects->vertex_count[0], 3);
 }
 
+TEST(Import3dsConverter, AFileClaimingMoreThanMemoryHoldsIsRefusedAsDamaged) {
+  if (!HaveConverter()) GTEST_SKIP() << "conv.exe is not built here";
+  // A triangle whose position track claims 0xFFFFFFFF keys: assimp reserves room for them all.
+  const std::string damaged = kFixtures + "key-track-claims-4-billion-keys.3ds";
+  TempDir dir;
+  Import3dsOptions options;
+  options.converter = kConv;
+  options.output = dir / "obj.$$$";
+  Project p = OneObject();
+  ImportReport report;
+  std::string error;
+  ASSERT_TRUE(Import3dsFile(kFixtures + "triangle.3ds", *p.objects, 0, 0, options, report, error)) << error;
+  const std::vector<uint8_t> before = SerializeProject(*p.maps, *p.objects);
+  EXPECT_FALSE(Import3dsFile(damaged, *p.objects, 0, 0, options, report, error));
+  EXPECT_NE(error.find("failed with exit status 1: conv.exe: " + damaged +
+                       ": damaged 3DS file: it claims more data than it holds"),
+            std::string::npos)
+      << error;
+  EXPECT_EQ(SerializeProject(*p.maps, *p.objects), before);
+}
+
 // --- kyr-tool ---------------------------------------------------------------------------------
 
 TEST(Import3dsTool, ImportsThroughTheConverterInTheWorkingDirectory) {
