@@ -1,9 +1,11 @@
 # Wrappers round CMake. `make run` starts the editor, `make test` runs every test.
 BUILD    ?= build
 SANBUILD ?= build-sanitize
+FUZZBUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
 JOBS     ?= $(shell nproc)
 
-.PHONY: all setup configure build run test bench sanitize clean
+.PHONY: all setup configure build run test bench sanitize fuzz clean
 
 all: build
 
@@ -39,5 +41,13 @@ sanitize: setup
 	@cmake --build $(SANBUILD) -j $(JOBS) --target core_tests kyr-tool
 	@cd $(SANBUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
+# Every fuzz target (fuzz/) for FUZZ_SECONDS seconds each, one after the other, built with clang's
+# libFuzzer under AddressSanitizer and UndefinedBehaviorSanitizer; fails on any finding.
+fuzz: setup
+	@cmake -S . -B $(FUZZBUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKYR_CORE_ONLY=ON -DKYR_BENCH=OFF \
+	  -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+	@cmake --build $(FUZZBUILD) -j $(JOBS) --target fuzzers
+	@bash fuzz/run-fuzzers $(FUZZBUILD) $(FUZZ_SECONDS)
+
 clean:
-	rm -rf $(BUILD) $(BUILD)-bench $(SANBUILD)
+	rm -rf $(BUILD) $(BUILD)-bench $(SANBUILD) $(FUZZBUILD)

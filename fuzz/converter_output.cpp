@@ -1,0 +1,56 @@
+// Fuzz target: the converter's output file "obj.$$$". Any input is parsed or refused; a parsed
+// mesh written again parses to the same mesh; importing it leaves a consistent Project, and a
+// refused import leaves the whole document as it was.
+
+#include <string>
+#include <vector>
+
+#include "document_snapshot.h"
+#include "fuzz_check.h"
+#include "import/converter_output.h"
+#include "model/consistency.h"
+
+using namespace kyr;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  ConvertedMesh mesh;
+  std::string error;
+  if (!ParseConvertedMesh(std::vector<uint8_t>(data, data + size), "obj.$$$", mesh, error)) {
+    FUZZ_CHECK(error.rfind("obj.$$$: ", 0) == 0, "a refusal names the file: " + error);
+    return 0;
+  }
+  std::vector<uint8_t> written;
+  if (SerializeConvertedMesh(mesh, written, error)) {
+    ConvertedMesh again;
+    FUZZ_CHECK(ParseConvertedMesh(written, "again", again, error), "the written file is refused: " + error);
+    FUZZ_CHECK(again.vertices == mesh.vertices && again.faces == mesh.faces, "written and read again differs");
+  }
+
+  static Project p = NewProject();
+  object_lib& o = *p.objects;
+  ClearObjectSlot(o, 0);
+  o.object_count = 1;
+  o.frame_count[0] = 2;
+  o.vertex_count[0] = 5;
+  o.vertex_block[0][1] = MakeVertexBlock(5);
+  const std::vector<uint8_t> before = fuzz::DocumentSnapshot(*p.maps, o);
+  int last_position = -1, maximum = 0;
+  const ImportProgressFn progress = [&](const ImportProgress& s) {
+    FUZZ_CHECK(s.position >= 0 && s.position <= s.maximum, "the bar stays within its range");
+    last_position = s.position;
+    maximum = s.maximum;
+  };
+  ImportProgress state;
+  ImportReport report;
+  if (ImportConvertedMesh(mesh, "fuzz.3ds", o, 0, 0, state, progress, report, error)) {
+    const std::vector<std::string> broken = CheckConsistency(*p.maps, o);
+    FUZZ_CHECK(broken.empty(), broken.empty() ? "" : broken[0]);
+    FUZZ_CHECK(o.vertex_count[0] == int(mesh.vertices.size()) && o.face_count[0] == int(mesh.faces.size()),
+               "the file's counts");
+    FUZZ_CHECK(last_position == maximum, "the bar ends at its maximum");
+  } else {
+    FUZZ_CHECK(error.rfind("fuzz.3ds", 0) == 0, "an import refusal names the file: " + error);
+    FUZZ_CHECK(fuzz::DocumentSnapshot(*p.maps, o) == before, "a refused import changed the project");
+  }
+  return 0;
+}

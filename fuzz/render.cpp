@@ -1,0 +1,91 @@
+// Fuzz target: the whole object view render of any project the reader accepts. The input is a
+// 16-byte view prefix followed by a project file:
+//   byte 0      view switches: 1 perspective, 2 selected only, 4 back faced, 8 gradient bar,
+//               16 planar frame
+//   bytes 1…6   rotate X, Y, Z: little-endian 16-bit, low 9 bits used
+//   bytes 7, 8  move X, move Y: signed bytes
+//   bytes 9, 10 move Z: little-endian signed 16-bit, cut to −256 … 256
+//   byte 11     current object (modulo the count), byte 12 current texture (modulo the count)
+//   byte 13, 14 selection: face i is selected when (i + byte 13) % (byte 14 + 1) == 0
+//   byte 15     the colour ramp's seed
+// Each accepted project is rendered twice, FLAT and MAP, into a presented surface; every pixel the
+// surface presents is read, so a sanitizer build sees any fault.
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "display/display_surface.h"
+#include "fuzz_check.h"
+#include "project/project_file.h"
+#include "render/render_view.h"
+
+using namespace kyr;
+
+namespace {
+
+constexpr size_t kPrefixBytes = 16;
+
+// A window that reads what it is shown.
+class ReadingWindow : public PresentationTarget {
+ public:
+  void SetClientSize(int, int) override {}
+  SurfaceResult Present(const uint8_t* plane, int pitch, int plane_w, int plane_h, SurfaceRect src) override {
+    FUZZ_CHECK(src.left >= 0 && src.top >= 0 && src.right <= plane_w && src.bottom <= plane_h, "source inside the plane");
+    for (int y = src.top; y < src.bottom; ++y)
+      for (int x = 3 * src.left; x < 3 * src.right; ++x) sum += plane[size_t(y) * pitch + x];
+    return kSurfaceOk;
+  }
+  unsigned sum = 0;
+};
+
+int Word(const uint8_t* p) { return int16_t(p[0] | (p[1] << 8)); }
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < kPrefixBytes) return 0;
+  const uint8_t* prefix = data;
+  ProjectFileData parsed;
+  std::string error;
+  if (!ParseProjectFile(std::vector<uint8_t>(data + kPrefixBytes, data + size), parsed, error)) return 0;
+
+  static Project p = NewProject();
+  static ReadingWindow window;
+  mapping_lib& maps = *p.maps;
+  object_lib& objects = *p.objects;
+  ApplyProjectFile(std::move(parsed), maps, objects);
+  objects.SelectionFlags.fill(0);
+  FUZZ_CHECK(CreateDisplaySurface(objects.object_view, &window, kObjectViewSize) == kSurfaceOk, "a surface");
+
+  if (objects.object_count > 0) objects.current_object = prefix[11] % objects.object_count;
+  if (maps.texture_count > 0) maps.current_texture = prefix[12] % maps.texture_count;
+  const int o = objects.current_object;
+  int selected = 0;
+  for (int i = 0; i < objects.face_count[o]; ++i) {
+    objects.SelectionFlags[i] = (i + prefix[13]) % (prefix[14] + 1) == 0;
+    selected += objects.SelectionFlags[i];
+  }
+  objects.SelectedFaceCount = static_cast<int16_t>(selected);
+  for (int i = 0; i < 256; ++i)
+    objects.colour_ramp[i] = RGB{uint8_t(i * prefix[15]), uint8_t(i + prefix[15]), uint8_t(i ^ prefix[15])};
+
+  ViewControls view;
+  view.perspective = prefix[0] & 1;
+  view.selected_only = prefix[0] & 2;
+  view.back_faced = prefix[0] & 4;
+  view.gradient_bar = prefix[0] & 8;
+  view.planar_frame = prefix[0] & 16;
+  view.ax = Word(prefix + 1) & 511;
+  view.ay = Word(prefix + 3) & 511;
+  view.az = Word(prefix + 5) & 511;
+  view.move_x = int8_t(prefix[7]);
+  view.move_y = int8_t(prefix[8]);
+  view.move_z = std::max(-256, std::min(256, Word(prefix + 9)));
+  for (bool flat : {true, false}) {
+    view.flat = flat;
+    RenderObjectView(maps, objects, view);
+  }
+  return 0;
+}
