@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -16,10 +18,12 @@ namespace kyr {
 
 namespace {
 
-// Reads the whole file into `bytes` (a vector of bytes or a string). The size is checked before
-// anything is allocated.
+// Reads the first `count` bytes of the file (all of it when shorter) into `bytes` (a vector of
+// bytes or a string) and its size into `file_size`. The size is checked before anything is
+// allocated.
 template <typename Buffer>
-bool ReadInto(const std::string& path, Buffer& bytes, std::string& error, uint64_t max_bytes) {
+bool ReadInto(const std::string& path, Buffer& bytes, std::string& error, uint64_t max_bytes,
+              uint64_t count = UINT64_MAX, uint64_t* file_size = nullptr) {
   bytes.clear();
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
@@ -37,7 +41,8 @@ bool ReadInto(const std::string& path, Buffer& bytes, std::string& error, uint64
     ::close(fd);
     return false;
   }
-  bytes.resize(static_cast<size_t>(st.st_size));
+  if (file_size) *file_size = static_cast<uint64_t>(st.st_size);
+  bytes.resize(static_cast<size_t>(std::min<uint64_t>(count, static_cast<uint64_t>(st.st_size))));
   size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t got = ::read(fd, &bytes[0] + done, bytes.size() - done);
@@ -65,6 +70,11 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::st
 
 bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& error, uint64_t max_bytes) {
   return ReadInto(path, bytes, error, max_bytes);
+}
+
+bool ReadFileStart(const std::string& path, uint64_t count, std::vector<uint8_t>& bytes, uint64_t& file_size,
+                   std::string& error, uint64_t max_bytes) {
+  return ReadInto(path, bytes, error, max_bytes, count, &file_size);
 }
 
 bool IsTemporaryFileOf(const std::string& name, const std::string& target_name) {

@@ -15,6 +15,12 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::st
 bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& error,
                    uint64_t max_bytes = 1ull << 31);
 
+// Reads the first `count` bytes of the file (the whole file when it is shorter) and tells its size,
+// for readers that look at a header before they decide how much more they need. Refuses as
+// ReadWholeFile does, `max_bytes` applying to the whole file.
+bool ReadFileStart(const std::string& path, uint64_t count, std::vector<uint8_t>& bytes, uint64_t& file_size,
+                   std::string& error, uint64_t max_bytes = 1ull << 31);
+
 // Writes `bytes` to a temporary file beside `path` ("<name>.tmp-" and six letters or digits),
 // checks every write, flushes it to the disk, then renames it over `path`. On failure nothing at
 // `path` has changed, the temporary file is removed, and `error` is "<path>: <system's reason>".

@@ -32,6 +32,28 @@ size_t Texels(const mapping_lib& maps, int t) {
   return size_t(maps.texture_width[t]) * size_t(maps.texture_height[t]);
 }
 
+// The first read of a BMP file: every header, bit mask and colour table of a loadable picture.
+constexpr uint64_t kBmpHeadBytes = 64 << 10;
+
+// Reads what a picture of at most 256 by 256 pixels can need of the file at `path` (at most
+// kMaxBmpFileBytes): its head first, then, only when the headers describe a picture that can be
+// loaded, the rest up to the end of its last pixel row (the bytes after it are never used). A file
+// whose headers claim more (65535 by 65535 pixels) costs its head only and is then refused by its
+// headers. Refuses as ReadWholeFile does.
+bool ReadBmpFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
+  uint64_t file_size = 0;
+  if (!ReadFileStart(path, kBmpHeadBytes, bytes, file_size, error, kMaxBmpFileBytes)) return false;
+  if (bytes.size() == file_size) return true;
+  BmpHeader h;
+  std::string reason;
+  if (!ParseBmpHeader(bytes.data(), bytes.size(), h, reason)) return true;  // refused by its headers
+  if (h.width > kMaxTextureSize || h.height > kMaxTextureSize) return true;
+  const uint64_t stride = (uint64_t(h.width) * h.bits_per_pixel + 31) / 32 * 4;
+  const uint64_t end = uint64_t(h.pixel_offset) + stride * uint64_t(h.height);
+  if (end <= bytes.size()) return true;
+  return ReadFileStart(path, end, bytes, file_size, error, kMaxBmpFileBytes);
+}
+
 }  // namespace
 
 AddTextureResult AddTextureSlot(mapping_lib& maps) {
@@ -121,7 +143,7 @@ BitmapVerdict CheckBitmapFile(const std::string& path, const mapping_lib& maps) 
   std::vector<uint8_t> bytes;
   std::string error;
   BitmapVerdict v;
-  if (!ReadWholeFile(path, bytes, error, kMaxBmpFileBytes)) {
+  if (!ReadBmpFile(path, bytes, error)) {
     v.refusal = error;
     return v;
   }
@@ -185,7 +207,7 @@ BitmapLoadResult LoadBitmapFile(mapping_lib& maps, int t, int32_t purpose, const
     return r;
   }
   std::vector<uint8_t> bytes;
-  if (!ReadWholeFile(path, bytes, r.error, kMaxBmpFileBytes)) return r;
+  if (!ReadBmpFile(path, bytes, r.error)) return r;
   BmpPicture picture;
   if (!DecodeBmp(bytes, wanted, picture, r.error)) {
     r.error = Say(path, ": ", r.error);
