@@ -1,11 +1,18 @@
 // The object renderer on a full-size mesh: a closed sphere of 2250 vertices and 4496 faces (the
 // most faces a closed mesh of 2250 vertices has), 250 pixels across, about half of it turned away.
 // BM_RenderFloor is the floor every render pays: clearing the FrameBuffer and copying it to the
-// plane. The step benchmarks split a render into rotation, projection, draw list and drawing.
+// plane. BM_Render/MODE/CORES is the whole render in FLAT, MAP, and MAP with every face masked
+// (transparent on a kind-2 texture) and environment-mapped, on one core and on two; each
+// iteration also runs the floor, so its counters floor_us and x_floor (the render's median over
+// the floor's median) come from the same run on the same machine load. The step benchmarks split
+// a render into rotation, projection, draw list and drawing.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "display/display_surface.h"
 #include "model/normals.h"
@@ -32,7 +39,12 @@ struct SphereScene {
   NoWindow window;
   ViewControls view;
 
-  explicit SphereScene(bool mapped) {
+  // FLAT, MAP, or MAP with masks and environment.
+  enum Mode { kFlat = 0, kMap = 1, kMapMaskEnv = 2 };
+
+  explicit SphereScene(bool mapped) : SphereScene(mapped ? kMap : kFlat) {}
+  explicit SphereScene(Mode mode) {
+    const bool mapped = mode != kFlat;
     mapping_lib& maps = *project.maps;
     object_lib& objects = *project.objects;
     CreateDisplaySurface(objects.object_view, &window, kObjectViewSize);
@@ -64,6 +76,11 @@ struct SphereScene {
       std::memcpy(&f[kU0], uv, sizeof uv);
       f[kShadingKind] = mapped ? kShadeTextured : kShadeFlat;
       f[kTextureSlot] = 0;
+      if (mode == kMapMaskEnv) {
+        f[kTransparent] = 1;
+        f[kEnvOn] = 1;
+        f[kEnvSlot] = 1;
+      }
       f[kColour0] = 90;
       f[kColour0 + 1] = 160;
       f[kColour0 + 2] = 220;
@@ -89,12 +106,20 @@ struct SphereScene {
     objects.vertex_block[0][0] = std::move(block);
     NormalRebuild(objects, 0, 0);
 
-    maps.texture_count = 1;
-    maps.texture_kind[0] = kTextureImage;
-    maps.texture_width[0] = maps.texture_height[0] = 256;
-    maps.pixel_data[0].resize(256 * 256 * 3);
-    for (size_t i = 0; i < maps.pixel_data[0].size(); ++i)
-      maps.pixel_data[0][i] = static_cast<uint8_t>((i * 2654435761u) >> 13);
+    maps.texture_count = 2;
+    for (int t = 0; t < 2; ++t) {
+      maps.texture_kind[t] = kTextureImage;
+      maps.texture_width[t] = maps.texture_height[t] = 256;
+      maps.pixel_data[t].resize(256 * 256 * 3);
+      for (size_t i = 0; i < maps.pixel_data[t].size(); ++i)
+        maps.pixel_data[t][i] = static_cast<uint8_t>((i * 2654435761u + t) >> 13);
+    }
+    if (mode == kMapMaskEnv) {
+      maps.texture_kind[0] = kTextureMasked;
+      maps.mask_data[0].resize(256 * 256);
+      for (size_t i = 0; i < maps.mask_data[0].size(); ++i)
+        maps.mask_data[0][i] = static_cast<uint8_t>(i % 3 == 0 ? 255 : i * 7);
+    }
 
     view.ax = 30;
     view.ay = 40;
@@ -104,29 +129,66 @@ struct SphereScene {
   }
 };
 
+void Floor(object_lib& objects) {
+  std::memset(objects.frame_buffer.data(), 0, kFrameBufferBytes);
+  CopyFrameBufferToSurface(objects.object_view, objects.frame_buffer.data());
+  benchmark::DoNotOptimize(objects.object_view.plane.data());
+}
+
 void BM_RenderFloor(benchmark::State& state) {
   SphereScene scene(false);
-  object_lib& objects = *scene.project.objects;
-  for (auto _ : state) {
-    std::memset(objects.frame_buffer.data(), 0, kFrameBufferBytes);
-    CopyFrameBufferToSurface(objects.object_view, objects.frame_buffer.data());
-    benchmark::DoNotOptimize(objects.object_view.plane.data());
-  }
+  for (auto _ : state) Floor(*scene.project.objects);
 }
 BENCHMARK(BM_RenderFloor);
 
-void RenderWhole(benchmark::State& state, bool mapped) {
-  SphereScene scene(mapped);
-  for (auto _ : state) {
-    RenderObjectView(*scene.project.maps, *scene.project.objects, scene.view);
-    benchmark::DoNotOptimize(scene.project.objects->object_view.plane.data());
-  }
-  state.counters["faces_drawn"] = scene.project.objects->draw_list_count;
+double Median(std::vector<double>& v) {
+  if (v.empty()) return 0;
+  std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+  return v[v.size() / 2];
 }
-void BM_RenderFlat(benchmark::State& state) { RenderWhole(state, false); }
-void BM_RenderMapped(benchmark::State& state) { RenderWhole(state, true); }
-BENCHMARK(BM_RenderFlat);
-BENCHMARK(BM_RenderMapped);
+
+// The whole render of mode range(0) on range(1) cores, timed by hand, and the floor after it in
+// each iteration.
+void BM_Render(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  SphereScene scene(static_cast<SphereScene::Mode>(state.range(0)));
+  const int cores = static_cast<int>(state.range(1));
+  mapping_lib& maps = *scene.project.maps;
+  object_lib& objects = *scene.project.objects;
+  std::vector<double> render, floor;
+  render.reserve(1 << 16);
+  floor.reserve(1 << 16);
+  RenderObjectView(maps, objects, scene.view, cores);  // starts the pool before the timing
+  for (auto _ : state) {
+    const Clock::time_point t0 = Clock::now();
+    RenderObjectView(maps, objects, scene.view, cores);
+    benchmark::DoNotOptimize(objects.object_view.plane.data());
+    const Clock::time_point t1 = Clock::now();
+    Floor(objects);
+    const Clock::time_point t2 = Clock::now();
+    const double r = std::chrono::duration<double>(t1 - t0).count();
+    state.SetIterationTime(r);
+    if (render.size() < render.capacity()) {
+      render.push_back(r);
+      floor.push_back(std::chrono::duration<double>(t2 - t1).count());
+    }
+  }
+  // Medians, and the fastest iteration of each: on a shared machine the least disturbed one.
+  const double floor_median = Median(floor);
+  const double render_median = Median(render);
+  state.counters["faces_drawn"] = objects.draw_list_count;
+  state.counters["floor_us"] = floor_median * 1e6;
+  state.counters["render_us"] = render_median * 1e6;
+  state.counters["x_floor"] = floor_median > 0 ? render_median / floor_median : 0;
+  if (!render.empty()) {
+    state.counters["floor_best_us"] = *std::min_element(floor.begin(), floor.end()) * 1e6;
+    state.counters["render_best_us"] = *std::min_element(render.begin(), render.end()) * 1e6;
+  }
+}
+BENCHMARK(BM_Render)
+    ->ArgNames({"mode", "cores"})
+    ->ArgsProduct({{SphereScene::kFlat, SphereScene::kMap, SphereScene::kMapMaskEnv}, {1, 2}})
+    ->UseManualTime();
 
 void BM_RenderStepRotate(benchmark::State& state) {
   SphereScene scene(false);
@@ -154,15 +216,16 @@ void BM_RenderStepDrawList(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderStepDrawList);
 
+// The drawing alone, on one core.
 void DrawOnly(benchmark::State& state, bool mapped) {
   SphereScene scene(mapped);
   object_lib& objects = *scene.project.objects;
   BuildViewDrawList(objects, scene.view);
   for (auto _ : state) {
     if (mapped)
-      DrawMappedView(*scene.project.maps, objects, scene.view);
+      DrawMappedView(*scene.project.maps, objects, scene.view, 1);
     else
-      DrawFlatView(objects, scene.view);
+      DrawFlatView(objects, scene.view, 1);
     benchmark::DoNotOptimize(objects.frame_buffer.data());
   }
 }

@@ -85,6 +85,31 @@ using SpanFn = void (*)(const SpanRow&, const SpanSources&, const PixelTarget&);
 
 }  // namespace
 
+// The rasterizer divides by multiplying: every divisor of a 16-bit span or edge, with numerators at
+// and near the limits and spread between them, against the operator.
+TEST(TruncatingDivisor, DividesAsTheOperatorDoes) {
+  uint32_t seed = 2024;
+  auto next = [&] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed;
+  };
+  for (int32_t d = 0; d <= 70000; ++d) {
+    const TruncatingDivisor divisor(static_cast<uint32_t>(d));
+    const int32_t fixed[] = {0,          1,          -1,          d - 1,      d,          d + 1,
+                             -d,         -d + 1,     -d - 1,      2147483647, -2147483647, 1 << 30,
+                             -(1 << 30), 2147483647 - d, 1073741823, -1073741823};
+    for (const int32_t a : fixed) {
+      const int32_t want = d == 0 ? 0 : a / d;
+      ASSERT_EQ(divisor.Divide(a), want) << a << " / " << d;
+    }
+    for (int i = 0; i < 24; ++i) {
+      const int32_t a = static_cast<int32_t>(next() >> (i % 8)) * (i % 2 ? 1 : -1);
+      if (a == INT32_MIN) continue;
+      ASSERT_EQ(divisor.Divide(a), d == 0 ? 0 : a / d) << a << " / " << d;
+    }
+  }
+}
+
 TEST(StepEdgeX, FloorsTheRunningXAndSkipsRowsOutsideTheTarget) {
   // Step (−256) / 3 = −85 (truncated); x = 0, −85, −170 in 24.8 floors to 0, −1, −1.
   std::vector<int16_t> xs = Columns();

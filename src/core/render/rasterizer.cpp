@@ -58,13 +58,15 @@ struct Edge {
   EdgeX8 x, x_step;
   Fix14 value[kValues + 1], step[kValues + 1];
 
-  // The edge from corner a to corner b (b not above a), positioned at screen row `row`; its x
-  // step when it is already known.
+  // The edge from corner a to corner b (b not above a), positioned at screen row `row`; or with
+  // its x step and its length in rows as a divisor when they are already known. Every step of the
+  // edge divides by that length: one divisor serves them all.
   KYR_ALWAYS_INLINE void Start(const TriangleSetup& tri, int a, int b, int row) {
-    Start(tri, a, b, row, EdgeStep(tri.x[a], tri.x[b], kX8, tri.y[b] - tri.y[a]));
+    const TruncatingDivisor len(static_cast<uint32_t>(tri.y[b] - tri.y[a]));
+    Start(tri, a, b, row, len.Divide((tri.x[b] - tri.x[a]) * kX8), len);
   }
-  KYR_ALWAYS_INLINE void Start(const TriangleSetup& tri, int a, int b, int row, EdgeX8 x_slope) {
-    const int len = tri.y[b] - tri.y[a];
+  KYR_ALWAYS_INLINE void Start(const TriangleSetup& tri, int a, int b, int row, EdgeX8 x_slope,
+                               const TruncatingDivisor& len) {
     const int k = row - tri.y[a];
     x_step = x_slope;
     // An edge that starts on its own first row (not cut at the top) starts at its corner's
@@ -73,7 +75,7 @@ struct Edge {
     x = at_corner ? ToEdgeX8(tri.x[a]) : EdgeValueAt(tri.x[a], x_step, kX8, k);
     int i = 0;
     auto add = [&](int from, int to) {
-      step[i] = EdgeStep(from, to, kFix, len);
+      step[i] = len.Divide((to - from) * kFix);  // EdgeStep with the shared divisor
       value[i] = at_corner ? ToFix14(from) : EdgeValueAt(from, step[i], kFix, k);
       ++i;
     };
@@ -171,13 +173,14 @@ void DrawTriangle(const TriangleSetup& tri, const PixelTarget& pixels, RowRange 
   } else {
     // The long edge's column at the middle row, with the edge's own slope q: both divisions
     // truncate toward zero, and (y1 − y0) × q stays below |x2 − x0| × 256.
-    const int q = EdgeStep(x0, x2, kX8, y2 - y0);
+    const TruncatingDivisor long_rows(static_cast<uint32_t>(y2 - y0));
+    const int q = long_rows.Divide((x2 - x0) * kX8);
     const int xm = x0 + ((y1 - y0) * q) / 256;
     // The middle corner's side takes the edge 0 → 1 above row y1 and the edge 1 → 2 from it on.
     const bool middle_left = xm > x1;
     Edge<F::kNeeds>& bent = middle_left ? left : right;
     Edge<F::kNeeds>& straight = middle_left ? right : left;
-    straight.Start(tri, i0, i2, first, q);
+    straight.Start(tri, i0, i2, first, q, long_rows);
     const int middle = std::clamp(y1, first, last);
     if (first < middle) {
       bent.Start(tri, i0, i1, first);

@@ -22,14 +22,32 @@ bool WorkBuffersReady(const object_lib& objects) {
   return objects.frame_buffer.size() >= static_cast<size_t>(kFrameBufferBytes);
 }
 
+// Asks for the cache line of `p` ahead of its use; nothing where the compiler cannot.
+inline void Prefetch(const void* p) {
+#if defined(__GNUC__)
+  __builtin_prefetch(p);
+#else
+  (void)p;
+#endif
+}
+constexpr int kFaceLookAhead = 8;
+
+// The rows a draw-list entry touches, top … bottom, found once for all the bands of a render; an
+// entry that no band draws has bottom below every row.
+struct EntryRows {
+  int16_t top, bottom;
+};
+
 // Draws rows `rows` of the FrameBuffer: clears them, then walks the draw list back to front and
 // draws each entry that the selection display lets through, cut to these rows, with the outline
 // of a selected face right after it. The corners come from the projection; `looks(entry, face,
 // rotated normals, corner vertex numbers, tri)` fills in the triangle's looks. Drawn over bands
 // that cover the 400 rows, the picture is the one a single band of all rows gives: every pixel
-// sees the same faces in the same order.
+// sees the same faces in the same order. With `entry_rows` (PlanBands) the entries that miss the
+// rows are passed over without reading them.
 template <typename Looks>
-void DrawBand(object_lib& objects, const ViewControls& view, Looks& looks, RowRange rows) {
+void DrawBand(object_lib& objects, const ViewControls& view, Looks& looks, RowRange rows,
+              const EntryRows* entry_rows = nullptr) {
   uint8_t* fb = objects.frame_buffer.data();
   std::memset(fb + static_cast<size_t>(rows.first) * kFrameBufferPitch, 0,
               static_cast<size_t>(rows.end - rows.first) * kFrameBufferPitch);
@@ -47,6 +65,19 @@ void DrawBand(object_lib& objects, const ViewControls& view, Looks& looks, RowRa
   // nothing needs clearing per face.
   TriangleSetup tri;
   for (int j = 0; j < count; ++j) {
+    if (entry_rows != nullptr &&
+        (entry_rows[j].bottom < rows.first || entry_rows[j].top >= rows.end))
+      continue;
+    // The list is in depth order, so its source faces are read all over the face array: ask for
+    // the looks of a face some entries ahead while this one is drawn.
+    if (Looks::kReadsFaces && j + kFaceLookAhead < count) {
+      const unsigned ahead =
+          static_cast<uint16_t>(objects.draw_list[j + kFaceLookAhead][kSourceFace]);
+      if (ahead < faces.size()) {
+        Prefetch(&faces[ahead][kColour0]);
+        Prefetch(&faces[ahead][kTransparent]);
+      }
+    }
     const Face& entry = objects.draw_list[j];
     const unsigned f = static_cast<uint16_t>(entry[kSourceFace]);
     const unsigned a = static_cast<uint16_t>(entry[kCorner0]);
@@ -82,6 +113,7 @@ void DrawBand(object_lib& objects, const ViewControls& view, Looks& looks, RowRa
 
 // Flat mode: every face grey in the shade of its corner-0 vertex.
 struct FlatLooks {
+  static constexpr bool kReadsFaces = false;
   const uint8_t* shades;
   void operator()(const Face&, const Face&, const Vec16*, const unsigned* corner,
                   TriangleSetup& tri) const {
@@ -97,6 +129,7 @@ struct FlatLooks {
 // environment. Faces of one slot tend to follow each other: the slot's texels are looked up once
 // per run. Each band has its own copy, caches included.
 struct MappedLooks {
+  static constexpr bool kReadsFaces = true;
   struct SlotCache {
     int slot = -1;
     TexelSource texels;
@@ -141,7 +174,8 @@ struct MappedLooks {
   }
 };
 
-// Bands per drawing thread: more bands than threads even out faces that crowd into some rows.
+// Bands per drawing thread: a second band per thread lets a thread that starts late, or finds
+// its rows cheap, leave work to the others.
 constexpr int kBandsPerThread = 2;
 constexpr int kMaxBands = 32;
 
@@ -156,17 +190,70 @@ int DrawingThreads(const object_lib& objects, int cores) {
   return cores == kAutoCores ? available : std::min(cores, available);
 }
 
+// Fills `entry_rows` for the draw list and cuts the 400 rows into `bands` bands (bounds[0] = 0 …
+// bounds[bands] = 400) that carry about the same work: the count of entries crossing each row,
+// a span per entry and row being what a small face costs.
+void PlanBands(const object_lib& objects, const ViewControls& view, EntryRows* entry_rows,
+               int bands, int* bounds) {
+  int32_t starts[kObjectViewSize + 1] = {};  // entries starting on row y, less those ending
+  const VertexBlock* block = CurrentVertexBlock(objects);
+  const int count =
+      block == nullptr
+          ? 0
+          : std::min<int>(objects.draw_list_count, static_cast<int>(objects.draw_list.size()));
+  const int o = objects.current_object;
+  const size_t faces = objects.face_array[o].size();
+  const unsigned n = block == nullptr ? 0 : static_cast<unsigned>(objects.vertex_count[o]);
+  const Vec16* p = objects.projection_buffer.data();
+  for (int j = 0; j < count; ++j) {
+    const Face& entry = objects.draw_list[j];
+    const unsigned f = static_cast<uint16_t>(entry[kSourceFace]);
+    const unsigned a = static_cast<uint16_t>(entry[kCorner0]);
+    const unsigned b = static_cast<uint16_t>(entry[kCorner1]);
+    const unsigned c = static_cast<uint16_t>(entry[kCorner2]);
+    entry_rows[j] = EntryRows{INT16_MAX, INT16_MIN};
+    // The entries DrawBand leaves out are left out here (it checks them again).
+    if (f >= faces || f >= kMaxFaces || a >= n || b >= n || c >= n) continue;
+    if (view.selected_only && objects.SelectionFlags[f] != 1) continue;
+    const int16_t top = std::min({p[a].y, p[b].y, p[c].y});
+    const int16_t bottom = std::max({p[a].y, p[b].y, p[c].y});
+    entry_rows[j] = EntryRows{top, bottom};
+    const int from = std::clamp<int>(top, 0, kObjectViewSize);
+    const int to = std::clamp<int>(bottom, 0, kObjectViewSize);
+    ++starts[from];
+    --starts[to];
+  }
+  int32_t work[kObjectViewSize];
+  int64_t total = 0;
+  int32_t crossing = 0;
+  for (int y = 0; y < kObjectViewSize; ++y) {
+    crossing += starts[y];
+    work[y] = crossing + 1;  // an empty row still costs its clearing
+    total += work[y];
+  }
+  bounds[0] = 0;
+  int band = 1;
+  int64_t done = 0;
+  for (int y = 0; y < kObjectViewSize && band < bands; ++y) {
+    done += work[y];
+    while (band < bands && done * bands >= total * band) bounds[band++] = y + 1;
+  }
+  while (band <= bands) bounds[band++] = kObjectViewSize;
+}
+
 template <typename Looks>
 struct BandJob {
   object_lib* objects;
   const ViewControls* view;
   const Looks* looks;
   int bounds[kMaxBands + 1];  // band i covers rows bounds[i] … bounds[i + 1] − 1
+  EntryRows entry_rows[kMaxFaces];
 
   static void Draw(void* context, int band) {
     BandJob& job = *static_cast<BandJob*>(context);
     Looks looks = *job.looks;
-    DrawBand(*job.objects, *job.view, looks, RowRange{job.bounds[band], job.bounds[band + 1]});
+    DrawBand(*job.objects, *job.view, looks, RowRange{job.bounds[band], job.bounds[band + 1]},
+             job.entry_rows);
   }
 };
 
@@ -179,24 +266,9 @@ void DrawEntries(object_lib& objects, const ViewControls& view, Looks looks, int
     DrawBand(objects, view, looks, RowRange{0, kObjectViewSize});
     return;
   }
-  BandJob<Looks> job{&objects, &view, &looks, {}};
-  // The bands share out the rows the current frame's vertices reach; the first and the last band
-  // also take the empty rows above and below.
-  int lo = kObjectViewSize, hi = 0;
-  if (CurrentVertexBlock(objects) != nullptr) {
-    const Vec16* p = objects.projection_buffer.data();
-    const int n = objects.vertex_count[objects.current_object];
-    for (int i = 0; i < n; ++i) {
-      lo = std::min<int>(lo, p[i].y);
-      hi = std::max<int>(hi, p[i].y);
-    }
-  }
-  lo = std::clamp(lo, 0, kObjectViewSize);
-  hi = std::clamp(hi + 1, lo, kObjectViewSize);
+  BandJob<Looks> job{&objects, &view, &looks, {}, {}};
   const int bands = std::min(kMaxBands, kBandsPerThread * threads);
-  job.bounds[0] = 0;
-  for (int i = 1; i < bands; ++i) job.bounds[i] = lo + (hi - lo) * i / bands;
-  job.bounds[bands] = kObjectViewSize;
+  PlanBands(objects, view, job.entry_rows, bands, job.bounds);
   BandPool::Shared().Run(bands, threads - 1, &BandJob<Looks>::Draw, &job);
 }
 

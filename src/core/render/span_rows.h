@@ -26,24 +26,28 @@
 namespace kyr {
 namespace span_rows {
 
-// n of a span: its width in columns, 1 when both sides meet. Steps and n come from the unclipped
-// xl and xr, so a clipped span keeps the slope of the whole one.
-KYR_ALWAYS_INLINE int SpanWidth(const SpanRow& r) { return r.xr == r.xl ? 1 : r.xr - r.xl; }
+// n of a span: its width in columns, 1 when both sides meet, as the divisor of the span's steps.
+// Steps and n come from the unclipped xl and xr, so a clipped span keeps the slope of the whole
+// one. Only spans that draw something divide: their n is at least 1.
+KYR_ALWAYS_INLINE TruncatingDivisor SpanWidth(const SpanRow& r) {
+  return TruncatingDivisor(static_cast<uint32_t>(r.xr == r.xl ? 1 : r.xr - r.xl));
+}
 
 // One interpolant walking across a span in 18.14.
 struct Lerp {
   Fix14 value;
   Fix14 step;
   // Starts at the left value at column s. Steps are divided with truncation toward zero.
-  KYR_ALWAYS_INLINE static Lerp AtLeft(const Fix14 (&ends)[2], int n) {
-    return {ends[0], (ends[1] - ends[0]) / n};
+  KYR_ALWAYS_INLINE static Lerp AtLeft(const Fix14 (&ends)[2], const TruncatingDivisor& n) {
+    return {ends[0], n.Divide(ends[1] - ends[0])};
   }
   // Starts where column s lies on the whole span: left + (s − xl) × step. Only called when the
   // span draws something, so s − xl ≤ n and the product stays within |right − left|. A span
   // that is not cut (the common case) starts at its left value without waiting for the
   // division: a branch here, not a select, lets the first texel be read while it runs.
-  KYR_ALWAYS_INLINE static Lerp Advanced(const Fix14 (&ends)[2], int n, int skipped) {
-    const Fix14 step = (ends[1] - ends[0]) / n;
+  KYR_ALWAYS_INLINE static Lerp Advanced(const Fix14 (&ends)[2], const TruncatingDivisor& n,
+                                         int skipped) {
+    const Fix14 step = n.Divide(ends[1] - ends[0]);
     if (KYR_LIKELY(skipped == 0)) return {ends[0], step};
     return {ends[0] + skipped * step, step};
   }
@@ -112,7 +116,7 @@ KYR_ALWAYS_INLINE void TexelRow(const SpanRow& r, const TexelSource& src, const 
   const int start = FirstColumn(r);
   const int end = EndAdvancing(r, t);
   if (end <= start) return;
-  const int n = SpanWidth(r);
+  const TruncatingDivisor n = SpanWidth(r);
   Lerp u = Lerp::Advanced(u_ends, n, start - r.xl);
   Lerp v = Lerp::Advanced(v_ends, n, start - r.xl);
   uint8_t* p = PixelAt(t, start, r.y);
@@ -137,7 +141,7 @@ KYR_ALWAYS_INLINE void EnvBlendRow(const SpanRow& r, const SpanSources& s, const
   const int start = FirstColumn(r);
   const int end = EndShort(r, t);
   if (end <= start) return;
-  const int n = SpanWidth(r);
+  const TruncatingDivisor n = SpanWidth(r);
   Lerp eu = Lerp::AtLeft(r.eu, n), ev = Lerp::AtLeft(r.ev, n);
   uint8_t* p = PixelAt(t, start, r.y);
   for (int x = start; x < end; ++x, p += 3) {
@@ -152,7 +156,7 @@ KYR_ALWAYS_INLINE void TextureEnvRow(const SpanRow& r, const SpanSources& s, con
   const int start = FirstColumn(r);
   const int end = EndShort(r, t);
   if (end <= start) return;
-  const int n = SpanWidth(r);
+  const TruncatingDivisor n = SpanWidth(r);
   Lerp u = Lerp::AtLeft(r.u, n), v = Lerp::AtLeft(r.v, n);
   Lerp eu = Lerp::AtLeft(r.eu, n), ev = Lerp::AtLeft(r.ev, n);
   uint8_t* p = PixelAt(t, start, r.y);
@@ -172,7 +176,7 @@ KYR_ALWAYS_INLINE void TextureMaskRow(const SpanRow& r, const SpanSources& s,
   const int start = FirstColumn(r);
   const int end = EndShort(r, t);
   if (end <= start) return;
-  const int n = SpanWidth(r);
+  const TruncatingDivisor n = SpanWidth(r);
   Lerp u = Lerp::AtLeft(r.u, n), v = Lerp::AtLeft(r.v, n);
   uint8_t* p = PixelAt(t, start, r.y);
   for (int x = start; x < end; ++x, p += 3) {
@@ -189,7 +193,7 @@ KYR_ALWAYS_INLINE void TextureEnvMaskRow(const SpanRow& r, const SpanSources& s,
   const int start = FirstColumn(r);
   const int end = EndShort(r, t);
   if (end <= start) return;
-  const int n = SpanWidth(r);
+  const TruncatingDivisor n = SpanWidth(r);
   Lerp u = Lerp::AtLeft(r.u, n), v = Lerp::AtLeft(r.v, n);
   Lerp eu = Lerp::AtLeft(r.eu, n), ev = Lerp::AtLeft(r.ev, n);
   uint8_t* p = PixelAt(t, start, r.y);
@@ -210,7 +214,7 @@ KYR_ALWAYS_INLINE void GouraudRow(const SpanRow& r, const SpanSources&, const Pi
   const int start = FirstColumn(r);
   const int end = EndAdvancing(r, t);
   if (end <= start) return;
-  const int n = SpanWidth(r);
+  const TruncatingDivisor n = SpanWidth(r);
   const int skipped = start - r.xl;
   Lerp c0 = Lerp::Advanced(r.c[0], n, skipped);
   Lerp c1 = Lerp::Advanced(r.c[1], n, skipped);
@@ -232,7 +236,7 @@ KYR_ALWAYS_INLINE void GouraudMixRow(const SpanRow& r, const PixelTarget& t, Mix
   const int start = FirstColumn(r);
   const int end = EndShort(r, t);
   if (end <= start) return;
-  const int n = SpanWidth(r);
+  const TruncatingDivisor n = SpanWidth(r);
   Lerp c[3] = {Lerp::AtLeft(r.c[0], n), Lerp::AtLeft(r.c[1], n), Lerp::AtLeft(r.c[2], n)};
   uint8_t* p = PixelAt(t, start, r.y);
   for (int x = start; x < end; ++x, p += 3) {
@@ -254,7 +258,7 @@ KYR_ALWAYS_INLINE void GouraudEnvRow(const SpanRow& r, const SpanSources& s, con
   const int start = FirstColumn(r);
   const int end = EndShort(r, t);
   if (end <= start) return;
-  const int n = SpanWidth(r);
+  const TruncatingDivisor n = SpanWidth(r);
   Lerp c[3] = {Lerp::AtLeft(r.c[0], n), Lerp::AtLeft(r.c[1], n), Lerp::AtLeft(r.c[2], n)};
   Lerp eu = Lerp::AtLeft(r.eu, n), ev = Lerp::AtLeft(r.ev, n);
   uint8_t* p = PixelAt(t, start, r.y);

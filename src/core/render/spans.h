@@ -13,6 +13,7 @@
 // in what they write and in which columns they cover (see each one). None allocates, none tests a
 // mode per pixel.
 
+#include <array>
 #include <cstdint>
 
 namespace kyr {
@@ -21,6 +22,56 @@ using Fix14 = int32_t;  // 18.14 fixed point
 constexpr int kFix14Bits = 14;
 constexpr Fix14 ToFix14(int value) { return value * (1 << kFix14Bits); }
 constexpr int WholeFix14(Fix14 f) { return f >> kFix14Bits; }  // floor
+
+// Multipliers and shifts of TruncatingDivisor for the divisors below 1024 (entry 0: m = 0).
+namespace reciprocal_table {
+struct Entry {
+  uint32_t m;
+  uint32_t s;
+};
+constexpr uint32_t kDivisors = 1024;  // spans and edges are nearly always shorter
+constexpr uint32_t CeilLog2(uint32_t d) {
+  uint32_t bits = 0;
+  while ((uint64_t{1} << bits) < d) ++bits;
+  return bits;
+}
+constexpr Entry For(uint32_t d) {
+  const uint32_t s = 31 + CeilLog2(d);
+  return Entry{static_cast<uint32_t>(((uint64_t{1} << s) + d - 1) / d), s};
+}
+constexpr std::array<Entry, kDivisors> Make() {
+  std::array<Entry, kDivisors> t{};
+  for (uint32_t d = 1; d < kDivisors; ++d) t[d] = For(d);
+  return t;
+}
+inline constexpr std::array<Entry, kDivisors> kEntries = Make();
+}  // namespace reciprocal_table
+
+// Division truncated toward zero, exactly as the C++ operator / gives it, of many numerators by
+// one divisor d ≥ 1, done as a multiply and a shift: with s = 31 + ⌈log2 d⌉ and
+// m = ⌈2^s / d⌉ (below 2^32), ⌊|a| m / 2^s⌋ = ⌊|a| / d⌋ for every |a| < 2^31, because the error
+// |a| (m d − 2^s) / (d 2^s) stays below 1 / d (m d − 2^s < d ≤ 2^⌈log2 d⌉). The rasterizer's
+// numerators (differences of 16-bit values in 24.8 or 18.14) are far inside that. Divisor 0
+// gives 0 for every numerator, as an edge of no rows steps by 0.
+class TruncatingDivisor {
+ public:
+  explicit TruncatingDivisor(uint32_t d) {
+    const reciprocal_table::Entry e = d < reciprocal_table::kDivisors
+                                          ? reciprocal_table::kEntries[d]
+                                          : reciprocal_table::For(d);
+    m_ = e.m;
+    s_ = e.s;
+  }
+  int32_t Divide(int32_t a) const {
+    const uint32_t magnitude = a < 0 ? 0u - static_cast<uint32_t>(a) : static_cast<uint32_t>(a);
+    const uint32_t q = static_cast<uint32_t>((uint64_t{magnitude} * m_) >> s_);
+    return a < 0 ? -static_cast<int32_t>(q) : static_cast<int32_t>(q);
+  }
+
+ private:
+  uint32_t m_;
+  uint32_t s_;
+};
 
 using EdgeX8 = int32_t;  // 24.8 fixed point edge column
 constexpr EdgeX8 ToEdgeX8(int x) { return x * 256; }
