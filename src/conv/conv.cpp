@@ -1,7 +1,10 @@
 // conv.exe: turns a 3DS file into the editor's mesh file "obj.$$$" (layout in
 // core/import/converter_output.h; what the conversion does in convert_3ds.h).
 //
-//   conv.exe -b INPUT.3ds OUTPUT
+//   conv.exe -b [-s SCALE] INPUT.3ds OUTPUT
+//
+// SCALE (a number above 0, "0.1", "100") multiplies every coordinate before it is rounded to a
+// whole unit; without it the coordinates are the file's own.
 //
 // Exit status: 0 when OUTPUT was written; 1 with a message on stderr when the input cannot be
 // read, is not a 3DS file, is damaged (also when it claims more data than memory can hold: "damaged
@@ -9,7 +12,9 @@
 // then not written); 2 on wrong arguments. OUTPUT is written to a temporary file and renamed, so it
 // never exists half written.
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <new>
 #include <string>
@@ -23,11 +28,20 @@ namespace {
 
 constexpr uint64_t kMaxInputBytes = 256ull << 20;
 
-bool Convert(const std::string& input, const std::string& output, std::string& error) {
+constexpr char kUsage[] = "conv.exe: usage: conv.exe -b [-s SCALE] INPUT.3ds OUTPUT\n";
+
+// A scale as the command line gives it: the whole text a finite number above 0.
+bool ParseScale(const char* text, double& scale) {
+  char* end = nullptr;
+  scale = std::strtod(text, &end);
+  return end != text && *end == '\0' && std::isfinite(scale) && scale > 0.0;
+}
+
+bool Convert(const std::string& input, const std::string& output, double scale, std::string& error) {
   std::vector<uint8_t> bytes;
   if (!kyr::ReadWholeFile(input, bytes, error, kMaxInputBytes)) return false;
   kyr::ConvertedMesh mesh;
-  if (!kyr::conv::Convert3dsBytes(bytes, input, mesh, error)) return false;
+  if (!kyr::conv::Convert3dsBytes(bytes, input, mesh, error, scale)) return false;
   std::vector<uint8_t> out;
   if (!kyr::SerializeConvertedMesh(mesh, out, error)) {
     error = input + ": " + error;
@@ -39,18 +53,24 @@ bool Convert(const std::string& input, const std::string& output, std::string& e
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4 || std::string(argv[1]) != "-b") {
-    std::fprintf(stderr, "conv.exe: usage: conv.exe -b INPUT.3ds OUTPUT\n");
+  const bool scaled = argc == 6 && std::string(argv[1]) == "-b" && std::string(argv[2]) == "-s";
+  if (!scaled && (argc != 4 || std::string(argv[1]) != "-b")) {
+    std::fputs(kUsage, stderr);
     return 2;
   }
-  const std::string input = argv[2], output = argv[3];
+  double scale = 1.0;
+  if (scaled && !ParseScale(argv[3], scale)) {
+    std::fprintf(stderr, "conv.exe: -s %s: the scale must be a number above 0\n%s", argv[3], kUsage);
+    return 2;
+  }
+  const std::string input = argv[scaled ? 4 : 2], output = argv[scaled ? 5 : 3];
   if (input.empty()) {
     std::fprintf(stderr, "conv.exe: no input file given\n");
     return 1;
   }
   std::string error;
   try {
-    if (Convert(input, output, error)) return 0;
+    if (Convert(input, output, scale, error)) return 0;
   } catch (const std::bad_alloc&) {
     error = input + ": " + kyr::conv::kClaimsTooMuch;
   } catch (const std::exception& e) {

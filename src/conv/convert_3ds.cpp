@@ -21,12 +21,18 @@ struct Joiner {
   const aiScene* scene = nullptr;
   ConvertedMesh mesh;
   int meshes = 0;
+  double scale = 1.0;
 
   int16_t Coordinate(float v, const std::string& name, unsigned vertex) const {
-    const double r = std::round(static_cast<double>(v));
+    // The scale comes before the rounding, so that "x 0.1" keeps what a tenth can keep.
+    const double scaled = static_cast<double>(v) * scale;
+    const double r = std::round(scaled);
     if (!(r >= -32768.0 && r <= 32767.0)) {
-      char value[64];
-      std::snprintf(value, sizeof value, "%g", static_cast<double>(v));
+      char value[96];
+      if (scale == 1.0)
+        std::snprintf(value, sizeof value, "%g", scaled);
+      else
+        std::snprintf(value, sizeof value, "%g (%g scaled by %g)", scaled, static_cast<double>(v), scale);
       throw Failure{"mesh " + name + " vertex " + std::to_string(vertex) +
                     " has the coordinate " + value + ", outside the 16-bit range -32768 ... 32767"};
     }
@@ -68,7 +74,7 @@ bool RanOutOfMemory(const std::string& reason) { return reason.find("bad_alloc")
 }  // namespace
 
 bool Convert3dsBytes(const std::vector<uint8_t>& bytes, const std::string& name, ConvertedMesh& mesh,
-                     std::string& error) {
+                     std::string& error, double scale) {
   mesh = ConvertedMesh{};
   if (bytes.empty()) {
     error = name + ": empty file";
@@ -97,6 +103,7 @@ bool Convert3dsBytes(const std::vector<uint8_t>& bytes, const std::string& name,
     }
     Joiner joiner;
     joiner.scene = scene;
+    joiner.scale = scale;
     joiner.Walk(*scene->mRootNode, aiMatrix4x4(), true);
     if (joiner.mesh.vertices.empty() || joiner.mesh.faces.empty()) {
       error = name + ": no mesh with faces in the file";

@@ -26,10 +26,11 @@ namespace kyr::conv {
 // (a key track of 0xFFFFFFFF keys in a file of a few hundred bytes).
 constexpr char kClaimsTooMuch[] = "damaged 3DS file: it claims more data than it holds";
 
-// Converts the bytes of a 3DS file. False with `error` = "<name>: <reason>" when the bytes are
+// Converts the bytes of a 3DS file, every coordinate multiplied by `scale` before it is rounded
+// (1: the file's own units, exactly). False with `error` = "<name>: <reason>" when the bytes are
 // empty, do not start with the main chunk, cannot be read by assimp (its reason, or kClaimsTooMuch
 // when it ran out of memory), hold no mesh with faces, or hold a coordinate outside 16 bits.
 bool Convert3dsBytes(const std::vector<uint8_t>& bytes, const std::string& name, ConvertedMesh& mesh,
-                     std::string& error);
+                     std::string& error, double scale = 1.0);
 
 }  // namespace kyr::conv

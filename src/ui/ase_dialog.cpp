@@ -1,17 +1,21 @@
 #include "ui/ase_dialog.h"
 
 #include <QButtonGroup>
-#include <QFontDatabase>
+#include <QFileInfo>
 #include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QToolButton>
+#include <QListWidget>
+#include <QScrollBar>
 
+#include "import/ase_extent.h"
+#include "ui/change_hub.h"
 #include "ui/controls.h"
+#include "ui/dialog_support.h"
 #include "ui/editor.h"
 #include "ui/file_chooser.h"
-#include "ui/change_hub.h"
 
 namespace kyr::ui {
 namespace {
@@ -33,45 +37,83 @@ TForm16::TForm16(Editor& editor)
   notebook_->addWidget(load);
   notebook_->addWidget(import);
 
-  InstallChooser(load, {QStringLiteral("*.ase"), QRect(8, 8, 150, 22), QRect(8, 34, 150, 180),
-                        QRect(164, 8, 149, 206), QRect(8, 216, 150, 44)});
+  InstallChooser(load, {QStringLiteral("*.ase"), QRect(8, 8, 150, 22), QRect(8, 34, 150, 150),
+                        QRect(164, 8, 149, 176), QRect(8, 216, 150, 42), QRect(8, 190, 236, 22),
+                        QRect(248, 190, 65, 22)});
   BuildControls(load, {
-                          {"BitBtn2", Ctl::BitBtn, "Open", nullptr, 164, 226, 72, 26},
+                          {"BitBtn2", Ctl::BitBtn, "Open", nullptr, 164, 226, 72, 26, kDisabled},
                           {"BitBtn1", Ctl::BitBtn, "Cancel", nullptr, 241, 226, 72, 26},
                       });
   QHash<int, QButtonGroup*> groups;
   BuildControls(import,
                 {
-                    {"Label2", Ctl::Label, "Name", nullptr, 10, 6, 70, 14},
-                    {"Label3", Ctl::Label, "Vertex", nullptr, 96, 6, 60, 14},
-                    {"Label4", Ctl::Label, "Faces", nullptr, 160, 6, 60, 14},
-                    {"ListBox1", Ctl::List, "", nullptr, 8, 22, 240, 170},
-                    {"Label6", Ctl::Label, "object:", nullptr, 8, 198, 44, 14},
-                    {"Label7", Ctl::Label, "0", nullptr, 54, 198, 40, 14},
-                    {"Label1", Ctl::Label, "0", nullptr, 100, 198, 60, 14},
+                    {"Label2", Ctl::Label, "Name", nullptr, 0, 0, 40, 16},
+                    {"Label3", Ctl::Label, "Vertex", nullptr, 40, 0, 60, 16},
+                    {"Label4", Ctl::Label, "Faces", nullptr, 100, 0, 60, 16},
+                    {"ListBox1", Ctl::List, "", nullptr, 8, 22, 240, 152},
+                    {"Label6", Ctl::Label, "object:", nullptr, 8, 178, 44, 16},
+                    {"Label7", Ctl::Label, "0", nullptr, 54, 178, 60, 16},
+                    {"Label1", Ctl::Label, "0", nullptr, 130, 178, 60, 16},
                     {"SpeedButton1", Ctl::SpeedRadio, "x 100", nullptr, 254, 22, 60, 22, kNone, 1},
                     {"SpeedButton2", Ctl::SpeedRadio, "x 10", nullptr, 254, 46, 60, 22, kNone, 1},
                     {"SpeedButton3", Ctl::SpeedRadio, "x 1", nullptr, 254, 70, 60, 22, kDown, 1},
                     {"SpeedButton4", Ctl::SpeedRadio, "x 0.1", nullptr, 254, 94, 60, 22, kNone, 1},
                     {"SpeedButton5", Ctl::SpeedRadio, "x 0.01", nullptr, 254, 118, 60, 22, kNone, 1},
-                    {"Label_ImportError", Ctl::ErrorLabel, "", nullptr, 8, 214, 160, 44},
-                    {"Button1", Ctl::BitBtn, "Cancel", nullptr, 170, 226, 70, 26},
-                    {"BitBtn3", Ctl::BitBtn, "Import", nullptr, 244, 226, 70, 26, kDisabled},
+                    // How large the picked objects come out at the chosen scale.
+                    {"Label_Size", Ctl::Label, "", nullptr, 8, 196, 305, 28},
+                    {"Button1", Ctl::BitBtn, "Cancel", nullptr, 170, 228, 70, 26},
+                    {"BitBtn3", Ctl::BitBtn, "Import", nullptr, 244, 228, 70, 26, kDisabled},
                 },
                 &groups);
+  MakeReasonLabel(import, "Label_ImportError", QRect(8, 226, 156, 32));
+  Control<QLabel>("Label_Size")->setWordWrap(true);
+  Control<QLabel>("Label_Size")->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  // "object:" as wide as its text, its count right after it.
+  auto* caption = Control<QLabel>("Label6");
+  const int caption_w = TextWidth(caption, caption->text());
+  caption->setGeometry(8, 178, caption_w, 16);
+  Control<QLabel>("Label7")->setGeometry(8 + caption_w, 178, 120 - caption_w, 16);
+
+  // The mesh objects in aligned columns of a fixed-pitch font, under headings that scroll with
+  // them; the headings sit in a strip as wide as the list's inside, which clips them.
   auto* list = Control<QListWidget>("ListBox1");
   QFont courier(QStringLiteral("Courier"));
   courier.setStyleHint(QFont::TypeWriter);
   courier.setFixedPitch(true);
   list->setFont(courier);
+  list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  auto* strip = new QWidget(import);
+  strip->setObjectName(QStringLiteral("Headings"));
+  strip->setGeometry(8 + list->frameWidth(), 4, 240 - 2 * list->frameWidth(), 16);
+  for (const char* heading : {"Label2", "Label3", "Label4"}) {
+    auto* label = Control<QLabel>(heading);
+    label->setParent(strip);
+    label->setFont(courier);
+    label->show();
+  }
+  PlaceHeadings();
+  connect(list->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { PlaceHeadings(); });
 
+  Control<QPushButton>("BitBtn2")->setDefault(true);
+  Control<QPushButton>("BitBtn3")->setDefault(true);
+  connect(chooser(), &FileChooser::fileSelectionChanged, this, [this](const QString& path) {
+    // "Open" scans the picked file: without one there is nothing to open.
+    Control<QWidget>("BitBtn2")->setEnabled(!path.isEmpty());
+  });
   connect(Control<QPushButton>("BitBtn2"), &QPushButton::clicked, this, &TForm16::BitBtn2Click);
   connect(Control<QPushButton>("BitBtn1"), &QPushButton::clicked, this, &TForm16::CancelClick);
   connect(Control<QPushButton>("Button1"), &QPushButton::clicked, this, &TForm16::CancelClick);
   connect(Control<QPushButton>("BitBtn3"), &QPushButton::clicked, this, &TForm16::BitBtn3Click);
-  connect(list, &QListWidget::itemClicked, this, [this](QListWidgetItem*) { ListBox1Click(); });
+  // However lines are picked (mouse, arrows, Shift or Ctrl with either).
+  connect(list, &QListWidget::itemSelectionChanged, this, &TForm16::ListBox1Click);
   for (int i = 0; i < 5; ++i)
-    connect(Control<QToolButton>(kScaleButtons[i]), &QToolButton::clicked, this, [this, i] { scale_ = kAseScales[i]; });
+    connect(Control<QToolButton>(kScaleButtons[i]), &QToolButton::clicked, this, [this, i] {
+      scale_ = kAseScales[i];
+      ShowExtent();
+    });
+  InstallKeys(
+      [this] { return Control<QPushButton>(notebook_->currentIndex() == 0 ? "BitBtn2" : "BitBtn3"); },
+      [this] { return Control<QPushButton>(notebook_->currentIndex() == 0 ? "BitBtn1" : "Button1"); });
   CentreOnScreen();
 }
 
@@ -80,7 +122,9 @@ void TForm16::Open() {
   ShowModalDialog();
 }
 
-void TForm16::ShowImportError(const QString& text) { ShowErrorText(Control<QLabel>("Label_ImportError"), text); }
+void TForm16::ShowImportError(const QString& text) {
+  ShowReason(Control<QLabel>("Label_ImportError"), text, {QFileInfo(QString::fromStdString(scan_.path)).absolutePath()});
+}
 
 void TForm16::BitBtn2Click() {
   const QString path = chooser()->selectedFilePath();
@@ -89,34 +133,88 @@ void TForm16::BitBtn2Click() {
     return;
   }
   std::string error;
-  if (!ScanAseFile(path.toStdString(), scan_, error)) {
+  AseScan scan;
+  if (!ScanAseFile(path.toStdString(), scan, error)) {
     ShowError(QString::fromStdString(error));
     return;
   }
+  if (scan.entries.empty()) {
+    ShowError(path + QStringLiteral(": no mesh object (*GEOMOBJECT with its vertex and face counts) was found in the file"));
+    return;
+  }
+  scan_ = std::move(scan);
+  bounds_.clear();
   ShowError(QString());
   ShowImportError(QString());
-  auto* list = Control<QListWidget>("ListBox1");
-  list->clear();
-  for (const std::string& line : scan_.list_lines) list->addItem(QString::fromStdString(line));
+  FillList();
   Control<QLabel>("Label7")->setText(QString::number(scan_.entries.size()));
   Control<QLabel>("Label1")->setText(QString::number(scan_.FirstLineLabel()));
   scale_ = 1.0;
   Control<QToolButton>("SpeedButton3")->setChecked(true);
+  ShowExtent();
   notebook_->setCurrentIndex(1);
+  Control<QListWidget>("ListBox1")->setFocus();
+}
+
+void TForm16::FillList() {
+  // Each column as wide as its widest entry or heading; counts right-aligned.
+  columns_ = {4, 6, 5};
+  for (const AseEntry& e : scan_.entries) {
+    columns_[0] = std::max(columns_[0], int(QString::fromStdString(e.name).size()));
+    columns_[1] = std::max(columns_[1], int(QString::number(e.vertex_count).size()));
+    columns_[2] = std::max(columns_[2], int(QString::number(e.face_count).size()));
+  }
+  auto* list = Control<QListWidget>("ListBox1");
+  const QSignalBlocker quiet(list);
+  list->clear();
+  for (const AseEntry& e : scan_.entries)
+    list->addItem(QString::fromStdString(e.name).leftJustified(columns_[0]) + QStringLiteral("  ") +
+                  QString::number(e.vertex_count).rightJustified(columns_[1]) + QStringLiteral("  ") +
+                  QString::number(e.face_count).rightJustified(columns_[2]));
+  PlaceHeadings();
+}
+
+void TForm16::PlaceHeadings() {
+  auto* list = Control<QListWidget>("ListBox1");
+  const int pitch = QFontMetrics(list->font()).horizontalAdvance(QLatin1Char('0'));
+  // Where a line's text starts inside the list, as the item view draws it.
+  const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+  const int left = margin - list->horizontalScrollBar()->value();
+  const int starts[3] = {0, columns_[0] + 2, columns_[0] + 2 + columns_[1] + 2};
+  const char* headings[3] = {"Label2", "Label3", "Label4"};
+  for (int c = 0; c < 3; ++c) {
+    auto* label = Control<QLabel>(headings[c]);
+    label->setGeometry(left + starts[c] * pitch, 0, columns_[c] * pitch + 1, 16);
+    label->setAlignment((c == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
+  }
+}
+
+std::vector<int> TForm16::PickedLines() const {
+  auto* list = Control<QListWidget>("ListBox1");
+  std::vector<int> picked;
+  for (int row = 0; row < list->count(); ++row)
+    if (list->item(row)->isSelected()) picked.push_back(row);
+  return picked;
 }
 
 void TForm16::ListBox1Click() {
-  Control<QLabel>("Label7")->setText(QString::number(Control<QListWidget>("ListBox1")->selectedItems().size()));
+  Control<QLabel>("Label7")->setText(QString::number(PickedLines().size()));
   Control<QWidget>("BitBtn3")->setEnabled(true);
+  ShowExtent();
+}
+
+void TForm16::ShowExtent() {
+  std::vector<AseBounds> picked;
+  for (int line : PickedLines()) {
+    auto at = bounds_.find(line);
+    if (at == bounds_.end()) at = bounds_.emplace(line, AseEntryBounds(scan_, static_cast<size_t>(line))).first;
+    picked.push_back(at->second);
+  }
+  Control<QLabel>("Label_Size")->setText(QString::fromStdString(ExtentText(ScaledExtent(picked, scale_), scale_)));
 }
 
 void TForm16::BitBtn3Click() {
-  auto* list = Control<QListWidget>("ListBox1");
-  std::vector<int> picked;
-  for (int row = 0; row < list->count(); ++row) {
-    if (!list->item(row)->isSelected()) continue;
-    picked.push_back(row);
-  }
+  const std::vector<int> picked = PickedLines();
   object_lib& objects = editor().objects();
   const int o = objects.current_object;
   const int f = objects.current_frame[o];
@@ -132,7 +230,15 @@ void TForm16::BitBtn3Click() {
   }
   ShowImportError(QString());
   editor().SetFiveWindowsEnabled(true);
-  list->clear();
+  {
+    auto* list = Control<QListWidget>("ListBox1");
+    const QSignalBlocker quiet(list);
+    list->clear();
+  }
+  columns_ = {4, 6, 5};
+  PlaceHeadings();
+  bounds_.clear();
+  Control<QLabel>("Label_Size")->clear();
   Control<QLabel>("Label1")->setText(QString::number(report.vertex_count));
   hide();
   editor().hub()->Edited(true);

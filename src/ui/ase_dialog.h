@@ -1,9 +1,13 @@
 #pragma once
 // The ASE dialog (TForm16, "Load .ASE file"): page "load" picks and scans a file; page "import"
-// lists its mesh objects, takes the picked ones and a scale, and imports them into the current
-// frame of the current object.
+// lists its mesh objects in aligned columns under the headings "Name", "Vertex" and "Faces"
+// (fixed-pitch, as wide as their widest entry), takes the picked ones and a scale,
+// shows how large they come out at that scale, and imports them into the current frame of the
+// current object. Enter presses "Open" or "Import", Esc "Cancel".
 
 #include <QString>
+#include <array>
+#include <map>
 
 #include "import/ase_import.h"
 #include "ui/file_dialog.h"
@@ -30,10 +34,18 @@ class TForm16 : public FileDialog {
 
  private:
   void ShowImportError(const QString& text);
+  std::vector<int> PickedLines() const;
+  // The list's lines in columns, and the headings over the columns.
+  void FillList();
+  void PlaceHeadings();
+  // "size at x1: …" for the picked lines at the chosen scale.
+  void ShowExtent();
 
   QStackedWidget* notebook_;
   AseScan scan_;
   double scale_ = 1.0;
+  std::map<int, AseBounds> bounds_;  // per list line, read when first picked
+  std::array<int, 3> columns_{4, 6, 5};  // characters of the name, vertex and face columns
 };
 
 }  // namespace kyr::ui

@@ -5,42 +5,66 @@
 #include <QPixmap>
 #include <QPushButton>
 
+#include "texture/bmp_reader.h"
 #include "texture/texture_slots.h"
+#include "ui/change_hub.h"
 #include "ui/controls.h"
+#include "ui/dialog_support.h"
 #include "ui/editor.h"
 #include "ui/file_chooser.h"
-#include "ui/change_hub.h"
 
 namespace kyr::ui {
 
 TForm5::TForm5(Editor& editor)
     : FileDialog(editor, "TForm5", QStringLiteral("Load BMP file"), QSize(430, 250)) {
-  InstallChooser(this, {QStringLiteral("*.bmp"), QRect(8, 8, 140, 22), QRect(8, 34, 140, 130),
-                        QRect(152, 8, 130, 156), QRect(8, 170, 412, 36)});
+  InstallChooser(this, {QStringLiteral("*.bmp"), QRect(8, 8, 140, 22), QRect(8, 34, 140, 106),
+                        QRect(152, 8, 130, 132), QRect(8, 176, 412, 32), QRect(8, 146, 206, 22),
+                        QRect(218, 146, 64, 22)});
   BuildControls(this, {
                           {"Image1", Ctl::Label, "", nullptr, 292, 8, 128, 128},
-                          {"Label1", Ctl::Label, "", nullptr, 292, 142, 128, 16},
-                          {"Label_X", Ctl::Label, "X:", nullptr, 292, 162, 20, 16},
-                          {"Label2", Ctl::Label, "0", nullptr, 312, 162, 40, 16},
-                          {"Label_Y", Ctl::Label, "Y:", nullptr, 356, 162, 20, 16},
-                          {"Label3", Ctl::Label, "0", nullptr, 376, 162, 40, 16},
+                          {"Label1", Ctl::Label, "", nullptr, 292, 140, 128, 16},
+                          {"Label_X", Ctl::Label, "X:", nullptr, 292, 158, 20, 16},
+                          {"Label2", Ctl::Label, "0", nullptr, 312, 158, 40, 16},
+                          {"Label_Y", Ctl::Label, "Y:", nullptr, 356, 158, 20, 16},
+                          {"Label3", Ctl::Label, "0", nullptr, 376, 158, 40, 16},
                           {"BitBtn1", Ctl::BitBtn, "OK", nullptr, 152, 214, 80, 26, kDisabled},
                           {"BitBtn2", Ctl::BitBtn, "Cancel", nullptr, 246, 214, 80, 26},
                           {"BitBtn3", Ctl::BitBtn, "None", nullptr, 340, 214, 80, 26},
                       });
+  // "X: 256" and "Y: 256" side by side in the preview's width, each caption as wide as its text.
+  auto* x_caption = Control<QLabel>("Label_X");
+  auto* y_caption = Control<QLabel>("Label_Y");
+  const int caption_w = std::max(TextWidth(x_caption, x_caption->text()), TextWidth(y_caption, y_caption->text()));
+  const int value_w = 64 - caption_w;
+  x_caption->setGeometry(292, 158, caption_w, 16);
+  Control<QLabel>("Label2")->setGeometry(292 + caption_w, 158, value_w, 16);
+  y_caption->setGeometry(356, 158, caption_w, 16);
+  Control<QLabel>("Label3")->setGeometry(356 + caption_w, 158, value_w, 16);
+
   auto* preview = Control<QLabel>("Image1");
   preview->setFrameShape(QFrame::Box);
   preview->setAlignment(Qt::AlignCenter);
+  Control<QPushButton>("BitBtn1")->setDefault(true);
   connect(chooser(), &FileChooser::fileClicked, this, &TForm5::FileListBox1Click);
+  connect(chooser(), &FileChooser::fileSelectionChanged, this, &TForm5::PickGone);
   connect(Control<QPushButton>("BitBtn1"), &QPushButton::clicked, this, &TForm5::BitBtn1Click);
   connect(Control<QPushButton>("BitBtn2"), &QPushButton::clicked, this, &TForm5::BitBtn2Click);
   connect(Control<QPushButton>("BitBtn3"), &QPushButton::clicked, this, &TForm5::BitBtn3Click);
+  InstallKeys([this] { return Control<QPushButton>("BitBtn1"); }, [this] { return Control<QPushButton>("BitBtn2"); });
   CentreOnScreen();
 }
 
 void TForm5::Open(int purpose) {
   editor().maps().bitmap_dialog_purpose = purpose;
   ShowModalDialog();
+}
+
+void TForm5::PickGone(const QString& path) {
+  if (!path.isEmpty()) return;
+  // The picked file is gone (or no file is picked): nothing for "OK" to load.
+  picked_path_.clear();
+  Control<QWidget>("BitBtn1")->setEnabled(false);
+  Control<QLabel>("Image1")->setPixmap(QPixmap());
 }
 
 void TForm5::FileListBox1Click(const QString& path) {
@@ -53,7 +77,9 @@ void TForm5::FileListBox1Click(const QString& path) {
   if (v.described) {
     Control<QLabel>("Label2")->setText(QString::number(v.width));
     Control<QLabel>("Label3")->setText(QString::number(v.height));
-    Control<QLabel>("Label1")->setText(QString::fromStdString(v.depth_text));
+    // The depth a mask needs is no fault in mask mode.
+    const bool mask_depth = editor().maps().bitmap_dialog_purpose == kPurposeMask && v.depth_text == BmpDepthText(8);
+    Control<QLabel>("Label1")->setText(mask_depth ? QStringLiteral("8 bits") : QString::fromStdString(v.depth_text));
   }
   Control<QWidget>("BitBtn1")->setEnabled(v.ok_enabled);
   // Why "OK" is off.

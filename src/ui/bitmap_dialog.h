@@ -2,6 +2,8 @@
 // The bitmap dialog (TForm5, "Load BMP file"): picks a BMP file for the image (purpose 1) or the
 // transparency mask (purpose 2) of the current texture slot, with a preview, the picture's size
 // and depth, and "OK" enabled only for a file the slot can take. "None" empties the slot's image.
+// The preview, the labels and "OK" follow the picked file however it was picked; Enter presses
+// "OK", Esc "Cancel".
 
 #include <QString>
 
@@ -23,6 +25,8 @@ class TForm5 : public FileDialog {
   void BitBtn3Click();  // "None"
 
  private:
+  void PickGone(const QString& path);
+
   QString picked_path_;
 };
 

@@ -1,6 +1,7 @@
 #include "ui/info_window.h"
 
 #include <QLabel>
+#include <algorithm>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -10,10 +11,17 @@
 #include "project/project_info.h"
 #include "ui/change_hub.h"
 #include "ui/controls.h"
+#include "ui/dialog_support.h"
 #include "ui/editor.h"
 #include "ui/icons.h"
 
 namespace kyr::ui {
+namespace {
+
+constexpr const char* kCaptions[] = {"Label_Name", "Label15", "Label17", "Label20",
+                                     "Label24",    "Label26", "Label28", "Label30"};
+
+}  // namespace
 
 TForm19::TForm19(Editor& editor)
     : KyrForm(editor, "TForm19", QStringLiteral("KYR information"), QSize(433, 357), FormFrame::Dialog) {
@@ -44,6 +52,16 @@ TForm19::TForm19(Editor& editor)
                              {"Label30", Ctl::Label, "File size :", nullptr, 16, 222, 140, 20},
                              {"Label27", Ctl::Label, "0", nullptr, 160, 222, 200, 20},
                          });
+  // The captions' column as wide as the widest caption in the font the window really has.
+  int caption_w = 0;
+  for (const char* c : kCaptions) caption_w = std::max(caption_w, TextWidth(this, project->findChild<QLabel*>(c)->text()));
+  for (QWidget* w : project->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    const QRect r = w->geometry();
+    if (r.x() == 16)
+      w->setGeometry(16, r.y(), caption_w, r.height());
+    else
+      w->setGeometry(16 + caption_w + 8, r.y(), r.width(), r.height());
+  }
   auto* name = project->findChild<QLineEdit*>(QStringLiteral("Edit3"));
   LimitTyping(name, kProjectNameFieldChars);
   connect(name, &QLineEdit::textChanged, this, &TForm19::Edit3Change);
@@ -61,7 +79,11 @@ TForm19::TForm19(Editor& editor)
   version->setGeometry(80, 205, 300, 20);
 
   BuildControls(this, {{"BitBtn1", Ctl::BitBtn, "OK", nullptr, 8, 322, 417, 28}});
+  Control<QPushButton>("BitBtn1")->setDefault(true);
   connect(Control<QPushButton>("BitBtn1"), &QPushButton::clicked, this, &TForm19::BitBtn1Click);
+  // The window has only "OK": Enter and Esc both close it.
+  InstallDialogKeys(this, [this] { return Control<QPushButton>("BitBtn1"); },
+                    [this] { return Control<QPushButton>("BitBtn1"); });
   CentreOnScreen();
 }
 
@@ -83,8 +105,9 @@ void TForm19::tableEnter() {
   set("Label23", f.object_size);
   set("Label25", f.object_description);
   set("Label27", f.file_size);
-  // Showing the name is not renaming: a name longer than the edit takes stays whole.
-  ShowTextQuietly(Control<QLineEdit>("Edit3"), QString::fromStdString(editor().objects().project_name));
+  // Showing the name is not renaming: the name shows without the padding it was read with (the
+  // Project keeps it as read until the user edits it), and a longer name stays whole.
+  ShowTextQuietly(Control<QLineEdit>("Edit3"), ShownName(editor().objects().project_name));
 }
 
 void TForm19::Edit3Change(const QString& text) {

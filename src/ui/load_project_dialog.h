@@ -1,7 +1,8 @@
 #pragma once
 // The load project dialog (Tl_pro, "Load project"): picks a .kyr file and reads it into the
 // Project. A file that cannot be read is refused with the reason shown in the dialog, and the
-// open project stays as it was.
+// open project stays as it was. "Open" is enabled while a file is picked; Enter presses it, Esc
+// presses "Cancel".
 
 #include "ui/file_dialog.h"
 

@@ -1,38 +1,62 @@
 #include "ui/save_project_dialog.h"
 
 #include <QDir>
-#include <algorithm>
 #include <QEvent>
-#include <QHideEvent>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QHideEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <algorithm>
 
 #include "project/project_file.h"
+#include "project/stored_frames.h"
 #include "ui/change_hub.h"
 #include "ui/controls.h"
+#include "ui/dialog_support.h"
 #include "ui/editor.h"
 #include "ui/file_chooser.h"
 
 namespace kyr::ui {
+namespace {
+
+QString FrameList(const std::vector<int>& frames) {
+  QStringList numbers;
+  for (int f : frames) numbers << QString::number(f);
+  return numbers.join(QStringLiteral(", "));
+}
+
+}  // namespace
 
 Ts_pro::Ts_pro(Editor& editor)
     : FileDialog(editor, "Ts_pro", QStringLiteral("Save project"), QSize(301, 243)) {
   InstallChooser(this, {QStringLiteral("*.kyr"), QRect(8, 8, 140, 22), QRect(8, 34, 140, 110),
-                        QRect(152, 8, 141, 136), QRect(8, 176, 140, 32)});
+                        QRect(152, 8, 141, 136), QRect(8, 176, 140, 36), QRect(), QRect(232, 150, 61, 22)});
   BuildControls(this, {
                           {"Label1", Ctl::Label, "File name :", nullptr, 8, 152, 70, 16},
-                          {"Edit1", Ctl::Edit, "*.kyr", nullptr, 80, 150, 213, 22},
+                          {"Edit1", Ctl::Edit, "*.kyr", nullptr, 80, 150, 148, 22},
                           {"BitBtn2", Ctl::BitBtn, "Save", nullptr, 152, 178, 66, 26, kDisabled},
                           {"BitBtn1", Ctl::BitBtn, "Cancel", nullptr, 227, 178, 66, 26},
                           {"ProgressBar1", Ctl::Progress, "", nullptr, 8, 216, 285, 16},
                       });
-  Control<QLineEdit>("Edit1")->installEventFilter(this);
+  // "File name :" as wide as its text, the edit from there to "Browse...".
+  auto* caption = Control<QLabel>("Label1");
+  const int caption_w = TextWidth(caption, caption->text());
+  caption->setGeometry(8, 152, caption_w, 16);
+  Control<QLineEdit>("Edit1")->setGeometry(8 + caption_w + 2, 150, 228 - (8 + caption_w + 2), 22);
+
+  auto* edit = Control<QLineEdit>("Edit1");
+  edit->installEventFilter(this);
+  // A name typed (a keyboard user never clicks the edit) is as good as a click.
+  connect(edit, &QLineEdit::textEdited, this, [this] { Edit1Click(); });
+  Control<QPushButton>("BitBtn2")->setDefault(true);
   connect(chooser(), &FileChooser::fileClicked, this, &Ts_pro::FileListBox1Click);
   connect(Control<QPushButton>("BitBtn2"), &QPushButton::clicked, this, &Ts_pro::BitBtn2Click);
   connect(Control<QPushButton>("BitBtn1"), &QPushButton::clicked, this, &Ts_pro::BitBtn1Click);
+  InstallKeys([this] { return Control<QPushButton>("BitBtn2"); }, [this] { return Control<QPushButton>("BitBtn1"); });
   CentreOnScreen();
 }
 
@@ -55,15 +79,71 @@ void Ts_pro::Edit1Click() {
   save_file_name_ = Control<QLineEdit>("Edit1")->text();
 }
 
+void Ts_pro::Browse() {
+  const QString chosen = QFileDialog::getSaveFileName(
+      this, windowTitle(), chooser()->directory(), QStringLiteral("*.kyr (*.kyr);;All files (*)"), nullptr,
+      QFileDialog::DontConfirmOverwrite);  // "Save" asks, once
+  if (chosen.isEmpty()) return;
+  const QFileInfo info(chosen);
+  chooser()->setDirectory(info.absolutePath());
+  Control<QLineEdit>("Edit1")->setText(info.fileName());
+  Edit1Click();
+  ShowError(QString());
+}
+
+bool Ts_pro::ConfirmFramesLeftOut() {
+  const object_lib& objects = editor().objects();
+  const std::vector<ObjectFramesNotStored> left_out = FramesNotStoredByProject(objects);
+  if (left_out.empty()) return true;
+  QStringList lines;
+  constexpr size_t kShown = 8;
+  for (size_t i = 0; i < left_out.size() && i < kShown; ++i) {
+    const ObjectFramesNotStored& e = left_out[i];
+    QString line = QStringLiteral("object %1 \"%2\": frame%3 %4")
+                       .arg(e.object)
+                       .arg(ShownName(objects.object_name[e.object]))
+                       .arg(e.frames.size() > 1 ? QStringLiteral("s") : QString())
+                       .arg(FrameList(e.frames));
+    if (e.stored != 0) line += QStringLiteral(" (frame %1 is saved in frame 0's place)").arg(e.stored);
+    lines << line;
+  }
+  if (left_out.size() > kShown) lines << QStringLiteral("and %1 more objects").arg(left_out.size() - kShown);
+  const auto answer = QMessageBox::question(
+      this, windowTitle(),
+      QStringLiteral("A project file holds one frame of each object. These frames cannot be saved and will "
+                     "not be in the file:\n\n%1\n\nSave anyway?")
+          .arg(lines.join(QLatin1Char('\n'))),
+      QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+  return answer == QMessageBox::Yes;
+}
+
 void Ts_pro::BitBtn2Click() {
   save_file_name_ = Control<QLineEdit>("Edit1")->text();
-  const QString name = save_file_name_.trimmed();
+  QString name = save_file_name_.trimmed();
   if (name.isEmpty() || name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?'))) {
     ShowError(QStringLiteral("Type a file name (without * or ?)."));
     return;
   }
-  const QString path = QFileInfo(name).isAbsolute() ? name : QDir(chooser()->directory()).filePath(name);
+  if (name == QLatin1String("~") || name.startsWith(QLatin1String("~/"))) name = QDir::homePath() + name.mid(1);
+  QString path = QDir::cleanPath(QFileInfo(name).isAbsolute() ? name : QDir(chooser()->directory()).filePath(name));
+  if (QFileInfo(path).isDir()) {
+    // A folder typed as the name: open it, as the folder list would.
+    chooser()->setDirectory(path);
+    Control<QLineEdit>("Edit1")->clear();
+    ShowError(QString());
+    return;
+  }
+  if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".kyr");
+  const QFileInfo target(path);
+  if (!ConfirmFramesLeftOut()) return;
+  if (target.isFile()) {
+    const auto answer = QMessageBox::question(
+        this, windowTitle(), QStringLiteral("%1 exists already. Replace it?").arg(target.fileName()),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    if (answer != QMessageBox::Yes) return;
+  }
   auto* bar = Control<QProgressBar>("ProgressBar1");
+  bar->setValue(0);
   std::string error;
   const bool ok = WriteProjectFile(path.toStdString(), editor().maps(), editor().objects(), error,
                                    [bar](int position, int maximum) {
@@ -72,11 +152,13 @@ void Ts_pro::BitBtn2Click() {
                                      bar->setValue(maximum == 0 ? 1 : position);
                                    });
   if (!ok) {
+    bar->setValue(0);  // nothing was saved
     ShowError(QString::fromStdString(error));
     return;
   }
   ShowError(QString());
-  chooser()->refresh();
+  ShareFolder(target.absolutePath());
+  chooser()->setDirectory(target.absolutePath());  // the saved file shows in the list
   editor().hub()->MarkClean();
   saved_ = true;
   CloseDialog();

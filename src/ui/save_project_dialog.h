@@ -1,7 +1,12 @@
 #pragma once
 // The save project dialog (Ts_pro, "Save project"): a file name, typed or picked, and the
 // project written to it with a progress bar. A name without a folder goes into the folder chosen
-// in the dialog. A name with wildcard characters ("*.kyr", the edit's first text) is no name.
+// in the dialog; a name without an extension gets ".kyr"; a name that is a folder opens it. A
+// name with wildcard characters ("*.kyr", the edit's first text) is no name.
+//
+// Before writing, the dialog asks when the file cannot hold everything (an object with more than
+// one defined frame: the file holds one frame per object) and when the file exists already. A
+// failed save leaves the progress bar at 0. Enter presses "Save", Esc "Cancel".
 
 #include "ui/file_dialog.h"
 
@@ -25,8 +30,13 @@ class Ts_pro : public FileDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
   // Tells the change route whether this opening wrote the project.
   void hideEvent(QHideEvent* event) override;
+  // "Browse...": the desktop's dialog chooses the name to save under.
+  void Browse() override;
 
  private:
+  // True when the user agrees to save although frames will be left out (or none will).
+  bool ConfirmFramesLeftOut();
+
   QString save_file_name_;
   bool saved_ = false;
 };

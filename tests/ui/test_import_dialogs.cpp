@@ -5,10 +5,14 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QProcess>
 #include <QProgressBar>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QFontInfo>
+#include <tuple>
 #include <QToolButton>
 #include <QtTest>
 
@@ -54,6 +58,46 @@ void Scan(Editor& ed, const QString& folder, const QString& file) {
   Click(ed.aseDialog, "BitBtn2");
 }
 
+// Gives `w` the keyboard focus with its window active, as a user who clicked or tabbed there,
+// and returns the focused widget that keys then go to.
+QWidget* Focus(QWidget* w) {
+  QWidget* window = w->window();
+  window->show();
+  window->activateWindow();
+  if (!QTest::qWaitForWindowActive(window)) qWarning("%s is not active", qPrintable(window->objectName()));
+  w->setFocus(Qt::TabFocusReason);
+  return QApplication::focusWidget();
+}
+
+// A file of `bytes` in `dir`.
+void Write(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
+  QFile f(dir.filePath(name));
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+}
+
+// ASE text listing one object per (name, vertex count, face count), without lists.
+QByteArray AseListing(const QList<std::tuple<QByteArray, int, int>>& objects) {
+  QByteArray text = "*3DSMAX_ASCIIEXPORT\t200\n";
+  for (const auto& [name, v, f] : objects)
+    text += "*GEOMOBJECT {\n\t*NODE_NAME \"" + name + "\"\n\t*MESH {\n\t\t*MESH_NUMVERTEX " +
+            QByteArray::number(v) + "\n\t\t*MESH_NUMFACES " + QByteArray::number(f) + "\n\t}\n}\n";
+  return text;
+}
+
+// A converter that notes its arguments in `args` and fails as conv.exe fails on an empty file.
+QString FailingConverter(const QTemporaryDir& dir) {
+  const QString path = dir.filePath("fake-conv");
+  QFile f(path);
+  if (!f.open(QIODevice::WriteOnly)) return QString();
+  // The input is the argument before the last.
+  f.write("#!/bin/sh\n: > '" + dir.filePath("args").toUtf8() + "'\nfor a in \"$@\"; do echo \"$a\" >> '" +
+          dir.filePath("args").toUtf8() + "'; in=$out; out=$a; done\necho \"conv.exe: $in: empty file\" >&2\nexit 1\n");
+  f.close();
+  f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  return path;
+}
+
 }  // namespace
 
 class ImportDialogsTest : public QObject {
@@ -69,6 +113,14 @@ class ImportDialogsTest : public QObject {
   void threeDsImportThroughTheConverter();
   void threeDsConverterFailure();
   void threeDsAsksBeforeOtherFramesMayBeEmptied();
+  void columnsLineUpUnderTheirHeadings();
+  void keyboardPicksLinesAndPressesButtons();
+  void fileWithoutMeshObjectsSaysSo();
+  void sizeAtTheChosenScale();
+  void pickIsKeptWhileItsFileIsThere();
+  void threeDsScaleReachesTheConverter();
+  void threeDsReasonComesFirstAndWhole();
+  void threeDsScaleBeforeRounding();
 };
 
 void ImportDialogsTest::scanListsTheObjects() {
@@ -78,14 +130,14 @@ void ImportDialogsTest::scanListsTheObjects() {
   QCOMPARE(ed->aseDialog->notebook()->currentIndex(), 1);
   auto* list = Find<QListWidget>(ed->aseDialog, "ListBox1");
   QCOMPARE(list->count(), 2);
-  QCOMPARE(list->item(0)->text(), QStringLiteral("Box01      8       12"));
-  QCOMPARE(list->item(1)->text(), QStringLiteral("Tetra      4       4"));
+  QCOMPARE(list->item(0)->text(), QStringLiteral("Box01       8     12"));
+  QCOMPARE(list->item(1)->text(), QStringLiteral("Tetra       4      4"));
   QVERIFY(list->font().fixedPitch());
   QCOMPARE(Text(ed->aseDialog, "Label7"), QStringLiteral("2"));
   QCOMPARE(Text(ed->aseDialog, "Label1"), QStringLiteral("3"));  // the first object's line
   QVERIFY(Find<QToolButton>(ed->aseDialog, "SpeedButton3")->isChecked());
   QVERIFY(!Find<QWidget>(ed->aseDialog, "BitBtn3")->isEnabled());
-  QVERIFY(ClickListItem(list, "Tetra      4       4"));
+  QVERIFY(ClickListItem(list, "Tetra       4      4"));
   QCOMPARE(Text(ed->aseDialog, "Label7"), QStringLiteral("1"));
   QVERIFY(Find<QWidget>(ed->aseDialog, "BitBtn3")->isEnabled());
 }
@@ -95,7 +147,7 @@ void ImportDialogsTest::importPickedEntriesWithScale() {
   Scan(*ed, kAse, "cube_and_tetra.ase");
   auto* list = Find<QListWidget>(ed->aseDialog, "ListBox1");
   list->selectAll();
-  QVERIFY(ClickListItem(list, "Box01      8       12"));
+  QVERIFY(ClickListItem(list, "Box01       8     12"));
   list->selectAll();
   Click(ed->aseDialog, "SpeedButton2");  // "x 10"
   QCOMPARE(ed->aseDialog->scale(), 10.0);
@@ -123,7 +175,7 @@ void ImportDialogsTest::importWithNothingPicked() {
   auto ed = WithEmptyObject();
   ed->objects().object_name[0] = "kept";
   Scan(*ed, kAse, "cube_max_layout.ase");
-  QVERIFY(ClickListItem(Find<QListWidget>(ed->aseDialog, "ListBox1"), "Box01      8       12"));
+  QVERIFY(ClickListItem(Find<QListWidget>(ed->aseDialog, "ListBox1"), "Box01       8     12"));
   Click(ed->aseDialog, "BitBtn3");
   QCOMPARE(ed->objects().vertex_count[0], 8);
   Click(ed->menuObject, "BitBtn15");
@@ -150,7 +202,7 @@ void ImportDialogsTest::badFilesAreRefused() {
   QVERIFY(Text(ed->aseDialog, "Label_Error").contains("nul.ase"));
   Click(ed->aseDialog, "BitBtn1");
   Scan(*ed, dir.path(), "corner.ase");
-  QVERIFY(ClickListItem(Find<QListWidget>(ed->aseDialog, "ListBox1"), "Box01      8       12"));
+  QVERIFY(ClickListItem(Find<QListWidget>(ed->aseDialog, "ListBox1"), "Box01       8     12"));
   Click(ed->aseDialog, "BitBtn3");
   QVERIFY(ed->aseDialog->isVisible());
   QVERIFY(Text(ed->aseDialog, "Label_ImportError").contains("corner.ase"));
@@ -180,7 +232,7 @@ void ImportDialogsTest::otherFramesAreEmptiedOnlyWhenConfirmed() {
   ed->objects().current_frame[0] = 1;
   Scan(*ed, kAse, "cube_and_tetra.ase");
   auto* list = Find<QListWidget>(ed->aseDialog, "ListBox1");
-  QVERIFY(ClickListItem(list, "Tetra      4       4"));
+  QVERIFY(ClickListItem(list, "Tetra       4      4"));
   // "No": nothing changes and the dialog stays.
   QTimer::singleShot(0, [] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -302,6 +354,264 @@ void ImportDialogsTest::threeDsAsksBeforeOtherFramesMayBeEmptied() {
   QVERIFY(Find<QLabel>(ed->import3dsDialog, "Label_Error")->isHidden());
   QCOMPARE(ed->objects().vertex_block[0][0].size(), size_t(16));
   QVERIFY(ed->import3dsDialog->isVisible());
+}
+
+void ImportDialogsTest::columnsLineUpUnderTheirHeadings() {
+  QTemporaryDir dir;
+  Write(dir, "bip.ase", AseListing({{"Bip01 Wirbels_ule", 65, 126}, {"Box01", 8, 12}, {"B", 1234, 5}}));
+  auto ed = WithEmptyObject();
+  Scan(*ed, dir.path(), "bip.ase");
+  auto* list = Find<QListWidget>(ed->aseDialog, "ListBox1");
+  QCOMPARE(list->count(), 3);
+  // A long name no longer runs into its counts: every column as wide as its widest entry.
+  QCOMPARE(list->item(0)->text(), QStringLiteral("Bip01 Wirbels_ule      65    126"));
+  QCOMPARE(list->item(1)->text(), QStringLiteral("Box01                   8     12"));
+  QCOMPARE(list->item(2)->text(), QStringLiteral("B                    1234      5"));
+  QVERIFY(QFontInfo(list->font()).fixedPitch());
+  // The headings sit over their columns: "Vertex" and "Faces" end where the counts end.
+  const int pitch = QFontMetrics(list->font()).horizontalAdvance(QLatin1Char('0'));
+  auto* name = Find<QLabel>(ed->aseDialog, "Label2");
+  auto* vertex = Find<QLabel>(ed->aseDialog, "Label3");
+  auto* faces = Find<QLabel>(ed->aseDialog, "Label4");
+  QCOMPARE(name->text(), QStringLiteral("Name"));
+  QCOMPARE(vertex->text(), QStringLiteral("Vertex"));
+  QCOMPARE(faces->text(), QStringLiteral("Faces"));
+  QCOMPARE(vertex->x() - name->x(), pitch * (17 + 2));
+  QCOMPARE(vertex->x() + vertex->width() - 1, name->x() + pitch * (17 + 2 + 6));
+  QCOMPARE(faces->x() + faces->width() - 1, name->x() + pitch * (17 + 2 + 6 + 2 + 5));
+  QVERIFY(vertex->alignment() & Qt::AlignRight);
+  // The lines show the counts; kyr-tool's lines stay as the scan makes them.
+  QCOMPARE(ed->aseDialog->scan().list_lines[1], std::string("Box01      8       12"));
+}
+
+void ImportDialogsTest::keyboardPicksLinesAndPressesButtons() {
+  auto ed = WithEmptyObject();
+  Click(ed->menuObject, "BitBtn15");
+  ed->aseDialog->chooser()->setDirectory(kAse);
+  // Type-ahead in the file list picks a file, Enter presses "Open".
+  QWidget* files = Focus(ed->aseDialog->chooser()->files());
+  QCOMPARE(files, ed->aseDialog->chooser()->files());
+  QTest::keyClicks(files, "cube_a");
+  QCOMPARE(ed->aseDialog->chooser()->selectedFileName(), QStringLiteral("cube_and_tetra.ase"));
+  QVERIFY(Find<QWidget>(ed->aseDialog, "BitBtn2")->isEnabled());
+  QTest::keyClick(files, Qt::Key_Return);
+  QCOMPARE(ed->aseDialog->notebook()->currentIndex(), 1);
+  // Arrows pick lines: the count, "Import" and the size follow.
+  auto* list = Find<QListWidget>(ed->aseDialog, "ListBox1");
+  QWidget* lines = Focus(list);
+  QCOMPARE(lines, static_cast<QWidget*>(list));
+  QVERIFY(!Find<QWidget>(ed->aseDialog, "BitBtn3")->isEnabled());
+  QTest::keyClick(lines, Qt::Key_End);
+  QCOMPARE(Text(ed->aseDialog, "Label7"), QStringLiteral("1"));
+  QVERIFY(Find<QWidget>(ed->aseDialog, "BitBtn3")->isEnabled());
+  QCOMPARE(Text(ed->aseDialog, "Label_Size"), QStringLiteral("size at x1: 30 x 30 x 30"));
+  QTest::keyClick(lines, Qt::Key_Home);
+  QCOMPARE(Text(ed->aseDialog, "Label7"), QStringLiteral("1"));
+  QTest::keyClick(lines, Qt::Key_Down, Qt::ShiftModifier);
+  QCOMPARE(Text(ed->aseDialog, "Label7"), QStringLiteral("2"));
+  QCOMPARE(Text(ed->aseDialog, "Label_Size"), QStringLiteral("size at x1: 40 x 40 x 30"));
+  // Enter presses "Import".
+  QTest::keyClick(lines, Qt::Key_Enter, Qt::KeypadModifier);
+  QVERIFY(!ed->aseDialog->isVisible());
+  QCOMPARE(ed->objects().vertex_count[0], 12);
+  QVERIFY(FiveWindowsAre(*ed, true));
+  // Esc presses "Cancel" on either page.
+  Click(ed->menuObject, "BitBtn15");
+  QTest::keyClick(Focus(ed->aseDialog->chooser()->files()), Qt::Key_Escape);
+  QVERIFY(!ed->aseDialog->isVisible());
+  QVERIFY(FiveWindowsAre(*ed, true));
+  Scan(*ed, kAse, "cube_and_tetra.ase");
+  QTest::keyClick(Focus(list), Qt::Key_Escape);
+  QVERIFY(!ed->aseDialog->isVisible());
+  QVERIFY(FiveWindowsAre(*ed, true));
+  QCOMPARE(ed->objects().vertex_count[0], 12);
+}
+
+void ImportDialogsTest::fileWithoutMeshObjectsSaysSo() {
+  QTemporaryDir dir;
+  Write(dir, "notes.ase", "These are notes, not a model.\n");
+  auto ed = WithEmptyObject();
+  Scan(*ed, dir.path(), "notes.ase");
+  QCOMPARE(ed->aseDialog->notebook()->currentIndex(), 0);  // nothing to list
+  auto* error = Find<QLabel>(ed->aseDialog, "Label_Error");
+  QVERIFY(!error->isHidden());
+  QVERIFY2(error->text().startsWith("no mesh object"), qPrintable(error->text()));
+  QVERIFY(error->text().contains("notes.ase"));
+  QVERIFY(error->toolTip().contains(dir.filePath("notes.ase")));
+}
+
+void ImportDialogsTest::sizeAtTheChosenScale() {
+  auto ed = WithEmptyObject();
+  Scan(*ed, kAse, "cube_and_tetra.ase");
+  QCOMPARE(Text(ed->aseDialog, "Label_Size"), QString());  // nothing picked yet
+  auto* list = Find<QListWidget>(ed->aseDialog, "ListBox1");
+  QVERIFY(ClickListItem(list, "Box01       8     12"));
+  QCOMPARE(Text(ed->aseDialog, "Label_Size"), QStringLiteral("size at x1: 20 x 20 x 20"));
+  Click(ed->aseDialog, "SpeedButton2");
+  QCOMPARE(Text(ed->aseDialog, "Label_Size"), QStringLiteral("size at x10: 200 x 200 x 200"));
+  Click(ed->aseDialog, "SpeedButton5");
+  QCOMPARE(Text(ed->aseDialog, "Label_Size"), QStringLiteral("size at x0.01: 0 x 0 x 0"));
+  Click(ed->aseDialog, "SpeedButton4");
+  QCOMPARE(Text(ed->aseDialog, "Label_Size"), QStringLiteral("size at x0.1: 2 x 2 x 2"));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                    list->visualItemRect(list->item(1)).center());
+  QCOMPARE(Text(ed->aseDialog, "Label_Size"), QStringLiteral("size at x0.1: 4 x 4 x 3"));
+  // The import takes the scale the size was shown for.
+  Click(ed->aseDialog, "BitBtn3");
+  QCOMPARE(int(ed->objects().vertex_block[0][0][1].x), 1);  // 10.0 × 0.1
+}
+
+void ImportDialogsTest::pickIsKeptWhileItsFileIsThere() {
+  QTemporaryDir dir;
+  QFile::copy(kAse + "/cube_and_tetra.ase", dir.filePath("a.ase"));
+  QFile::copy(kAse + "/cube_and_tetra.ase", dir.filePath("b.ase"));
+  auto ed = WithEmptyObject();
+  Click(ed->menuObject, "BitBtn15");
+  QVERIFY(!Find<QWidget>(ed->aseDialog, "BitBtn2")->isEnabled());  // nothing picked yet
+  ed->aseDialog->chooser()->setDirectory(dir.path());
+  QVERIFY(ClickListItem(ed->aseDialog->chooser()->files(), "b.ase"));
+  Click(ed->aseDialog, "BitBtn1");
+  // Opened again: the pick and its highlight are there, and "Open" scans it.
+  Click(ed->menuObject, "BitBtn15");
+  QCOMPARE(ed->aseDialog->chooser()->selectedFileName(), QStringLiteral("b.ase"));
+  QCOMPARE(ed->aseDialog->chooser()->files()->currentItem()->text(), QStringLiteral("b.ase"));
+  Click(ed->aseDialog, "BitBtn2");
+  QCOMPARE(ed->aseDialog->notebook()->currentIndex(), 1);
+  Click(ed->aseDialog, "Button1");
+  // The file went away meanwhile: no pick, and "Open" is off.
+  QFile::remove(dir.filePath("b.ase"));
+  Click(ed->menuObject, "BitBtn15");
+  QVERIFY(ed->aseDialog->chooser()->selectedFilePath().isEmpty());
+  QVERIFY(!Find<QWidget>(ed->aseDialog, "BitBtn2")->isEnabled());
+  Click(ed->aseDialog, "BitBtn1");
+  // The same for the 3DS dialog's "Ok".
+  QFile::copy(QStringLiteral(KYR_FIXTURES "/3ds/triangle.3ds"), dir.filePath("t.3ds"));
+  Click(ed->menuObject, "BitBtn3DS");
+  QVERIFY(!Find<QWidget>(ed->import3dsDialog, "BitBtn1")->isEnabled());
+  ed->import3dsDialog->chooser()->setDirectory(dir.path());
+  QVERIFY(ClickListItem(ed->import3dsDialog->chooser()->files(), "t.3ds"));
+  QVERIFY(Find<QWidget>(ed->import3dsDialog, "BitBtn1")->isEnabled());
+  Click(ed->import3dsDialog, "BitBtn3");
+  Click(ed->menuObject, "BitBtn3DS");
+  QVERIFY(Find<QWidget>(ed->import3dsDialog, "BitBtn1")->isEnabled());
+  Click(ed->import3dsDialog, "BitBtn3");
+  QFile::remove(dir.filePath("t.3ds"));
+  Click(ed->menuObject, "BitBtn3DS");
+  QVERIFY(!Find<QWidget>(ed->import3dsDialog, "BitBtn1")->isEnabled());
+}
+
+void ImportDialogsTest::threeDsScaleReachesTheConverter() {
+  QTemporaryDir dir;
+  Write(dir, "model.3ds", "MM");
+  auto ed = WithEmptyObject();
+  ed->import3dsDialog->setConverter(FailingConverter(dir));
+  Click(ed->menuObject, "BitBtn3DS");
+  const char* buttons[] = {"SpeedButton1", "SpeedButton2", "SpeedButton3", "SpeedButton4", "SpeedButton5"};
+  const char* captions[] = {"x 100", "x 10", "x 1", "x 0.1", "x 0.01"};
+  for (int i = 0; i < 5; ++i) QCOMPARE(Find<QToolButton>(ed->import3dsDialog, buttons[i])->text(), QString(captions[i]));
+  QVERIFY(Find<QToolButton>(ed->import3dsDialog, "SpeedButton3")->isChecked());
+  ed->import3dsDialog->chooser()->setDirectory(dir.path());
+  QVERIFY(ClickListItem(ed->import3dsDialog->chooser()->files(), "model.3ds"));
+  auto args = [&dir] {
+    QFile f(dir.filePath("args"));
+    f.open(QIODevice::ReadOnly);
+    return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+  };
+  // "x 1": the converter is run as before, without a scale.
+  Click(ed->import3dsDialog, "BitBtn1");
+  QCOMPARE(args().mid(0, 2), (QStringList{"-b", dir.filePath("model.3ds")}));
+  Click(ed->import3dsDialog, "SpeedButton4");
+  QCOMPARE(ed->import3dsDialog->scale(), 0.1);
+  Click(ed->import3dsDialog, "BitBtn1");
+  QCOMPARE(args().mid(0, 4), (QStringList{"-b", "-s", "0.1", dir.filePath("model.3ds")}));
+  Click(ed->import3dsDialog, "SpeedButton1");
+  Click(ed->import3dsDialog, "BitBtn1");
+  QCOMPARE(args().mid(0, 3), (QStringList{"-b", "-s", "100"}));
+}
+
+void ImportDialogsTest::threeDsReasonComesFirstAndWhole() {
+  QTemporaryDir dir;
+  Write(dir, "broken-model-with-a-long-name.3ds", "");
+  auto ed = WithEmptyObject();
+  const QString converter = FailingConverter(dir);
+  ed->import3dsDialog->setConverter(converter);
+  Click(ed->menuObject, "BitBtn3DS");
+  ed->import3dsDialog->chooser()->setDirectory(dir.path());
+  QVERIFY(ClickListItem(ed->import3dsDialog->chooser()->files(), "broken-model-with-a-long-name.3ds"));
+  Click(ed->import3dsDialog, "BitBtn1");
+  auto* error = Find<QLabel>(ed->import3dsDialog, "Label_Error");
+  QVERIFY(!error->isHidden());
+  // The reason first, then where; the folders cut off; the whole text in the tooltip.
+  QVERIFY2(error->text().startsWith("empty file\n"), qPrintable(error->text()));
+  QVERIFY2(!error->text().contains(dir.path()), qPrintable(error->text()));
+  QVERIFY(error->text().contains("fake-conv"));
+  QVERIFY(error->text().contains("broken-model-with-a-long-name.3ds"));
+  QVERIFY(error->toolTip().contains(converter));
+  QVERIFY(error->toolTip().contains(dir.filePath("broken-model-with-a-long-name.3ds")));
+  QVERIFY(error->wordWrap());
+  // The box scrolls what it cannot show; it overlaps none of the dialog's controls.
+  auto* box = qobject_cast<QScrollArea*>(error->parentWidget()->parentWidget());
+  QVERIFY(box != nullptr);
+  for (const char* other : {"BitBtn1", "BitBtn2", "BitBtn3", "SpeedButton1", "SpeedButton5", "Edit_Name"})
+    QVERIFY2(!box->geometry().intersects(Find<QWidget>(ed->import3dsDialog, other)->geometry()), other);
+}
+
+void ImportDialogsTest::threeDsScaleBeforeRounding() {
+#ifndef KYR_CONV
+  QSKIP("the converter is not built here");
+#else
+  // triangle.3ds: (10, 20, 30), (40, 20, 30), (10, 60, 30.4); the import swaps the last two.
+  QTemporaryDir start;
+  EditorOptions options;
+  options.start_directory = start.path();
+  options.pattern_path = QStringLiteral(KYR_ASSETS "/patern.bmp");
+  Editor ed(options);
+  Click(ed.splash, "Button1");
+  Click(ed.main, "View_Obj");
+  Click(ed.menuObject, "BitBtn7");
+  ed.objects().frame_count[0] = 1;
+  ed.menuObject->ObjectRefresh();
+  ed.import3dsDialog->setConverter(QStringLiteral(KYR_CONV));
+  const struct {
+    const char* button;
+    int x, y, z;  // vertex 2 after the import
+  } cases[] = {{"SpeedButton3", 10, 30, 60}, {"SpeedButton2", 100, 304, 600}, {"SpeedButton4", 1, 3, 6}};
+  for (const auto& c : cases) {
+    Click(ed.menuObject, "BitBtn3DS");
+    ed.import3dsDialog->chooser()->setDirectory(QStringLiteral(KYR_FIXTURES "/3ds"));
+    QVERIFY(ClickListItem(ed.import3dsDialog->chooser()->files(), "triangle.3ds"));
+    Click(ed.import3dsDialog, c.button);
+    Click(ed.import3dsDialog, "BitBtn1");
+    QVERIFY2(!ed.import3dsDialog->isVisible(), qPrintable(Text(ed.import3dsDialog, "Label_Error")));
+    const Vec16 v = ed.objects().vertex_block[0][0][2];
+    QCOMPARE(int(v.x), c.x);
+    QCOMPARE(int(v.y), c.y);
+    QCOMPARE(int(v.z), c.z);
+  }
+  // conv.exe itself: "-s 1" writes what no scale writes; a scale that is not a number above 0 is
+  // a wrong argument.
+  const QString in = QStringLiteral(KYR_FIXTURES "/3ds/triangle.3ds");
+  auto run = [&](const QStringList& args) {
+    QProcess p;
+    p.start(QStringLiteral(KYR_CONV), args);
+    p.waitForFinished();
+    return std::make_pair(p.exitCode(), QString::fromUtf8(p.readAllStandardError()));
+  };
+  QCOMPARE(run({"-b", in, start.filePath("plain")}).first, 0);
+  QCOMPARE(run({"-b", "-s", "1", in, start.filePath("one")}).first, 0);
+  QFile plain(start.filePath("plain")), one(start.filePath("one"));
+  QVERIFY(plain.open(QIODevice::ReadOnly) && one.open(QIODevice::ReadOnly));
+  QCOMPARE(plain.readAll(), one.readAll());
+  for (const char* bad : {"0", "-1", "x", "1.5x", "inf"}) {
+    const auto [status, message] = run({"-b", "-s", bad, in, start.filePath("bad")});
+    QCOMPARE(status, 2);
+    QVERIFY2(message.contains("the scale must be a number above 0"), qPrintable(message));
+  }
+  QVERIFY(!QFile::exists(start.filePath("bad")));
+  const auto [status, message] = run({"-b", "-s", "1000", in, start.filePath("big")});
+  QCOMPARE(status, 1);  // 30.4 × 1000 does not fit 16 bits
+  QVERIFY2(message.contains("outside the 16-bit range"), qPrintable(message));
+#endif
 }
 
 QTEST_MAIN(ImportDialogsTest)

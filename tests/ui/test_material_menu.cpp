@@ -70,6 +70,7 @@ class MaterialMenuTest : public QObject {
   void materialView();
   void slotLimit();
   void corpusAgainstQtDecoder();
+  void keyboardPickIsTheFileLoaded();
 };
 
 void MaterialMenuTest::initialStates() {
@@ -152,7 +153,7 @@ void MaterialMenuTest::depthTable_data() {
   QTest::newRow("32-bit image") << "BitBtn3" << "image-2x2-32bit.bmp" << "Unknown" << false;
   QTest::newRow("257 wide") << "BitBtn3" << "image-257x1-too-wide.bmp" << "24 bits " << false;
   QTest::newRow("257 tall") << "BitBtn3" << "image-1x257-too-tall.bmp" << "24 bits " << false;
-  QTest::newRow("8-bit mask") << "BitBtn4" << "mask-4x3-8bit.bmp" << "8 bits ( invalid )" << true;
+  QTest::newRow("8-bit mask") << "BitBtn4" << "mask-4x3-8bit.bmp" << "8 bits" << true;  // the depth a mask needs
   QTest::newRow("24-bit as mask") << "BitBtn4" << "image-4x3-rows-multiple-of-4.bmp" << "24 bits " << false;
   QTest::newRow("32-bit mask") << "BitBtn4" << "image-2x2-32bit.bmp" << "Unknown" << false;
 }
@@ -335,6 +336,44 @@ void MaterialMenuTest::corpusAgainstQtDecoder() {
   }
   QVERIFY(read > 10);
   QVERIFY(refused > 10);
+}
+
+void MaterialMenuTest::keyboardPickIsTheFileLoaded() {
+  QTemporaryDir dir;
+  MakeImage(dir, "a.bmp", 4, 3);
+  MakeImage(dir, "b.bmp", 8, 8);
+  MakeImage(dir, "c.bmp", 2, 2);
+  auto ed = OpenMaterialMenu();
+  Click(ed->menuMap, "BitBtn5");
+  PickFile(*ed, "BitBtn3", dir.path(), "a.bmp");
+  QCOMPARE(Text(ed->bitmapDialog, "Label2"), QStringLiteral("4"));
+  // The arrow key moves the highlight: the labels, the preview and "OK" follow it.
+  auto* files = ed->bitmapDialog->chooser()->files();
+  ed->bitmapDialog->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(ed->bitmapDialog));
+  files->setFocus();
+  QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(files));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+  QCOMPARE(files->currentItem()->text(), QStringLiteral("b.bmp"));
+  QCOMPARE(Text(ed->bitmapDialog, "Label2"), QStringLiteral("8"));
+  QCOMPARE(Find<QLabel>(ed->bitmapDialog, "Image1")->pixmap().toImage().pixelColor(127, 127), QColor(7, 7, 7));
+  QVERIFY(Enabled(ed->bitmapDialog, "BitBtn1"));
+  // Enter presses "OK": the highlighted file is the one loaded.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QVERIFY(!ed->bitmapDialog->isVisible());
+  QCOMPARE(ed->maps().texture_width[0], 8);
+  // Typing a name's first letters picks that file; Esc presses "Cancel".
+  Click(ed->menuMap, "BitBtn3");
+  QCOMPARE(files->currentItem()->text(), QStringLiteral("b.bmp"));  // the pick stayed
+  ed->bitmapDialog->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(ed->bitmapDialog));
+  files->setFocus();
+  QTest::keyClicks(QApplication::focusWidget(), "c");
+  QCOMPARE(Text(ed->bitmapDialog, "Label2"), QStringLiteral("2"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  QVERIFY(!ed->bitmapDialog->isVisible());
+  QVERIFY(FiveWindowsAre(*ed, true));
+  QCOMPARE(ed->maps().texture_width[0], 8);
 }
 
 QTEST_MAIN(MaterialMenuTest)

@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QTimer>
 #include <QProgressBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -11,6 +13,7 @@
 #include <QtTest>
 
 #include "project/project_file.h"
+#include "ui/change_hub.h"
 #include "ui/editor.h"
 #include "ui/file_chooser.h"
 #include "ui/info_window.h"
@@ -92,6 +95,12 @@ class ProjectDialogsTest : public QObject {
   void informationFigures_data();
   void informationFigures();
   void renamingAtEachKeystroke();
+  void nameShowsWithoutItsPadding();
+  void nameWithoutExtensionGetsKyr();
+  void replacingAFileAsksFirst();
+  void framesTheFileCannotHoldAreNamed();
+  void frameZeroWithoutGeometryIsSavedFromTheDefinedFrame();
+  void pickFollowsTheKeyboardAndStaysWhileItsFileIsThere();
 };
 
 void ProjectDialogsTest::openDisabledUntilAFileIsClicked() {
@@ -194,17 +203,150 @@ void ProjectDialogsTest::failedSaveKeepsTheDialogAndTheOldFile() {
   SaveAs(*ed, dir.path(), "missing-folder/keep.kyr");
   QVERIFY(ed->saveProject->isVisible());
   QVERIFY(Text(ed->saveProject, "Label_Error").contains("missing-folder/keep.kyr"));
-  // A folder in the way of the file: the rename fails and the folder stays.
+  auto* bar = Find<QProgressBar>(ed->saveProject, "ProgressBar1");
+  QCOMPARE(bar->value(), 0);  // nothing was saved
+  // A folder in the way of the file ("taken" gets ".kyr"): the rename fails and the folder stays.
   QDir(dir.path()).mkdir("taken.kyr");
   auto* edit = Find<QLineEdit>(ed->saveProject, "Edit1");
-  edit->setText("taken.kyr");
+  edit->setText("ok.kyr");
+  Click(ed->saveProject, "BitBtn2");
+  QVERIFY(QFile::exists(dir.filePath("ok.kyr")));
+  QCOMPARE(bar->value(), bar->maximum());
+  Click(ed->main, "Save");
+  edit->setText("taken");
   Click(ed->saveProject, "BitBtn2");
   QVERIFY(ed->saveProject->isVisible());
+  QCOMPARE(bar->value(), 0);  // not full from the save before
+  QVERIFY(!Find<QLabel>(ed->saveProject, "Label_Error")->isHidden());
+  QFile::remove(dir.filePath("ok.kyr"));
   QVERIFY(QFileInfo(dir.filePath("taken.kyr")).isDir());
   QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"keep.kyr"});
   QFile f(dir.filePath("keep.kyr"));
   QVERIFY(f.open(QIODevice::ReadOnly));
   QCOMPARE(f.size(), qint64(empty.size()));
+}
+
+namespace {
+
+// Answers the next message box with `button`, noting its text in `*text`.
+void Answer(QMessageBox::StandardButton button, QString* text) {
+  QTimer::singleShot(0, [button, text] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    QVERIFY(box != nullptr);
+    *text = box->text();
+    box->button(button)->click();
+  });
+}
+
+}  // namespace
+
+void ProjectDialogsTest::nameWithoutExtensionGetsKyr() {
+  QTemporaryDir dir;
+  auto ed = StartEditor();
+  FillProject(*ed);
+  SaveAs(*ed, dir.path(), "scene");
+  QVERIFY(!ed->saveProject->isVisible());
+  QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"scene.kyr"});
+  // A name with an extension keeps it; a folder typed as the name opens it.
+  SaveAs(*ed, dir.path(), "scene.v2");
+  QVERIFY(QFile::exists(dir.filePath("scene.v2")));
+  QDir(dir.path()).mkdir("sub");
+  SaveAs(*ed, dir.path(), "sub");
+  QVERIFY(ed->saveProject->isVisible());
+  QCOMPARE(ed->saveProject->chooser()->directory(), dir.filePath("sub"));
+  QVERIFY(QDir(dir.filePath("sub")).entryList(QDir::Files).isEmpty());
+  Click(ed->saveProject, "BitBtn1");
+}
+
+void ProjectDialogsTest::replacingAFileAsksFirst() {
+  QTemporaryDir dir;
+  auto ed = StartEditor();
+  const std::vector<uint8_t> empty = Document(*ed);
+  WriteBytes(dir.filePath("old.kyr"), empty);
+  FillProject(*ed);
+  QString asked;
+  Answer(QMessageBox::No, &asked);
+  SaveAs(*ed, dir.path(), "old");
+  QVERIFY2(asked.contains("old.kyr"), qPrintable(asked));
+  QVERIFY(ed->saveProject->isVisible());
+  QCOMPARE(QFileInfo(dir.filePath("old.kyr")).size(), qint64(empty.size()));
+  QCOMPARE(Find<QProgressBar>(ed->saveProject, "ProgressBar1")->value(), 0);
+  asked.clear();
+  Answer(QMessageBox::Yes, &asked);
+  Click(ed->saveProject, "BitBtn2");
+  QVERIFY(!asked.isEmpty());
+  QVERIFY(!ed->saveProject->isVisible());
+  QCOMPARE(QFileInfo(dir.filePath("old.kyr")).size(), qint64(Document(*ed).size()));
+}
+
+void ProjectDialogsTest::framesTheFileCannotHoldAreNamed() {
+  QTemporaryDir dir;
+  auto ed = StartEditor();
+  PutCube(ed->objects(), 0, 40, 1, "single");
+  PutCube(ed->objects(), 1, 50, 3, "walker");
+  ed->objects().vertex_block[1][2] = ed->objects().vertex_block[1][0];  // frames 0 and 2 defined
+  PutCube(ed->objects(), 2, 60, 3, "runner");
+  ed->objects().vertex_block[2][1] = ed->objects().vertex_block[2][0];
+  ed->objects().vertex_block[2][2] = ed->objects().vertex_block[2][0];
+  ed->objects().vertex_block[2][0].clear();  // frames 1 and 2 defined
+  QString asked;
+  Answer(QMessageBox::No, &asked);
+  SaveAs(*ed, dir.path(), "anim.kyr");
+  QVERIFY2(asked.contains("object 1 \"walker\": frame 2"), qPrintable(asked));
+  QVERIFY2(asked.contains("object 2 \"runner\": frame 2 (frame 1 is saved in frame 0's place)"), qPrintable(asked));
+  QVERIFY(!asked.contains("single"));
+  QVERIFY(asked.contains("Save anyway?"));
+  QVERIFY(ed->saveProject->isVisible());
+  QVERIFY(!QFile::exists(dir.filePath("anim.kyr")));
+  Answer(QMessageBox::Yes, &asked);
+  Click(ed->saveProject, "BitBtn2");
+  QVERIFY(!ed->saveProject->isVisible());
+  QVERIFY(QFile::exists(dir.filePath("anim.kyr")));
+}
+
+void ProjectDialogsTest::frameZeroWithoutGeometryIsSavedFromTheDefinedFrame() {
+  QTemporaryDir dir;
+  auto ed = StartEditor();
+  // The user's road: an object of two frames, the mesh defined into frame 1 only.
+  PutCube(ed->objects(), 0, 40, 2, "late");
+  ed->objects().vertex_block[0][1] = ed->objects().vertex_block[0][0];
+  ed->objects().vertex_block[0][0].clear();
+  ed->objects().current_frame[0] = 1;
+  SaveAs(*ed, dir.path(), "late.kyr");  // one defined frame: nothing to ask
+  QVERIFY(!ed->saveProject->isVisible());
+  auto other = StartEditor();
+  LoadFrom(*other, dir.path(), "late.kyr");
+  const VertexBlock& back = other->objects().vertex_block[0][0];
+  QCOMPARE(back.size(), size_t(16));
+  QCOMPARE(int(back[6].x), 40);  // the cube's corner, not (0, 0, 0)
+  QCOMPARE(int(back[6].z), 40);
+}
+
+void ProjectDialogsTest::pickFollowsTheKeyboardAndStaysWhileItsFileIsThere() {
+  QTemporaryDir dir;
+  auto ed = StartEditor();
+  WriteBytes(dir.filePath("a.kyr"), Document(*ed));
+  WriteBytes(dir.filePath("b.kyr"), Document(*ed));
+  Click(ed->main, "Load");
+  ed->loadProject->chooser()->setDirectory(dir.path());
+  auto* files = ed->loadProject->chooser()->files();
+  QVERIFY(ClickListItem(files, "a.kyr"));
+  files->setFocus();
+  QTest::keyClick(files, Qt::Key_Down);
+  QCOMPARE(ed->loadProject->loadFileName(), dir.filePath("b.kyr"));
+  QTest::keyClicks(files, "a");
+  QCOMPARE(ed->loadProject->loadFileName(), dir.filePath("a.kyr"));
+  Click(ed->loadProject, "BitBtn2");
+  // Opened again, the pick is there; once its file is gone, "Open" is off.
+  Click(ed->main, "Load");
+  QCOMPARE(ed->loadProject->loadFileName(), dir.filePath("a.kyr"));
+  QCOMPARE(files->currentItem()->text(), QStringLiteral("a.kyr"));
+  QVERIFY(Find<QWidget>(ed->loadProject, "BitBtn1")->isEnabled());
+  Click(ed->loadProject, "BitBtn2");
+  QFile::remove(dir.filePath("a.kyr"));
+  Click(ed->main, "Load");
+  QVERIFY(ed->loadProject->loadFileName().isEmpty());
+  QVERIFY(!Find<QWidget>(ed->loadProject, "BitBtn1")->isEnabled());
 }
 
 void ProjectDialogsTest::badFilesAreRefused_data() {
@@ -247,8 +389,10 @@ void ProjectDialogsTest::badFilesAreRefused() {
   LoadFrom(*ed, dir.path(), "bad.kyr");
   QVERIFY(ed->loadProject->isVisible());
   const QString error = Text(ed->loadProject, "Label_Error");
-  QVERIFY2(error.contains(dir.filePath("bad.kyr")), qPrintable(error));
+  QVERIFY2(error.contains("bad.kyr"), qPrintable(error));
+  QVERIFY2(!error.contains(dir.path()), qPrintable(error));  // the folder is shown anyway
   QVERIFY2(error.contains(reason), qPrintable(error));
+  QVERIFY(Find<QLabel>(ed->loadProject, "Label_Error")->toolTip().contains(dir.filePath("bad.kyr")));
   QVERIFY(Document(*ed) == before);
   QCOMPARE(ed->objects().frame_count[0], 2);
   QCOMPARE(ed->objects().current_frame[0], 1);
@@ -327,6 +471,22 @@ void ProjectDialogsTest::renamingAtEachKeystroke() {
   QTest::keyClicks(edit, "ympic games of the future");
   QCOMPARE(edit->text().size(), 20);  // at most 20 characters
   QCOMPARE(ed->objects().project_name, std::string("olympic games of the"));
+}
+
+void ProjectDialogsTest::nameShowsWithoutItsPadding() {
+  auto ed = StartEditor();
+  ed->objects().project_name = std::string("round trip") + std::string(10, ' ');  // as a file gives it
+  Click(ed->main, "Statut");
+  auto* edit = Find<QLineEdit>(ed->infoWindow, "Edit3");
+  QCOMPARE(edit->text(), QStringLiteral("round trip"));
+  QCOMPARE(ed->objects().project_name, std::string("round trip") + std::string(10, ' '));  // kept as read
+  QVERIFY(!ed->hub()->modified());
+  // The padding took no room: the user types up to 20 characters.
+  edit->setFocus();
+  edit->end(false);
+  QTest::keyClicks(edit, "s of the year");
+  QCOMPARE(edit->text(), QStringLiteral("round trips of the y"));
+  QCOMPARE(ed->objects().project_name, std::string("round trips of the y"));
 }
 
 QTEST_MAIN(ProjectDialogsTest)

@@ -1,0 +1,105 @@
+#include "ui/dialog_support.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QScrollArea>
+
+namespace kyr::ui {
+
+QLabel* MakeReasonLabel(QWidget* page, const char* name, QRect place) {
+  auto* box = new QScrollArea(page);
+  box->setObjectName(QString::fromLatin1(name) + QStringLiteral("_Box"));
+  box->setFrameShape(QFrame::NoFrame);
+  box->setWidgetResizable(true);
+  box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  box->setGeometry(place);
+  auto* label = new QLabel(box);
+  label->setObjectName(QString::fromLatin1(name));
+  label->setWordWrap(true);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  label->setStyleSheet(QStringLiteral("color: #b00000;"));
+  box->setWidget(label);
+  box->hide();
+  label->hide();
+  return label;
+}
+
+QString ReasonText(const QString& text, const QStringList& shown_folders) {
+  QString shown = text;
+  for (QString folder : shown_folders) {
+    if (folder.isEmpty()) continue;
+    folder = QDir::cleanPath(folder);
+    if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+    shown.replace(folder, QString());
+  }
+  // Messages read "where: what", the innermost "what" last: it comes first here.
+  const qsizetype cut = shown.lastIndexOf(QStringLiteral(": "));
+  if (cut <= 0) return shown;
+  const QString what = shown.mid(cut + 2).trimmed();
+  if (what.isEmpty()) return shown;
+  return what + QLatin1Char('\n') + shown.left(cut);
+}
+
+void ShowReason(QLabel* label, const QString& text, const QStringList& shown_folders) {
+  QWidget* box = label->parentWidget();
+  while (box && !qobject_cast<QScrollArea*>(box)) box = box->parentWidget();
+  label->setText(text.isEmpty() ? QString() : ReasonText(text, shown_folders));
+  label->setToolTip(text);
+  label->setVisible(!text.isEmpty());
+  if (box) {
+    box->setToolTip(text);
+    box->setVisible(!text.isEmpty());
+    static_cast<QScrollArea*>(box)->ensureVisible(0, 0);
+  }
+}
+
+namespace {
+
+class DialogKeys : public QObject {
+ public:
+  DialogKeys(QWidget* dialog, std::function<QAbstractButton*()> accept, std::function<QAbstractButton*()> cancel)
+      : QObject(dialog), accept_(std::move(accept)), cancel_(std::move(cancel)) {}
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+    QAbstractButton* button = nullptr;
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+      // A focused button takes Enter as a press of itself.
+      auto* focused = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+      if (focused && static_cast<QWidget*>(watched)->isAncestorOf(focused))
+        button = focused;
+      else
+        button = accept_ ? accept_() : nullptr;
+    } else if (key->key() == Qt::Key_Escape) {
+      button = cancel_ ? cancel_() : nullptr;
+    } else {
+      return false;
+    }
+    if (button && button->isEnabled() && button->isVisibleTo(static_cast<QWidget*>(watched))) button->click();
+    return true;
+  }
+
+ private:
+  std::function<QAbstractButton*()> accept_, cancel_;
+};
+
+}  // namespace
+
+void InstallDialogKeys(QWidget* dialog, std::function<QAbstractButton*()> accept,
+                       std::function<QAbstractButton*()> cancel) {
+  dialog->installEventFilter(new DialogKeys(dialog, std::move(accept), std::move(cancel)));
+}
+
+int TextWidth(const QWidget* w, const QString& text) {
+  return w->fontMetrics().horizontalAdvance(text) + 6;
+}
+
+}  // namespace kyr::ui

@@ -1,0 +1,39 @@
+#pragma once
+// What the dialogs share beyond their controls: the box that shows why something was refused,
+// the keys Enter and Esc, and label widths taken from the font the system really has.
+
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QAbstractButton;
+class QLabel;
+class QWidget;
+
+namespace kyr::ui {
+
+// A reason box: the word-wrapped label `name` in a frameless scroll area `name`_Box at `place` on
+// `page`, hidden until it has something to say. A reason longer than the box scrolls.
+QLabel* MakeReasonLabel(QWidget* page, const char* name, QRect place);
+
+// Shows `text` in a reason box (empty: hides it). The label reads the reason first: a message
+// "where: what" shows "what" on its first line and "where" under it; paths in `shown_folders`
+// (folders the dialog shows anyway) are cut to their file names. The whole text, paths and all,
+// is the tooltip.
+void ShowReason(QLabel* label, const QString& text, const QStringList& shown_folders = {});
+
+// The text a reason box shows for `text` (see ShowReason).
+QString ReasonText(const QString& text, const QStringList& shown_folders);
+
+// Enter presses the button `accept` returns and Esc the one `cancel` returns (either may return
+// null), each only when it is enabled and shown. A key already taken by the focused control (a
+// folder opened by Enter in the folder list) goes no further, and Enter on a focused button
+// presses that button. Installed once per dialog.
+void InstallDialogKeys(QWidget* dialog, std::function<QAbstractButton*()> accept,
+                       std::function<QAbstractButton*()> cancel);
+
+// The width `text` takes in `w`'s font, with a little room for the control's frame.
+int TextWidth(const QWidget* w, const QString& text);
+
+}  // namespace kyr::ui
