@@ -67,8 +67,14 @@ void ExpectSameDocument(const Project& a, const Project& b) {
   for (int o = 0; o < x.object_count; ++o) {
     ASSERT_EQ(x.vertex_count[o], y.vertex_count[o]);
     ASSERT_EQ(x.face_count[o], y.face_count[o]);
-    EXPECT_EQ(0, std::memcmp(x.vertex_block[o][0].data(), y.vertex_block[o][0].data(), 12 * x.vertex_count[o]));
-    EXPECT_EQ(0, std::memcmp(x.face_array[o].data(), y.face_array[o].data(), 60 * x.face_count[o]));
+    // An empty block may have no data at all: compare bytes only when there are some.
+    const auto same = [](const void* p, const void* q, size_t n) {
+      return n == 0 || std::memcmp(p, q, n) == 0;
+    };
+    EXPECT_TRUE(same(x.vertex_block[o][0].data(), y.vertex_block[o][0].data(),
+                     12 * static_cast<size_t>(x.vertex_count[o])));
+    EXPECT_TRUE(same(x.face_array[o].data(), y.face_array[o].data(),
+                     60 * static_cast<size_t>(x.face_count[o])));
   }
   const mapping_lib &m = *a.maps, &n = *b.maps;
   ASSERT_EQ(m.texture_count, n.texture_count);
@@ -310,6 +316,69 @@ TEST(ProjectFile, UndefinedFrameZeroIsWrittenFromTheLowestDefinedFrame) {
   p.objects->vertex_block[1][2].clear();
   ASSERT_TRUE(ParseProjectFile(Bytes(p), data, error)) << error;
   for (const Vec16& v : data.objects[1].vertices) EXPECT_EQ(v.x | v.y | v.z, 0);
+}
+
+// Blocks far larger than the writer's and the reader's buffers, every texture kind, an object
+// without faces: the file written and read in pieces is the serialized one, byte for byte.
+TEST(ProjectFile, LargeBlocksAreWrittenAndReadInPieces) {
+  Project p = NewProject();
+  object_lib& o = *p.objects;
+  mapping_lib& m = *p.maps;
+  o.project_name = "large";
+  uint32_t seed = 7;
+  auto next = [&] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  const int sizes[][2] = {{kMaxVertices, kMaxFaces}, {5, 2}, {3, 0}};
+  o.object_count = 3;
+  for (int i = 0; i < 3; ++i) {
+    const int n = sizes[i][0], f = sizes[i][1];
+    o.frame_count[i] = 1;
+    o.vertex_count[i] = n;
+    o.face_count[i] = f;
+    o.object_name[i] = "object " + std::to_string(i);
+    o.vertex_block[i][0] = MakeVertexBlock(n);
+    for (Vec16& v : o.vertex_block[i][0])
+      v = Vec16{int16_t(next()), int16_t(next()), int16_t(next())};
+    o.face_array[i] = MakeFaceArray(f);
+    for (Face& face : o.face_array[i]) {
+      for (int k = 0; k < kFaceWords; ++k) face[k] = static_cast<int16_t>(next());
+      for (int c = 0; c < 3; ++c) face[kCorner0 + c] = static_cast<int16_t>(next() % n);
+    }
+  }
+  const int textures[][3] = {{kTextureMasked, 256, 256}, {kTextureImage, 256, 256},
+                             {kTextureImage, 3, 5}, {kTextureEmpty, 0, 0}};
+  m.texture_count = 4;
+  for (int t = 0; t < 4; ++t) {
+    m.texture_kind[t] = textures[t][0];
+    m.texture_width[t] = textures[t][1];
+    m.texture_height[t] = textures[t][2];
+    const size_t texels = size_t(textures[t][1]) * textures[t][2];
+    m.pixel_data[t].resize(3 * texels);
+    for (uint8_t& b : m.pixel_data[t]) b = static_cast<uint8_t>(next());
+    if (textures[t][0] == kTextureMasked) {
+      m.mask_data[t].resize(texels);
+      for (uint8_t& b : m.mask_data[t]) b = static_cast<uint8_t>(next());
+    }
+  }
+  const std::vector<uint8_t> bytes = Bytes(p);
+  EXPECT_EQ(bytes.size(), 52u + 7 * 32 + 12 * (kMaxVertices + 8) + 60 * (kMaxFaces + 2) +
+                              4 * 65536 + 3 * 65536 + 45);
+
+  TempDir dir;
+  const std::string path = dir / "large.kyr";
+  std::string error;
+  ASSERT_TRUE(WriteProjectFile(path, *p.maps, *p.objects, error)) << error;
+  EXPECT_TRUE(kyr::testing::ReadFile(path) == bytes);
+  Project q = NewProject();
+  ASSERT_TRUE(ReadProjectFile(path, *q.maps, *q.objects, error)) << error;
+  ExpectSameDocument(p, q);
+  EXPECT_TRUE(Bytes(q) == bytes);
+  ProjectFileData data;
+  ASSERT_TRUE(ParseProjectFile(bytes, data, error)) << error;
+  EXPECT_EQ(0, std::memcmp(data.objects[0].faces.data(), p.objects->face_array[0].data(),
+                           60 * kMaxFaces));
 }
 
 TEST(ProjectInfo, Figures) {

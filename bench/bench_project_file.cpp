@@ -1,0 +1,305 @@
+// Project files at the limits: the largest project the format allows (256 objects of 2250 vertices
+// and 4500 faces, 256 masked textures of 256 by 256; 143 157 300 bytes), written and read, each
+// beside a raw copy of a file of the same size in the same run.
+//
+// BM_ProjectFileWrite: WriteProjectFile (temporary file, fsync, rename) against copying the
+// written file, which the page cache holds, to a new file ending with fsync. BM_ProjectFileRead:
+// ReadProjectFile into a fresh project against reading the same file into fresh memory, both
+// from the page cache. Counters: the medians in milliseconds and speed_vs_copy, the copy's time
+// over the operation's (1 = as fast as the copy).
+//
+// BM_ProjectFileMemory: the peak resident memory of one write and one read, each in a child
+// process that resets its peak (/proc/self/clear_refs) just before: write_x_project is the
+// project's size plus what the write needed beyond it, read_x_project what the read needed, both
+// over the project's size (1.10 = the project's own size plus 10 %).
+//
+// The files go to $TMPDIR (or /tmp).
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <malloc.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/project_model.h"
+#include "project/project_file.h"
+
+using namespace kyr;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Since(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+  return v[v.size() / 2];
+}
+
+// A folder for the files, removed with them at exit.
+struct Folder {
+  std::string path;
+  Folder() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/kyr-bench-XXXXXX";
+    path = ::mkdtemp(&tmpl[0]) ? tmpl : std::string();
+  }
+  ~Folder() {
+    if (!path.empty()) std::system(("rm -rf '" + path + "'").c_str());
+  }
+};
+
+Folder& Files() {
+  static Folder folder;
+  return folder;
+}
+
+// The largest project: every object a 45 by 50 grid of vertices with two faces per cell and
+// normals, every texture masked, contents varied so that nothing compresses into a pattern.
+Project BuildLargest() {
+  Project p = NewProject();
+  object_lib& o = *p.objects;
+  mapping_lib& m = *p.maps;
+  o.project_name = "largest";
+  o.object_count = kMaxObjects;
+  uint32_t seed = 1;
+  auto next = [&] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  for (int i = 0; i < kMaxObjects; ++i) {
+    o.frame_count[i] = 1;
+    o.vertex_count[i] = kMaxVertices;
+    o.face_count[i] = kMaxFaces;
+    o.object_name[i] = "object " + std::to_string(i);
+    VertexBlock block = MakeVertexBlock(kMaxVertices);
+    for (Vec16& v : block) v = Vec16{int16_t(next()), int16_t(next()), int16_t(next())};
+    o.vertex_block[i][0] = std::move(block);
+    FaceArray faces = MakeFaceArray(kMaxFaces);
+    for (int f = 0; f < kMaxFaces; ++f) {
+      // 45 columns by 50 rows: cell f / 2, two triangles each; the last 90 faces repeat cells.
+      const int cell = (f / 2) % (44 * 49), r = cell / 44, c = cell % 44;
+      const int a = r * 45 + c, b = a + 1, d = a + 45, e = d + 1;
+      const int corners[2][3] = {{a, b, e}, {a, e, d}};
+      for (int k = 0; k < 3; ++k) faces[f][kCorner0 + k] = static_cast<int16_t>(corners[f % 2][k]);
+      for (int k = kCorner2 + 1; k < kFaceWords; ++k) faces[f][k] = static_cast<int16_t>(next());
+    }
+    o.face_array[i] = std::move(faces);
+  }
+  m.texture_count = kMaxTextures;
+  for (int t = 0; t < kMaxTextures; ++t) {
+    m.texture_kind[t] = kTextureMasked;
+    m.texture_width[t] = m.texture_height[t] = kMaxTextureSize;
+    m.texture_name[t] = "texture " + std::to_string(t);
+    m.pixel_data[t].resize(3 * kMaxTextureSize * kMaxTextureSize);
+    for (uint8_t& b : m.pixel_data[t]) b = static_cast<uint8_t>(next());
+    m.mask_data[t].resize(kMaxTextureSize * kMaxTextureSize);
+    for (uint8_t& b : m.mask_data[t]) b = static_cast<uint8_t>(next());
+  }
+  return p;
+}
+
+Project& Largest() {
+  static Project p = BuildLargest();
+  return p;
+}
+
+// The largest project's file, written once.
+const std::string& LargestFile() {
+  static const std::string path = [] {
+    const std::string file = Files().path + "/largest.kyr";
+    std::string error;
+    if (!WriteProjectFile(file, *Largest().maps, *Largest().objects, error))
+      std::fprintf(stderr, "%s\n", error.c_str());
+    return file;
+  }();
+  return path;
+}
+
+uint64_t FileSize(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
+}
+
+// Copies `from` to a new file `to` as cp does (reads and writes of 1 MiB), ending with fsync.
+bool RawCopy(const std::string& from, const std::string& to) {
+  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  bool ok = in >= 0 && out >= 0;
+  std::vector<uint8_t> buffer(1 << 20);
+  while (ok) {
+    const ssize_t got = ::read(in, buffer.data(), buffer.size());
+    if (got <= 0) {
+      ok = got == 0;
+      break;
+    }
+    for (ssize_t done = 0; ok && done < got;) {
+      const ssize_t put = ::write(out, buffer.data() + done, static_cast<size_t>(got - done));
+      ok = put > 0;
+      done += put;
+    }
+  }
+  ok = ok && ::fsync(out) == 0;
+  if (in >= 0) ::close(in);
+  if (out >= 0) ::close(out);
+  return ok;
+}
+
+// Reads the whole of `path` into fresh memory (not cleared first, as a reader fills it anyway).
+bool RawRead(const std::string& path) {
+  const int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  const uint64_t size = FileSize(path);
+  std::unique_ptr<uint8_t[]> bytes(new uint8_t[size]);
+  uint64_t done = 0;
+  while (done < size) {
+    const ssize_t got = ::read(in, bytes.get() + done, static_cast<size_t>(size - done));
+    if (got <= 0) break;
+    done += static_cast<uint64_t>(got);
+  }
+  ::close(in);
+  benchmark::DoNotOptimize(bytes.get());
+  return done == size;
+}
+
+void BM_ProjectFileWrite(benchmark::State& state) {
+  const std::string& source = LargestFile();
+  const std::string target = Files().path + "/written.kyr";
+  const std::string copy = Files().path + "/copied.kyr";
+  std::vector<double> write, copied;
+  for (auto _ : state) {
+    std::string error;
+    Clock::time_point start = Clock::now();
+    if (!WriteProjectFile(target, *Largest().maps, *Largest().objects, error))
+      state.SkipWithError(error.c_str());
+    write.push_back(Since(start));
+    state.SetIterationTime(write.back());
+    start = Clock::now();
+    if (!RawCopy(source, copy)) state.SkipWithError("the raw copy failed");
+    copied.push_back(Since(start));
+    ::unlink(copy.c_str());
+  }
+  state.counters["MB"] = FileSize(target) / 1e6;
+  state.counters["write_ms"] = Median(write) * 1e3;
+  state.counters["copy_ms"] = Median(copied) * 1e3;
+  state.counters["speed_vs_copy"] = Median(copied) / Median(write);
+}
+BENCHMARK(BM_ProjectFileWrite)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_ProjectFileRead(benchmark::State& state) {
+  const std::string& path = LargestFile();
+  std::vector<double> read, copied;
+  for (auto _ : state) {
+    std::unique_ptr<Project> p(new Project(NewProject()));
+    std::string error;
+    Clock::time_point start = Clock::now();
+    if (!ReadProjectFile(path, *p->maps, *p->objects, error)) state.SkipWithError(error.c_str());
+    read.push_back(Since(start));
+    state.SetIterationTime(read.back());
+    p.reset();
+    start = Clock::now();
+    if (!RawRead(path)) state.SkipWithError("the raw read failed");
+    copied.push_back(Since(start));
+  }
+  state.counters["MB"] = FileSize(path) / 1e6;
+  state.counters["read_ms"] = Median(read) * 1e3;
+  state.counters["copy_ms"] = Median(copied) * 1e3;
+  state.counters["speed_vs_copy"] = Median(copied) / Median(read);
+}
+BENCHMARK(BM_ProjectFileRead)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Resident and peak resident memory of this process, in bytes (/proc/self/status).
+uint64_t StatusBytes(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  const std::string key = std::string(field) + ":";
+  while (std::getline(status, line))
+    if (line.compare(0, key.size(), key) == 0) return std::strtoull(line.c_str() + key.size(), nullptr, 10) * 1024;
+  return 0;
+}
+
+// Runs `operation` in a child process after resetting its peak; returns {resident before, peak}
+// or {0, 0} when it could not be measured.
+template <typename Operation>
+std::pair<uint64_t, uint64_t> PeakOf(Operation operation) {
+  int pipe_fds[2];
+  if (::pipe(pipe_fds) != 0) return {0, 0};
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(pipe_fds[0]);
+    uint64_t result[2] = {0, 0};
+    operation(result);
+    if (::write(pipe_fds[1], result, sizeof result) != sizeof result) ::_exit(1);
+    ::_exit(0);
+  }
+  ::close(pipe_fds[1]);
+  uint64_t result[2] = {0, 0};
+  const bool got = child > 0 && ::read(pipe_fds[0], result, sizeof result) == sizeof result;
+  ::close(pipe_fds[0]);
+  if (child > 0) ::waitpid(child, nullptr, 0);
+  return got ? std::make_pair(result[0], result[1]) : std::make_pair(uint64_t{0}, uint64_t{0});
+}
+
+// The resident size now, after the peak has been reset to it; 0 when the reset is refused.
+uint64_t ResetPeak() {
+  std::ofstream clear("/proc/self/clear_refs");
+  clear << "5";
+  clear.close();
+  if (!clear) return 0;
+  return StatusBytes("VmRSS");
+}
+
+void BM_ProjectFileMemory(benchmark::State& state) {
+  const std::string& path = LargestFile();
+  const std::string target = Files().path + "/memory.kyr";
+  const double project = static_cast<double>(FileSize(path));
+  std::pair<uint64_t, uint64_t> write{0, 0}, read{0, 0};
+  for (auto _ : state) {
+    // The child holds the project (its pages shared with this process and resident) and writes.
+    write = PeakOf([&](uint64_t* result) {
+      result[0] = ResetPeak();
+      std::string error;
+      if (!WriteProjectFile(target, *Largest().maps, *Largest().objects, error)) result[0] = 0;
+      result[1] = StatusBytes("VmHWM");
+    });
+    // The child lets go of the project first, then reads the file into a fresh one.
+    read = PeakOf([&](uint64_t* result) {
+      Project& held = Largest();
+      held = Project{};
+      ::malloc_trim(0);
+      std::unique_ptr<Project> p(new Project(NewProject()));
+      result[0] = ResetPeak();
+      std::string error;
+      if (!ReadProjectFile(path, *p->maps, *p->objects, error)) result[0] = 0;
+      result[1] = StatusBytes("VmHWM");
+    });
+  }
+  if (write.first == 0 || read.first == 0) {
+    state.SkipWithError("peak memory cannot be measured here (/proc/self/clear_refs)");
+    return;
+  }
+  state.counters["project_MB"] = project / 1e6;
+  state.counters["write_peak_MB"] = write.second / 1e6;
+  state.counters["write_extra_MB"] = (double(write.second) - double(write.first)) / 1e6;
+  state.counters["write_x_project"] = 1 + (double(write.second) - double(write.first)) / project;
+  state.counters["read_peak_MB"] = read.second / 1e6;
+  state.counters["read_extra_MB"] = (double(read.second) - double(read.first)) / 1e6;
+  state.counters["read_x_project"] = (double(read.second) - double(read.first)) / project;
+}
+BENCHMARK(BM_ProjectFileMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,179 @@
+#include "io/file_stream.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "io/file_io.h"
+#include "io/message.h"
+
+namespace kyr {
+namespace {
+
+// Pieces of this size or more are written straight from the caller's memory.
+constexpr size_t kBufferBytes = 1 << 16;
+
+}  // namespace
+
+FileReader::~FileReader() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool FileReader::Open(const std::string& path, std::string& error, uint64_t max_bytes) {
+  path_ = path;
+  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) {
+    error = errno == ENOENT ? Say(path, ": file not found")
+                            : Say(path, ": cannot open: ", std::strerror(errno));
+    return false;
+  }
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+    error = Say(path, ": not a regular file");
+    return false;
+  }
+  if (static_cast<uint64_t>(st.st_size) > max_bytes) {
+    error = Say(path, ": file too large (", st.st_size, " bytes)");
+    return false;
+  }
+  size_ = static_cast<uint64_t>(st.st_size);
+  // Read once from start to end: the system may read ahead generously.
+  ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
+  return true;
+}
+
+bool FileReader::Read(void* out, size_t n) {
+  uint8_t* to = static_cast<uint8_t*>(out);
+  while (n > 0) {
+    const ssize_t got = ::read(fd_, to, n);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      error_ = Say(path_, ": cannot read: ", std::strerror(errno));
+      return false;
+    }
+    if (got == 0) {
+      error_ = Say(path_, ": the file became shorter while it was read");
+      return false;
+    }
+    to += got;
+    n -= static_cast<size_t>(got);
+  }
+  return true;
+}
+
+AtomicFileWriter::AtomicFileWriter() = default;
+
+AtomicFileWriter::~AtomicFileWriter() { Discard(); }
+
+void AtomicFileWriter::Discard() {
+  if (fd_ < 0) return;
+  ::unlink(temporary_.c_str());
+  ::close(fd_);
+  fd_ = -1;
+}
+
+bool AtomicFileWriter::Open(const std::string& path, std::string& error) {
+  Discard();
+  path_ = path;
+  used_ = 0;
+  failed_errno_ = 0;
+  RemoveStaleTemporaryFiles(path);
+  // The temporary file is locked from its creation until it has been renamed, so that another
+  // save's clean-up never takes it for stale. A clean-up that locked it first (between mkstemp
+  // and flock) removes it: make another.
+  for (int attempt = 0; attempt < 3 && fd_ < 0; ++attempt) {
+    std::string name = path + kTemporarySuffix + "XXXXXX";
+    const int fd = ::mkstemp(&name[0]);
+    if (fd < 0) {
+      error = Say(path, ": cannot create a file in its folder: ", std::strerror(errno));
+      return false;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      ::close(fd);
+      continue;
+    }
+    fd_ = fd;
+    temporary_ = name;
+  }
+  if (fd_ < 0) {
+    error = Say(path, ": cannot lock a new file in its folder");
+    return false;
+  }
+  buffer_.resize(kBufferBytes);
+  return true;
+}
+
+bool AtomicFileWriter::WriteOut(const uint8_t* data, size_t n) {
+  while (n > 0) {
+    const ssize_t put = ::write(fd_, data, n);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      failed_errno_ = put < 0 ? errno : ENOSPC;
+      return false;
+    }
+    data += put;
+    n -= static_cast<size_t>(put);
+  }
+  return true;
+}
+
+bool AtomicFileWriter::Flush() {
+  if (failed_errno_ != 0 || fd_ < 0) return false;
+  const size_t n = used_;
+  used_ = 0;
+  return WriteOut(buffer_.data(), n);
+}
+
+bool AtomicFileWriter::Write(const void* data, size_t n) {
+  if (failed_errno_ != 0 || fd_ < 0) return false;
+  const uint8_t* from = static_cast<const uint8_t*>(data);
+  if (n >= kBufferBytes) return Flush() && WriteOut(from, n);
+  if (used_ + n > buffer_.size() && !Flush()) return false;
+  if (n > 0) std::memcpy(buffer_.data() + used_, from, n);
+  used_ += n;
+  return true;
+}
+
+bool AtomicFileWriter::Fill(uint8_t byte, size_t n) {
+  while (n > 0) {
+    if (failed_errno_ != 0 || fd_ < 0) return false;
+    if (used_ == buffer_.size() && !Flush()) return false;
+    const size_t piece = std::min(n, buffer_.size() - used_);
+    std::memset(buffer_.data() + used_, byte, piece);
+    used_ += piece;
+    n -= piece;
+  }
+  return true;
+}
+
+bool AtomicFileWriter::Commit(std::string& error) {
+  if (fd_ < 0) {
+    error = Say(path_, ": cannot write: the file was not opened");
+    return false;
+  }
+  auto fail = [&](const char* what, int code) {
+    error = Say(path_, ": ", what, ": ", std::strerror(code));
+    Discard();
+    return false;
+  };
+  if (!Flush()) return fail("cannot write", failed_errno_);
+  if (::fsync(fd_) != 0) return fail("cannot write", errno);
+  // mkstemp creates the file readable by its owner only; give it the usual permissions.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::fchmod(fd_, 0666 & ~mask);
+  if (::rename(temporary_.c_str(), path_.c_str()) != 0) return fail("cannot replace the file", errno);
+  // Every byte reached the disk (fsync) before the rename, so closing cannot lose any.
+  ::close(fd_);
+  fd_ = -1;
+  buffer_.clear();
+  buffer_.shrink_to_fit();
+  return true;
+}
+
+}  // namespace kyr

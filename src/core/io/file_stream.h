@@ -1,0 +1,79 @@
+#pragma once
+// Files read and written front to back in pieces, for files too large to hold twice in memory:
+// a reader that reads straight into the caller's blocks, and a writer that saves all or nothing
+// (file_io.h's rules for the temporary file) without building the whole file first.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kyr {
+
+// A regular file open for reading from its start. Closed by the destructor.
+class FileReader {
+ public:
+  FileReader() = default;
+  ~FileReader();
+  FileReader(const FileReader&) = delete;
+  FileReader& operator=(const FileReader&) = delete;
+
+  // Opens `path`. On failure returns false and sets `error` as ReadWholeFile does:
+  // "<path>: file not found", "<path>: cannot open: <reason>", "<path>: not a regular file", or
+  // "<path>: file too large (N bytes)" above `max_bytes`.
+  bool Open(const std::string& path, std::string& error, uint64_t max_bytes);
+
+  // The file's size when it was opened, in bytes.
+  uint64_t size() const { return size_; }
+
+  // Reads the next n bytes into `out`. Returns false when a read fails or the file ends first (it
+  // shrank while being read); error() then says why.
+  bool Read(void* out, size_t n);
+  const std::string& error() const { return error_; }
+
+ private:
+  int fd_ = -1;
+  uint64_t size_ = 0;
+  std::string path_;
+  std::string error_;
+};
+
+// A file written in pieces to a temporary file beside its target ("<name>.tmp-" and six letters or
+// digits, locked while it is written) and renamed over the target by Commit once every byte is on
+// the disk. Until then the target is untouched; a writer destroyed without a successful Commit
+// removes its temporary file. Small pieces are gathered in a buffer; large ones go straight from
+// the caller's memory to the file.
+class AtomicFileWriter {
+ public:
+  AtomicFileWriter();
+  ~AtomicFileWriter();
+  AtomicFileWriter(const AtomicFileWriter&) = delete;
+  AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+  // Creates the temporary file for `path`, after removing those that killed saves of `path` left
+  // behind. False with `error` "<path>: <reason>" when it cannot be made.
+  bool Open(const std::string& path, std::string& error);
+
+  // Append bytes. After a failure they do nothing and return false; Commit reports it.
+  bool Write(const void* data, size_t n);
+  bool Fill(uint8_t byte, size_t n);
+
+  // Writes what is buffered, flushes the file to the disk, gives it the usual permissions and
+  // renames it over the target. On failure the target is as it was, the temporary file is removed
+  // and `error` is "<path>: <system's reason>".
+  bool Commit(std::string& error);
+
+ private:
+  bool Flush();
+  bool WriteOut(const uint8_t* data, size_t n);
+  void Discard();
+
+  int fd_ = -1;
+  std::string path_;
+  std::string temporary_;
+  std::vector<uint8_t> buffer_;
+  size_t used_ = 0;
+  int failed_errno_ = 0;  // the first failure's errno; 0 while every write succeeded
+};
+
+}  // namespace kyr
