@@ -31,8 +31,9 @@ using ProgressFn = std::function<void(int position, int maximum)>;
 std::vector<uint8_t> SerializeProject(const mapping_lib& maps, const object_lib& objects,
                                       const ProgressFn& progress = nullptr);
 
-// Writes the Project to `path` all or nothing (temporary file, then rename). Returns false with
-// `error` naming the file and the reason; the file at `path` is then as it was.
+// Writes the Project to `path` all or nothing (temporary file, then rename), piece by piece from
+// the records: no copy of the whole file is made in memory. Returns false with `error` naming
+// the file and the reason; the file at `path` is then as it was.
 bool WriteProjectFile(const std::string& path, const mapping_lib& maps, const object_lib& objects,
                       std::string& error, const ProgressFn& progress = nullptr);
 
@@ -67,8 +68,9 @@ bool ParseProjectFile(const std::vector<uint8_t>& bytes, ProjectFileData& data, 
 // buffers, selection, colour tools) stays.
 void ApplyProjectFile(ProjectFileData&& data, mapping_lib& maps, object_lib& objects);
 
-// Reads `path` into the Project. A file that cannot be read or is not a sound project file leaves
-// the records exactly as they were; `error` then names the file and the reason.
+// Reads `path` into the Project, each block straight from the file into its new place (the file
+// is never held whole in memory). A file that cannot be read or is not a sound project file
+// leaves the records exactly as they were; `error` then names the file and the reason.
 bool ReadProjectFile(const std::string& path, mapping_lib& maps, object_lib& objects,
                      std::string& error);
 
