@@ -43,7 +43,8 @@ void StartupTest::formsInOrderWithCaptions() {
   QCOMPARE(int(forms.size()), 16);
   for (int i = 0; i < 16; ++i) QCOMPARE(forms[i]->objectName(), QString::fromLatin1(names[i]));
   QCOMPARE(ed->main->windowTitle(), QStringLiteral("KYR V0.1b"));
-  QCOMPARE(ed->main->size(), QSize(170, 25));
+  // The six buttons, then "Undo" and "Redo".
+  QCOMPARE(ed->main->size(), QSize(226, 25));
   QCOMPARE(ed->main->pos(), QPoint(13, 5));
   QCOMPARE(ed->objRender->windowTitle(), QStringLiteral("Obj_Render"));
   QCOMPARE(ed->mapRender->windowTitle(), QStringLiteral("Material"));
