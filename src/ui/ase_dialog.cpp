@@ -224,7 +224,10 @@ void TForm16::BitBtn3Click() {
     return;
   ImportReport report;
   std::string error;
-  if (!ImportAseIntoCurrentFrame(scan_, picked, scale_, objects, report, error)) {
+  const bool imported = editor().hub()->Record(Scope::Object(o), ImportStepName(o, f), [&] {
+    return ImportAseIntoCurrentFrame(scan_, picked, scale_, objects, report, error);
+  });
+  if (!imported) {
     ShowImportError(QString::fromStdString(error));
     return;
   }
@@ -241,7 +244,6 @@ void TForm16::BitBtn3Click() {
   Control<QLabel>("Label_Size")->clear();
   Control<QLabel>("Label1")->setText(QString::number(report.vertex_count));
   hide();
-  editor().hub()->Edited(true);
   emit editor().hub()->frameGeometryChanged(o, f);
 }
 

@@ -87,17 +87,19 @@ void TForm5::FileListBox1Click(const QString& path) {
 }
 
 void TForm5::BitBtn1Click() {
-  const BitmapLoadResult r = AcceptBitmapFile(editor().maps(), picked_path_.toStdString());
+  mapping_lib& maps = editor().maps();
+  const int t = maps.current_texture;
+  const bool mask = maps.bitmap_dialog_purpose == kPurposeMask;
+  ChangeHub* hub = editor().hub();
+  const BitmapLoadResult r =
+      hub->Record(Scope::Texture(t), mask ? TextureMaskStepName(t) : TextureImageStepName(t),
+                  [&] { return AcceptBitmapFile(maps, picked_path_.toStdString()); });
   if (!r.ok) {  // the file changed since it was clicked
     ShowError(QString::fromStdString(r.error));
     Control<QWidget>("BitBtn1")->setEnabled(false);
     return;
   }
-  ChangeHub* hub = editor().hub();
-  hub->Edited(true);
-  emit hub->textureChanged(editor().maps().current_texture, editor().maps().bitmap_dialog_purpose == kPurposeMask
-                                                                ? TextureChange::MaskLoaded
-                                                                : TextureChange::ImageLoaded);
+  emit hub->textureChanged(t, mask ? TextureChange::MaskLoaded : TextureChange::ImageLoaded);
   CloseDialog();
 }
 
@@ -106,9 +108,7 @@ void TForm5::BitBtn2Click() { CloseDialog(); }
 void TForm5::BitBtn3Click() {
   mapping_lib& maps = editor().maps();
   const int t = maps.current_texture;
-  const bool had_pixels = maps.texture_width[t] != 0 || maps.texture_height[t] != 0 || !maps.pixel_data[t].empty();
-  RemoveTextureImage(maps);
-  editor().hub()->Edited(had_pixels);
+  editor().hub()->Record(Scope::Texture(t), RemoveTextureImageStepName(t), [&] { RemoveTextureImage(maps); });
   emit editor().hub()->textureChanged(t, TextureChange::ImageRemoved);
   CloseDialog();
 }

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QString>
+#include <type_traits>
 
 #include "edit/edit_result.h"
 #include "edit/undo.h"
@@ -34,9 +35,14 @@ class ChangeHub : public QObject {
   template <typename Name, typename Edit>
   auto Record(const Scope& scope, Name&& name, Edit&& edit) {
     const bool before = modified();
-    auto result = undo_.Record(maps_, objects_, scope, std::forward<Name>(name), std::forward<Edit>(edit));
-    AfterRecord(before);
-    return result;
+    if constexpr (std::is_void_v<std::invoke_result_t<Edit&>>) {
+      undo_.Record(maps_, objects_, scope, std::forward<Name>(name), std::forward<Edit>(edit));
+      AfterRecord(before);
+    } else {
+      auto result = undo_.Record(maps_, objects_, scope, std::forward<Name>(name), std::forward<Edit>(edit));
+      AfterRecord(before);
+      return result;
+    }
   }
   template <typename Name, typename Edit>
   auto RecordTyping(const Scope& scope, Name&& name, Edit&& edit) {

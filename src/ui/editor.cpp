@@ -101,13 +101,19 @@ void Editor::ConnectChangeRoute() {
   QObject::connect(h, &ChangeHub::gradientChanged, menuObject, &TMenu_Object::RampBoxPaint);
 }
 
+bool Editor::ReadProject(const QString& path, std::string& error) {
+  const std::string file = path.toStdString();
+  const bool read = hub_->Record(Scope::Document(), ReadProjectStepName(file),
+                                 [&] { return ReadProjectFile(file, maps(), objects(), error); });
+  if (!read) return false;
+  hub_->MarkClean();
+  emit hub_->projectReplaced();
+  return true;
+}
+
 void Editor::OpenAtStart(const QString& path) {
   std::string error;
-  if (ReadProjectFile(path.toStdString(), maps(), objects(), error)) {
-    hub_->MarkClean();
-    emit hub_->projectReplaced();
-    return;
-  }
+  if (ReadProject(path, error)) return;
   start_problem_ = QString::fromStdString(error);
   std::fprintf(stderr, "kyr: %s\n", error.c_str());
   // The reason is shown once the user has pressed "Continue" and the toolbar is usable.

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "model/project_model.h"
@@ -54,6 +55,10 @@ class Editor {
   // that cannot be used is said on stderr and, after "Continue" on the splash, in a message box;
   // the editor then starts empty.
   void OpenAtStart(const QString& path);
+  // Reads the project file at `path` over the current project as one undo step (undone, the
+  // project before the read comes back), marks the project unmodified and shows it in every
+  // window. On failure nothing changes and `error` says why.
+  bool ReadProject(const QString& path, std::string& error);
   // What OpenAtStart could not read; empty when it read the file or was not asked.
   const QString& startProblem() const { return start_problem_; }
 

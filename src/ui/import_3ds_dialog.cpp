@@ -87,7 +87,10 @@ void TForm8::BitBtn1Click() {
   };
   ImportReport report;
   std::string error;
-  const bool ok = Import3dsIntoCurrentFrame(path.toStdString(), ed.objects(), options, report, error);
+  const int f = objects.current_frame[o];
+  const bool ok = ed.hub()->Record(Scope::Object(o), ImportStepName(o, f), [&] {
+    return Import3dsIntoCurrentFrame(path.toStdString(), ed.objects(), options, report, error);
+  });
   progress->hide();
   converter_folder_ = options.converter.empty() ? QString()
                                                 : QFileInfo(QString::fromStdString(options.converter)).absolutePath();
@@ -97,8 +100,7 @@ void TForm8::BitBtn1Click() {
   }
   ShowError(QString());
   CloseDialog();
-  ed.hub()->Edited(true);
-  emit ed.hub()->frameGeometryChanged(o, objects.current_frame[o]);
+  emit ed.hub()->frameGeometryChanged(o, f);
 }
 
 void TForm8::BitBtn3Click() { CloseDialog(); }

@@ -111,7 +111,8 @@ void TForm19::tableEnter() {
 }
 
 void TForm19::Edit3Change(const QString& text) {
-  editor().hub()->Edited(SetProjectName(editor().objects(), text.toStdString()));
+  editor().hub()->RecordTyping(Scope::ProjectName(), ProjectNameStepName(),
+                               [&] { return SetProjectName(editor().objects(), text.toStdString()); });
 }
 
 void TForm19::BitBtn1Click() { CloseDialog(); }

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 
+#include "edit/edit_page.h"
 #include "edit/objects.h"
 #include "ui/controls.h"
 #include "ui/dialog_support.h"
@@ -44,7 +45,8 @@ TForm9::TForm9(Editor& editor)
   CentreOnScreen();
 }
 
-void TForm9::Open() {
+void TForm9::Open(Where where) {
+  where_ = where;
   ShowReason(Control<QLabel>("Label2"), QString());
   ShowModalDialog();
 }
@@ -55,13 +57,18 @@ void TForm9::BitBtn1Click() {
   const int number = Control<QSpinBox>("UpDown1")->value();
   object_lib& objects = editor().objects();
   const int o = objects.current_object;
-  const EditResult r = AddFrames(objects, o, number);
+  ChangeHub* hub = editor().hub();
+  const EditResult r =
+      where_ == Where::BeforeCurrent
+          ? hub->Record(Scope::Object(o), InsertFramesStepName(o, number),
+                        [&] { return InsertFrames(objects, o, number); })
+          : hub->Record(Scope::FrameCount(o), AddFramesStepName(o, number),
+                        [&] { return AddFrames(objects, o, number); });
   if (r.refused()) {
     ShowReason(Control<QLabel>("Label2"), QString::fromStdString(r.message));
     return;
   }
   CloseDialog();
-  editor().hub()->Edited(r);
   emit editor().hub()->objectChanged(o);
 }
 

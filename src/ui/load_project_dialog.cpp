@@ -46,15 +46,13 @@ void Tl_pro::BitBtn1Click() {
     ShowError(QStringLiteral("Pick a project file in the list."));
     return;
   }
-  if (!ReadProjectFile(load_file_name_.toStdString(), editor().maps(), editor().objects(), error)) {
+  if (!editor().ReadProject(load_file_name_, error)) {
     ShowError(QString::fromStdString(error));
     return;
   }
   ShowError(QString());
   editor().SetFiveWindowsEnabled(true);
   hide();
-  editor().hub()->MarkClean();
-  emit editor().hub()->projectReplaced();
 }
 
 void Tl_pro::BitBtn2Click() { CloseDialog(); }

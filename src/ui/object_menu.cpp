@@ -56,6 +56,8 @@ constexpr int kTypedNameChars = 18;
 constexpr const char* kAddObjectHint = "Add object";
 constexpr const char* kAddObjectFullHint = "Add object (the project holds 256 objects, the most it can)";
 constexpr const char* kAddFrameHint = "Add frame";
+constexpr const char* kInsertFrameHint = "Insert frames before the current frame";
+constexpr const char* kInsertFrameFullHint = "Insert frames (this object has 256 frames, the most it can)";
 constexpr const char* kAddFrameFullHint = "Add frame (this object has 256 frames, the most it can)";
 
 }  // namespace
@@ -107,6 +109,7 @@ TMenu_Object::TMenu_Object(Editor& editor)
   on_click("BitBtn9", &TMenu_Object::BitBtn9Click);
   on_click("BitBtn10", &TMenu_Object::BitBtn10Click);
   on_click("BitBtn11", &TMenu_Object::BitBtn11Click);
+  on_click("BitBtn12", &TMenu_Object::BitBtn12Click);
   on_click("BitBtn15", &TMenu_Object::BitBtn15Click);
   on_click("BitBtn3DS", &TMenu_Object::BitBtn3DSClick);
   // "3DS" is enabled exactly when "Define" is.
@@ -300,7 +303,7 @@ void TMenu_Object::BuildEditPage(QWidget* page) {
           {"BitBtn9", Ctl::BitBtn, "Prev.", "Previous frame", 4, 32, 47, 22, kDisabled, 0, "GroupBox_Frame"},
           {"BitBtn10", Ctl::BitBtn, "Next", "Next frame", 52, 32, 47, 22, kDisabled, 0, "GroupBox_Frame"},
           {"BitBtn11", Ctl::BitBtn, "Add", kAddFrameHint, 4, 56, 47, 22, kDisabled, 0, "GroupBox_Frame"},
-          {"BitBtn12", Ctl::BitBtn, "Insert", nullptr, 52, 56, 47, 22, kDisabled, 0, "GroupBox_Frame"},
+          {"BitBtn12", Ctl::BitBtn, "Insert", kInsertFrameHint, 52, 56, 47, 22, kDisabled, 0, "GroupBox_Frame"},
           {"BitBtn15", Ctl::BitBtn, "Define", "Load frame", 4, 80, 47, 22, kDisabled, 0, "GroupBox_Frame"},
           {"BitBtn14", Ctl::BitBtn, "Edit", nullptr, 52, 80, 47, 22, kDisabled, 0, "GroupBox_Frame"},
           {"BitBtn3DS", Ctl::BitBtn, "3DS", "Load frame from 3DS file", 4, 104, 95, 22, kDisabled, 0, "GroupBox_Frame"},
@@ -527,6 +530,9 @@ void TMenu_Object::UpdateLimitHints() {
   const bool frames_full = o.frame_count[o.current_object] >= kMaxFrames;
   if (frames_full) add_frame->setEnabled(false);
   add_frame->setToolTip(QString::fromLatin1(frames_full ? kAddFrameFullHint : kAddFrameHint));
+  auto* insert_frames = Control<QWidget>("BitBtn12");
+  if (frames_full) insert_frames->setEnabled(false);
+  insert_frames->setToolTip(QString::fromLatin1(frames_full ? kInsertFrameFullHint : kInsertFrameHint));
 }
 
 void TMenu_Object::BitBtn5Click() {
@@ -570,7 +576,9 @@ void TMenu_Object::BitBtn10Click() {
   Render();
 }
 
-void TMenu_Object::BitBtn11Click() { editor().insertFrames->Open(); }
+void TMenu_Object::BitBtn11Click() { editor().insertFrames->Open(TForm9::Where::AfterLast); }
+
+void TMenu_Object::BitBtn12Click() { editor().insertFrames->Open(TForm9::Where::BeforeCurrent); }
 
 void TMenu_Object::OnObjectChanged(int o) {
   const object_lib& objects = editor().objects();
@@ -579,7 +587,7 @@ void TMenu_Object::OnObjectChanged(int o) {
   SetLabel("Label1", objects.current_frame[o]);
   SetLabel("Label4", objects.frame_count[o]);
   if (objects.frame_count[o] > 0)
-    for (const char* name : {"BitBtn9", "BitBtn10", "BitBtn15"}) Control<QWidget>(name)->setEnabled(true);
+    for (const char* name : {"BitBtn9", "BitBtn10", "BitBtn12", "BitBtn15"}) Control<QWidget>(name)->setEnabled(true);
   UpdateLimitHints();
 }
 

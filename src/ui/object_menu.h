@@ -43,6 +43,7 @@ class TMenu_Object : public KyrForm {
   void BitBtn9Click();   // previous frame
   void BitBtn10Click();  // next frame
   void BitBtn11Click();  // add frames
+  void BitBtn12Click();  // insert frames before the current one
   void BitBtn15Click();  // define: the ASE dialog
   void BitBtn3DSClick();  // "3DS": the 3DS dialog
   void BitBtn8Click();    // "Delete": the current object, after a question

@@ -115,7 +115,7 @@ void ObjectMenuTest::initialStates_data() {
   row("BitBtn9", "Prev.", "Previous frame", false);
   row("BitBtn10", "Next", "Next frame", false);
   row("BitBtn11", "Add", "Add frame", false);
-  row("BitBtn12", "Insert", "", false);
+  row("BitBtn12", "Insert", "Insert frames before the current frame", false);
   row("BitBtn15", "Define", "Load frame", false);
   row("BitBtn14", "Edit", "", false);
   row("SpeedButton5", "Animated", "", false);

@@ -1,16 +1,27 @@
 // Undo and redo from the toolbar and the keyboard, and the Edit page's Delete and Animated, the
 // material menu's delete.
 #include <QLabel>
+#include <cstring>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QListWidget>
 #include <QScrollBar>
+#include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
 #include "project/project_file.h"
+#include "ui/ase_dialog.h"
+#include "ui/bitmap_dialog.h"
 #include "ui/change_hub.h"
+#include "ui/controls.h"
 #include "ui/editor.h"
+#include "ui/file_chooser.h"
+#include "ui/info_window.h"
+#include "ui/insert_frames_dialog.h"
+#include "ui/load_project_dialog.h"
 #include "ui/main_toolbar.h"
 #include "ui/material_menu.h"
 #include "ui/object_menu.h"
@@ -55,6 +66,21 @@ void Answer(QWidget* parent, const char* name, QMessageBox::StandardButton butto
   QTest::mouseClick(box->button(button), Qt::LeftButton);
 }
 
+QString UndoHint(Editor& ed) { return Find<QToolButton>(ed.main, "Undo")->toolTip(); }
+
+// The insert-frames dialog opened by `button` of the object menu, its number raised with the
+// Up key from 1 to `number`, and Enter.
+void FramesThroughDialog(Editor& ed, const char* button, int number) {
+  Click(ed.menuObject, button);
+  QVERIFY(ed.insertFrames->isVisible());
+  auto* updown = Find<QSpinBox>(ed.insertFrames, "UpDown1");
+  updown->setValue(1);
+  for (int i = 1; i < number; ++i) QTest::keyClick(updown, Qt::Key_Up);
+  QCOMPARE(updown->value(), number);
+  QTest::keyClick(updown, Qt::Key_Return);
+  QVERIFY(!ed.insertFrames->isVisible());
+}
+
 }  // namespace
 
 class UndoAndEditPageTest : public QObject {
@@ -66,6 +92,9 @@ class UndoAndEditPageTest : public QObject {
   void deleteObjectAfterAQuestion();
   void deleteTextureRenumbersFaces();
   void animatedPlaysDefinedFrames();
+  void insertFramesBeforeTheCurrentOne();
+  void dialogEditsAreUndoSteps();
+  void projectReadIsUndone();
 };
 
 void UndoAndEditPageTest::undoRedoButtonsAndHints() {
@@ -205,6 +234,141 @@ void UndoAndEditPageTest::animatedPlaysDefinedFrames() {
   QVERIFY(!timer->isActive());
   for (int i = 0; i < 40; ++i) Click(ed->menuObject, "BitBtn20");
   QCOMPARE(Find<QLabel>(ed->menuObject, "Label30")->text(), QStringLiteral("1 frames/s"));
+}
+
+void UndoAndEditPageTest::insertFramesBeforeTheCurrentOne() {
+  auto ed = WithScene();
+  object_lib& o = ed->objects();
+  Click(ed->menuObject, "SpeedButton3");  // "E"
+  ed->menuObject->ObjectRefresh();  // the scene was put in by hand
+  auto* insert = Find<QWidget>(ed->menuObject, "BitBtn12");
+  QVERIFY(insert->isEnabled());
+  QCOMPARE(insert->toolTip(), QStringLiteral("Insert frames before the current frame"));
+  const std::vector<uint8_t> before = Document(*ed);
+  const VertexBlock defined = o.vertex_block[0][0];
+  FramesThroughDialog(*ed, "BitBtn12", 2);
+  // Two undefined frames before frame 0, which moved to 2 and is still the one shown.
+  QCOMPARE(o.frame_count[0], 3);
+  QCOMPARE(o.current_frame[0], 2);
+  QCOMPARE(o.vertex_block[0][2].size(), defined.size());
+  QVERIFY(std::memcmp(o.vertex_block[0][2].data(), defined.data(), defined.size() * sizeof defined[0]) == 0);
+  QVERIFY(o.vertex_block[0][0].empty() && o.vertex_block[0][1].empty());
+  QCOMPARE(Find<QLabel>(ed->menuObject, "Label4")->text(), QStringLiteral("3"));
+  QCOMPARE(Find<QLabel>(ed->menuObject, "Label1")->text(), QStringLiteral("2"));
+  QCOMPARE(UndoHint(*ed), QStringLiteral("Undo Insert 2 frames into object 0"));
+  // "Add" puts its frames after the last one, as its own step.
+  FramesThroughDialog(*ed, "BitBtn11", 1);
+  QCOMPARE(o.frame_count[0], 4);
+  QCOMPARE(o.current_frame[0], 2);
+  QCOMPARE(UndoHint(*ed), QStringLiteral("Undo Add 1 frame to object 0"));
+  Click(ed->main, "Undo");
+  Click(ed->main, "Undo");
+  QVERIFY(Document(*ed) == before);
+  QCOMPARE(o.current_frame[0], 0);  // back in range
+  QCOMPARE(Find<QLabel>(ed->menuObject, "Label4")->text(), QStringLiteral("1"));
+  // At 256 frames neither button can add one.
+  o.frame_count[0] = kMaxFrames;
+  ed->menuObject->ObjectRefresh();
+  QVERIFY(!insert->isEnabled());
+  QVERIFY(!Find<QWidget>(ed->menuObject, "BitBtn11")->isEnabled());
+}
+
+void UndoAndEditPageTest::dialogEditsAreUndoSteps() {
+  QTemporaryDir dir;
+  QImage image(4, 3, QImage::Format_RGB888);
+  image.fill(qRgb(200, 30, 10));
+  QVERIFY(image.save(dir.filePath("wall.bmp"), "BMP"));
+  auto ed = StartEditor();
+  Click(ed->main, "View_Obj");
+  Click(ed->menuObject, "BitBtn7");  // object 0, no frames
+  FramesThroughDialog(*ed, "BitBtn11", 1);
+  QCOMPARE(ed->objects().frame_count[0], 1);
+
+  // An ASE import into frame 0.
+  const std::vector<uint8_t> empty_frame = Document(*ed);
+  Click(ed->menuObject, "BitBtn15");
+  ed->aseDialog->chooser()->setDirectory(QStringLiteral(KYR_FIXTURES "/ase"));
+  QVERIFY(ClickListItem(ed->aseDialog->chooser()->files(), "cube_and_tetra.ase"));
+  Click(ed->aseDialog, "BitBtn2");
+  QVERIFY(ClickListItem(Find<QListWidget>(ed->aseDialog, "ListBox1"), "Box01       8     12"));
+  Click(ed->aseDialog, "BitBtn3");
+  QCOMPARE(ed->objects().vertex_count[0], 8);
+  QCOMPARE(UndoHint(*ed), QStringLiteral("Undo Import into frame 0 of object 0"));
+  const std::vector<uint8_t> imported = Document(*ed);
+
+  // A texture image through the bitmap dialog.
+  Click(ed->main, "View_Map");
+  Click(ed->menuMap, "BitBtn5");
+  Click(ed->menuMap, "BitBtn3");
+  ed->bitmapDialog->chooser()->setDirectory(dir.path());
+  QVERIFY(ClickListItem(ed->bitmapDialog->chooser()->files(), "wall.bmp"));
+  Click(ed->bitmapDialog, "BitBtn1");
+  QCOMPARE(ed->maps().texture_width[0], 4);
+  QCOMPARE(UndoHint(*ed), QStringLiteral("Undo Image of texture 0"));
+
+  // The project name typed in the information window: one step for the whole name.
+  Click(ed->main, "Statut");
+  auto* name = Find<QLineEdit>(ed->infoWindow, "Edit3");
+  const std::string start_name = ed->objects().project_name;
+  const QString start_text = name->text();
+  name->setFocus();
+  name->end(false);
+  QTest::keyClicks(name, "demo");
+  QCOMPARE(name->text(), start_text + QStringLiteral("demo"));
+  QCOMPARE(UndoHint(*ed), QStringLiteral("Undo Project name"));
+  Click(ed->infoWindow, "BitBtn1");  // the window keeps the others disabled while it is up
+
+  Click(ed->main, "Undo");
+  QCOMPARE(ed->objects().project_name, start_name);
+  Click(ed->main, "Statut");
+  QCOMPARE(name->text(), start_text);
+  Click(ed->infoWindow, "BitBtn1");
+  Click(ed->main, "Undo");
+  QCOMPARE(ed->maps().texture_width[0], 0);
+  QVERIFY(Document(*ed) != imported);  // the slot added is still there
+  Click(ed->main, "Undo");             // "Add texture"
+  QVERIFY(Document(*ed) == imported);
+  Click(ed->main, "Undo");
+  QVERIFY(Document(*ed) == empty_frame);
+  QCOMPARE(ed->objects().vertex_count[0], 0);
+  Click(ed->main, "Redo");
+  QCOMPARE(ed->objects().vertex_count[0], 8);
+  QVERIFY(Document(*ed) == imported);
+}
+
+void UndoAndEditPageTest::projectReadIsUndone() {
+  QTemporaryDir dir;
+  auto ed = WithScene();
+  // A project of its own in a file: one cube named "read".
+  {
+    auto other = StartEditor();
+    PutCube(other->objects(), 0, 40, 1, "read");
+    std::string error;
+    QVERIFY2(WriteProjectFile(dir.filePath("other.kyr").toStdString(), other->maps(), other->objects(), error),
+             error.c_str());
+  }
+  Click(ed->menuObject, "BitBtn1");
+  Click(ed->menuObject, "SpeedButton19");  // an edit before the read
+  QVERIFY(ed->hub()->modified());
+  const std::vector<uint8_t> before = Document(*ed);
+  Click(ed->main, "Load");
+  ed->loadProject->chooser()->setDirectory(dir.path());
+  QVERIFY(ClickListItem(ed->loadProject->chooser()->files(), "other.kyr"));
+  Click(ed->loadProject, "BitBtn1");
+  QCOMPARE(ShownName(ed->objects().object_name[0]), QStringLiteral("read"));
+  QVERIFY(!ed->hub()->modified());
+  QCOMPARE(UndoHint(*ed), QStringLiteral("Undo Read project other.kyr"));
+  Click(ed->main, "Undo");
+  QVERIFY(Document(*ed) == before);
+  QVERIFY(ed->hub()->modified());
+  QCOMPARE(Find<QLabel>(ed->menuObject, "Label7")->text(), QStringLiteral("1"));
+  QCOMPARE(Find<QLineEdit>(ed->menuObject, "Edit1")->text(), QString());
+  Click(ed->main, "Undo");  // the edit before the read is still there to undo
+  QVERIFY(Document(*ed) != before);
+  Click(ed->main, "Redo");
+  Click(ed->main, "Redo");
+  QCOMPARE(ShownName(ed->objects().object_name[0]), QStringLiteral("read"));
+  QVERIFY(!ed->hub()->modified());  // the file's state again
 }
 
 QTEST_MAIN(UndoAndEditPageTest)
