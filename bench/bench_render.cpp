@@ -216,22 +216,23 @@ void BM_RenderStepDrawList(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderStepDrawList);
 
-// The drawing alone, on one core.
+// The drawing alone, on range(0) cores.
 void DrawOnly(benchmark::State& state, bool mapped) {
   SphereScene scene(mapped);
   object_lib& objects = *scene.project.objects;
+  const int cores = static_cast<int>(state.range(0));
   BuildViewDrawList(objects, scene.view);
   for (auto _ : state) {
     if (mapped)
-      DrawMappedView(*scene.project.maps, objects, scene.view, 1);
+      DrawMappedView(*scene.project.maps, objects, scene.view, cores);
     else
-      DrawFlatView(objects, scene.view, 1);
+      DrawFlatView(objects, scene.view, cores);
     benchmark::DoNotOptimize(objects.frame_buffer.data());
   }
 }
 void BM_RenderStepDrawFlat(benchmark::State& state) { DrawOnly(state, false); }
 void BM_RenderStepDrawMapped(benchmark::State& state) { DrawOnly(state, true); }
-BENCHMARK(BM_RenderStepDrawFlat);
-BENCHMARK(BM_RenderStepDrawMapped);
+BENCHMARK(BM_RenderStepDrawFlat)->Arg(1)->Arg(2)->ArgName("cores")->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_RenderStepDrawMapped)->Arg(1)->Arg(2)->ArgName("cores")->MeasureProcessCPUTime()->UseRealTime();
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "render/band_pool.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace kyr {
 namespace {
@@ -9,6 +10,28 @@ constexpr uint64_t kIndexMask = 0xFFFFFFFFu;
 
 uint64_t Packed(uint32_t generation, uint32_t index) {
   return (static_cast<uint64_t>(generation) << 32) | index;
+}
+
+// How long a worker looks for the next job, and the caller for the last bands, before sleeping.
+constexpr auto kSpin = std::chrono::microseconds(1000);
+
+void Pause() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#else
+  std::this_thread::yield();
+#endif
+}
+
+// Spins until done() holds or kSpin has passed; true when done() holds.
+template <typename Done>
+bool SpinUntil(Done done) {
+  const auto until = std::chrono::steady_clock::now() + kSpin;
+  for (int n = 1;; ++n) {
+    if (done()) return true;
+    Pause();
+    if (n % 64 == 0 && std::chrono::steady_clock::now() >= until) return done();
+  }
 }
 
 }  // namespace
@@ -21,7 +44,7 @@ BandPool::BandPool(int workers) {
 BandPool::~BandPool() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    stop_ = true;
+    stop_.store(true, std::memory_order_relaxed);
   }
   wake_.notify_all();
   for (std::thread& t : workers_) t.join();
@@ -44,10 +67,11 @@ void BandPool::Run(int count, int helpers, Task task, void* context) {
     helpers_ = helpers;
     done_.store(0, std::memory_order_relaxed);
     next_.store(Packed(job.generation, 0), std::memory_order_release);
+    published_.store(job.generation, std::memory_order_release);
   }
   if (helpers > 0) wake_.notify_all();
   TakeIndices(job);
-  if (done_.load(std::memory_order_acquire) == count) return;
+  if (SpinUntil([&] { return done_.load(std::memory_order_acquire) == count; })) return;
   std::unique_lock<std::mutex> lock(mutex_);
   finished_.wait(lock, [&] { return done_.load(std::memory_order_acquire) == count; });
 }
@@ -57,10 +81,13 @@ void BandPool::WorkerLoop(int number) {
   for (;;) {
     Job job;
     bool take = false;
+    SpinUntil([&] {
+      return published_.load(std::memory_order_acquire) != seen || stop_.load(std::memory_order_relaxed);
+    });
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
-      if (stop_) return;
+      wake_.wait(lock, [&] { return stop_.load(std::memory_order_relaxed) || generation_ != seen; });
+      if (stop_.load(std::memory_order_relaxed)) return;
       seen = generation_;
       job = job_;
       take = number < helpers_;

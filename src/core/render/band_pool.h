@@ -1,7 +1,9 @@
 #pragma once
 // The worker threads that draw the bands of a render beside the thread that asked for it. The
 // threads are started once, when the pool is made, and wait between renders; handing a render to
-// them starts no thread and allocates nothing.
+// them starts no thread and allocates nothing. Renders come in bursts (a drag, an animation), and
+// waking a sleeping thread costs about as much as drawing a band, so a worker spins for a short
+// while after each job before it sleeps, and the caller spins for the last bands before it sleeps.
 
 #include <atomic>
 #include <condition_variable>
@@ -58,7 +60,9 @@ class BandPool {
   uint32_t generation_ = 0;
   Job job_;
   int helpers_ = 0;
-  bool stop_ = false;
+  std::atomic<bool> stop_{false};
+  // generation_ once its job is in place, for the workers' spin before they lock.
+  std::atomic<uint32_t> published_{0};
 
   // The job's generation (high 32 bits) and its next index (low 32 bits) in one word, so a worker
   // that wakes late for a finished job can never take an index of the next one.

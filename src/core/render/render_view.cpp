@@ -174,9 +174,10 @@ struct MappedLooks {
   }
 };
 
-// Bands per drawing thread: a second band per thread lets a thread that starts late, or finds
-// its rows cheap, leave work to the others.
-constexpr int kBandsPerThread = 2;
+// Bands per drawing thread: more bands than threads let a thread that starts late, runs slower
+// (the other core being busy) or finds its rows cheap leave work to the others; four measured
+// best on the bench sphere.
+constexpr int kBandsPerThread = 4;
 constexpr int kMaxBands = 32;
 
 // How many threads draw this render.
