@@ -1,14 +1,15 @@
 // Fuzz target: ASE scan and import. Any text is scanned or refused; the scan lists at most 512
-// objects, one list line each. Three imports follow (every entry at scale 1, the first one at scale
-// 0.01, every other one at scale 100) into an object whose second frame holds another vertex count:
-// an accepted import leaves a consistent Project with the picked counts and name; a refused one
-// leaves the whole document exactly as it was.
+// objects, one list line each. Three picks follow (every entry at scale 1, the first one at scale
+// 0.01, every other one at scale 100), each measured for the dialog's size line and imported into
+// an object whose second frame holds another vertex count: an accepted import leaves a consistent
+// Project with the picked counts and name; a refused one leaves the whole document as it was.
 
 #include <string>
 #include <vector>
 
 #include "document_snapshot.h"
 #include "fuzz_check.h"
+#include "import/ase_extent.h"
 #include "import/ase_import.h"
 #include "model/consistency.h"
 
@@ -51,6 +52,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<int> picks[] = {all, {0}, every_other};
   const double scales[] = {1.0, 0.01, 100.0};
   for (int k = 0; k < 3; ++k) {
+    // The dialog's size line for the picks, read from the same lines the import reads.
+    const MeshExtent extent = AsePickedExtent(scan, picks[k], scales[k]);
+    FUZZ_CHECK(extent.any == !ExtentText(extent, scales[k]).empty(), "a size line exactly when a vertex was taken");
+    for (int a = 0; a < 3; ++a) FUZZ_CHECK(extent.size[a] >= 0, "sizes are not negative");
+
     Project& p = Target();
     const std::vector<uint8_t> before = fuzz::DocumentSnapshot(*p.maps, *p.objects);
     ImportReport report;

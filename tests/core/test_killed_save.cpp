@@ -1,10 +1,11 @@
 // Saves killed at random moments. A child process runs WriteProjectFile and is killed (SIGKILL)
-// after a random delay drawn with a fixed seed over the whole length of a save; every time, the
-// target must be the old file or the complete new one, and the folder may hold nothing but the
-// target and temporary files of its saves. A save that runs to its end leaves no temporary file.
+// after a random delay drawn with a fixed seed over the whole length of its writer; every time,
+// the target must be the old file or the complete new one, and the folder may hold nothing but
+// the target and temporary files of its saves. A save that runs to its end leaves no temporary
+// file.
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
+#include <time.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,7 +17,6 @@
 #include <iostream>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "io/file_io.h"
@@ -61,93 +61,31 @@ Project SomeProject(int objects, uint32_t seed) {
   return p;
 }
 
-// A save in a child process. The child writes one byte to `ready` just before it calls
-// WriteProjectFile, so that the parent can time its kill from the writer's start, and the
-// writer's length in microseconds (a double) after it.
-struct ChildSave {
-  pid_t pid = -1;
-  int ready = -1;  // read end of the child's pipe; -1 once the byte (or the end) was read
-  std::chrono::steady_clock::time_point kill_at;
-  bool kill_due = false;  // kill_at is set
-};
-
-ChildSave SaveInChild(const std::string& path, const Project& p) {
-  int fds[2];
-  if (::pipe(fds) != 0) return {};
+// Saves `p` to `path` in a child process. Unless `kill_after_us` is negative, a timer of the
+// child's own kills it (SIGKILL) that many microseconds after its writer starts, so that the kill
+// falls where the writer is at that moment, however busy the machine is. A child that gets to the
+// end writes its writer's length in microseconds (a double) to `report`, if given.
+pid_t SaveInChild(const std::string& path, const Project& p, double kill_after_us, int report = -1) {
   const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::close(fds[0]);
-    const char go = 1;
-    if (::write(fds[1], &go, 1) != 1) ::_exit(2);
-    std::string error;
-    const auto start = std::chrono::steady_clock::now();
-    const bool saved = WriteProjectFile(path, *p.maps, *p.objects, error);
-    // The writer's length, for the calibration that reads it.
-    const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
-    if (::write(fds[1], &us, sizeof us) != sizeof us) ::_exit(2);
-    ::_exit(saved ? 0 : 1);
+  if (pid != 0) return pid;
+  timer_t timer;
+  sigevent event{};
+  event.sigev_notify = SIGEV_SIGNAL;
+  event.sigev_signo = SIGKILL;
+  if (kill_after_us >= 0) {
+    if (::timer_create(CLOCK_MONOTONIC, &event, &timer) != 0) ::_exit(3);
+    const long long ns = std::max(1LL, static_cast<long long>(kill_after_us * 1000));
+    itimerspec when{};
+    when.it_value.tv_sec = static_cast<time_t>(ns / 1000000000);
+    when.it_value.tv_nsec = static_cast<long>(ns % 1000000000);
+    if (::timer_settime(timer, 0, &when, nullptr) != 0) ::_exit(3);
   }
-  ::close(fds[1]);
-  ChildSave c;
-  c.pid = pid;
-  c.ready = fds[0];
-  return c;
-}
-
-// Runs the saves: each child is killed `delays[i]` microseconds after its writer started (a
-// negative delay: never), and waited for. Returns the wait statuses.
-std::vector<int> RunSaves(std::vector<ChildSave> children, const std::vector<double>& delays) {
-  using Clock = std::chrono::steady_clock;
-  size_t pending = children.size();  // children not yet killed or left to finish
-  while (pending > 0) {
-    std::vector<pollfd> waiting;
-    std::vector<size_t> which;
-    Clock::time_point next = Clock::time_point::max();
-    for (size_t i = 0; i < children.size(); ++i) {
-      if (children[i].ready >= 0) {
-        waiting.push_back({children[i].ready, POLLIN, 0});
-        which.push_back(i);
-      } else if (children[i].kill_due) {
-        next = std::min(next, children[i].kill_at);
-      }
-    }
-    timespec timeout{};
-    const Clock::time_point now = Clock::now();
-    if (next != Clock::time_point::max() && next > now) {
-      const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(next - now).count();
-      timeout = {static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
-    }
-    const bool wait_forever = next == Clock::time_point::max();
-    ::ppoll(waiting.data(), waiting.size(), wait_forever ? nullptr : &timeout, nullptr);
-    for (size_t k = 0; k < waiting.size(); ++k) {
-      if (waiting[k].revents == 0) continue;
-      ChildSave& c = children[which[k]];
-      char go = 0;
-      ::read(c.ready, &go, 1);
-      ::close(c.ready);
-      c.ready = -1;
-      const double us = delays[which[k]];
-      if (us >= 0) {
-        c.kill_at = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::micro>(us));
-        c.kill_due = true;
-      } else {
-        --pending;
-      }
-    }
-    for (ChildSave& c : children)
-      if (c.kill_due && Clock::now() >= c.kill_at) {
-        ::kill(c.pid, SIGKILL);
-        c.kill_due = false;
-        --pending;
-      }
-  }
-  std::vector<int> statuses;
-  for (const ChildSave& c : children) {
-    int status = 0;
-    ::waitpid(c.pid, &status, 0);
-    statuses.push_back(status);
-  }
-  return statuses;
+  const auto start = std::chrono::steady_clock::now();
+  std::string error;
+  const bool saved = WriteProjectFile(path, *p.maps, *p.objects, error);
+  const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+  if (report >= 0) (void)!::write(report, &us, sizeof us);
+  ::_exit(saved ? 0 : 1);
 }
 
 // A folder for the killed saves, removed at the end. It is in memory (tmpfs) when there is one:
@@ -202,50 +140,56 @@ TEST(KilledSave, TargetIsOldOrWholeNewAndTheNextSaveLeavesNoTemporaryFile) {
     current[l] = 0;
   }
 
-  // How long a writer takes here from its start to its end, so that the kills fall all over it.
+  // How long a writer takes here, four side by side, so that the kills fall all over it.
   std::vector<double> lengths;
-  for (int i = 0; i < 9; ++i) {
-    ChildSave c = SaveInChild(dirs[0] / target, projects[1 - current[0]]);
-    char go;
-    double us = 0;
-    ASSERT_EQ(::read(c.ready, &go, 1), 1);
-    ASSERT_EQ(::read(c.ready, &us, sizeof us), static_cast<ssize_t>(sizeof us));
-    ::close(c.ready);
-    int status = 0;
-    ASSERT_EQ(::waitpid(c.pid, &status, 0), c.pid);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    current[0] = 1 - current[0];
-    lengths.push_back(us);
+  for (int i = 0; i < 5; ++i) {
+    int report[2];
+    ASSERT_EQ(::pipe(report), 0);
+    pid_t pids[kLanes];
+    for (int l = 0; l < kLanes; ++l) pids[l] = SaveInChild(dirs[l] / target, projects[1 - current[l]], -1, report[1]);
+    ::close(report[1]);
+    for (int l = 0; l < kLanes; ++l) {
+      int status = 0;
+      ASSERT_EQ(::waitpid(pids[l], &status, 0), pids[l]);
+      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+      current[l] = 1 - current[l];
+      double us = 0;
+      ASSERT_EQ(::read(report[0], &us, sizeof us), static_cast<ssize_t>(sizeof us));
+      lengths.push_back(us);
+    }
+    ::close(report[0]);
   }
   std::sort(lengths.begin(), lengths.end());
-  const double save_us = lengths[4];
+  const double save_us = lengths[lengths.size() / 2];
 
-  // The delays are spread evenly on a log scale from 10 us to a little more than a whole writer:
-  // a writer's time varies much with the machine's load, and on this scale every step of it gets
-  // its share of kills whether it takes a tenth of the measured time or all of it.
+  // The kills fall evenly over a little more than a writer's length. The top of that range
+  // follows the machine: it shrinks while more than one save in four runs to its end and grows
+  // while none does, so that most rounds end in kills and some in whole saves.
   std::mt19937 rng(20240615);
-  std::uniform_real_distribution<double> log_delay(std::log(10.0), std::log(1.2 * save_us));
-  auto delay = [&](std::mt19937& r) { return std::exp(log_delay(r)); };
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  double top_us = 1.2 * save_us;
   int kills = 0, whole = 0, found_old = 0, found_new = 0, left_temporaries = 0;
   for (int round = 0; kills < kKills && round < 3000; ++round) {
-    std::vector<ChildSave> children;
-    std::vector<double> delays;
+    pid_t pids[kLanes];
     for (int l = 0; l < kLanes; ++l) {
-      children.push_back(SaveInChild(dirs[l] / target, projects[1 - current[l]]));
-      ASSERT_GT(children.back().pid, 0);
-      delays.push_back(delay(rng));
+      pids[l] = SaveInChild(dirs[l] / target, projects[1 - current[l]], unit(rng) * top_us);
+      ASSERT_GT(pids[l], 0);
     }
-    const std::vector<int> statuses = RunSaves(children, delays);
+    int whole_here = 0;
     for (int l = 0; l < kLanes; ++l) {
       SCOPED_TRACE("round " + std::to_string(round) + ", target " + std::to_string(l));
       const int next = 1 - current[l];
-      const int status = statuses[l];
+      int status = 0;
+      ASSERT_EQ(::waitpid(pids[l], &status, 0), pids[l]);
       const bool killed = WIFSIGNALED(status);
-      if (!killed) {
+      if (killed) {
+        ASSERT_EQ(WTERMSIG(status), SIGKILL);
+      } else {
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
       }
       kills += killed;
       whole += !killed;
+      whole_here += !killed;
 
       std::vector<uint8_t> now;
       ASSERT_TRUE(ReadWholeFile(dirs[l] / target, now, error)) << error;
@@ -265,6 +209,8 @@ TEST(KilledSave, TargetIsOldOrWholeNewAndTheNextSaveLeavesNoTemporaryFile) {
       }
       left_temporaries += !others.empty();
     }
+    if (whole_here > 1) top_us *= 0.9;
+    if (whole_here == 0) top_us = std::min(top_us * 1.05, 4 * save_us);
   }
   EXPECT_GE(kills, kKills);
 
@@ -276,7 +222,8 @@ TEST(KilledSave, TargetIsOldOrWholeNewAndTheNextSaveLeavesNoTemporaryFile) {
   }
   std::cout << "killed saves: " << kills << " kills, " << whole << " whole saves; the target was the old file "
             << found_old << " times, the new one " << found_new << " times; " << left_temporaries
-            << " kills left a temporary file; a writer takes about " << int(save_us) << " us\n";
+            << " kills left a temporary file; a writer takes about " << int(save_us)
+            << " us here, the kills fell within " << int(top_us) << " us of its start at the end\n";
 }
 
 TEST(KilledSave, CleanUpTouchesOnlyStaleTemporaryFilesOfItsTarget) {
