@@ -5,6 +5,8 @@
 // into the Project: about the file's size once for ASE text, the document's own size for a project
 // file (the largest is 143 MB), and nothing large for what is refused by its header or size.
 #include <gtest/gtest.h>
+
+#include <chrono>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -99,11 +101,21 @@ struct Measured {
   int status = -1;
   std::string out, err;
   uint64_t peak_bytes = 0;  // the child's largest resident size
+  double seconds = 0;       // from the start of the child to its end
 };
+
+// "peak 143 MiB in 0.41 s", for the figures each test prints.
+std::string Figures(const Measured& m) {
+  char text[64];
+  std::snprintf(text, sizeof text, "peak %llu MiB in %.2f s", static_cast<unsigned long long>(m.peak_bytes / kMiB),
+                m.seconds);
+  return text;
+}
 
 // Runs kyr-tool with `args` as a child process and measures its peak memory.
 Measured RunToolMeasured(const BigFolder& dir, const std::vector<std::string>& args) {
   const std::string out = dir / "tool.out", err = dir / "tool.err";
+  const auto start = std::chrono::steady_clock::now();
   const pid_t pid = ::fork();
   if (pid == 0) {
     const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -121,6 +133,7 @@ Measured RunToolMeasured(const BigFolder& dir, const std::vector<std::string>& a
   rusage usage{};
   if (::wait4(pid, &status, 0, &usage) == pid && WIFEXITED(status)) m.status = WEXITSTATUS(status);
   m.peak_bytes = static_cast<uint64_t>(usage.ru_maxrss) * 1024;
+  m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   auto slurp = [](const std::string& p) {
     std::ifstream f(p);
     return std::string(std::istreambuf_iterator<char>(f), {});
@@ -200,8 +213,8 @@ TEST(ResourceLimits, TheLargestProjectFileIsReadWithinTheDocumentsOwnSize) {
   EXPECT_NE(m.out.find("texture 255: kind=2 width=256 height=256"), std::string::npos) << m.out;
   // The file's bytes and the document they become.
   ExpectPeakAtMost(m, 2 * kLargestProjectBytes + kToolBase, "kyr-tool info on the largest project");
-  std::printf("largest project (%llu bytes): kyr-tool info peak %llu MiB\n",
-              static_cast<unsigned long long>(kLargestProjectBytes), static_cast<unsigned long long>(m.peak_bytes / kMiB));
+  std::printf("largest project (%llu bytes): kyr-tool info %s\n", static_cast<unsigned long long>(kLargestProjectBytes),
+              Figures(m).c_str());
 }
 
 TEST(ResourceLimits, TheLargestProjectIsWrittenAndReadBackWhole) {
@@ -293,7 +306,7 @@ TEST(ResourceLimits, AnAseFileOf2GiBOfRepeatedLinesIsRefusedBeforeItIsRead) {
   EXPECT_EQ(m.status, 1);
   EXPECT_NE(m.err.find("file too large (2147483648 bytes)"), std::string::npos) << m.err;
   ExpectPeakAtMost(m, kToolBase, "scan-ase on 2 GiB");
-  std::printf("2 GiB ASE: kyr-tool scan-ase peak %llu MiB\n", static_cast<unsigned long long>(m.peak_bytes / kMiB));
+  std::printf("2 GiB ASE: kyr-tool scan-ase %s\n", Figures(m).c_str());
 }
 
 TEST(ResourceLimits, AnAseFileUpToTheLimitIsScannedAndImportedInItsOwnSize) {
@@ -324,9 +337,8 @@ TEST(ResourceLimits, AnAseFileUpToTheLimitIsScannedAndImportedInItsOwnSize) {
             std::string::npos)
       << import.err;
   ExpectPeakAtMost(import, size + size / 10 + kToolBase, "import-ase on 255 MiB");
-  std::printf("255 MiB ASE (%llu bytes): scan-ase peak %llu MiB, import-ase peak %llu MiB\n",
-              static_cast<unsigned long long>(size), static_cast<unsigned long long>(scan.peak_bytes / kMiB),
-              static_cast<unsigned long long>(import.peak_bytes / kMiB));
+  std::printf("255 MiB ASE (%llu bytes): scan-ase %s, import-ase %s\n", static_cast<unsigned long long>(size),
+              Figures(scan).c_str(), Figures(import).c_str());
 }
 
 TEST(ResourceLimits, AnAseFileOfTenMillionObjectLinesIsScannedInItsOwnSize) {
@@ -348,8 +360,8 @@ TEST(ResourceLimits, AnAseFileOfTenMillionObjectLinesIsScannedInItsOwnSize) {
   EXPECT_EQ(m.status, 0) << m.err;
   EXPECT_EQ(m.out, "objects: 0\n");
   ExpectPeakAtMost(m, size + size / 10 + kToolBase, "scan-ase on ten million object lines");
-  std::printf("ten million object lines (%llu bytes): scan-ase peak %llu MiB\n", static_cast<unsigned long long>(size),
-              static_cast<unsigned long long>(m.peak_bytes / kMiB));
+  std::printf("ten million object lines (%llu bytes): scan-ase %s\n", static_cast<unsigned long long>(size),
+              Figures(m).c_str());
 }
 
 // ---- BMP files ----------------------------------------------------------------------------
@@ -408,8 +420,7 @@ TEST(ResourceLimits, ABmpClaiming65535By65535PixelsIsRefusedFromItsHeader) {
     EXPECT_EQ(m.status, 1);
     EXPECT_NE(m.err.find(c.refusal), std::string::npos) << m.err;
     ExpectPeakAtMost(m, kToolBase, c.what);
-    std::printf("BMP claiming 65535 by 65535, %s: add-texture peak %llu MiB\n", c.what,
-                static_cast<unsigned long long>(m.peak_bytes / kMiB));
+    std::printf("BMP claiming 65535 by 65535, %s: add-texture %s\n", c.what, Figures(m).c_str());
   }
 }
 
