@@ -9,30 +9,19 @@ void ChangeHub::AfterRecord(bool modified_before) {
   emit undoStackChanged();
 }
 
-void ChangeHub::Edited(bool changed) {
-  const bool before = modified();
-  undo_.Note(changed);
-  AfterRecord(before);
-}
-
 void ChangeHub::MarkClean() {
   const bool before = modified();
   undo_.MarkClean();
   AfterRecord(before);
 }
 
-void ChangeHub::Undo() {
-  const bool before = modified();
-  const UndoneStep step = undo_.Undo(maps_, objects_);
-  if (!step.done) return;
-  AfterRecord(before);
-  emit documentRestored();
-}
+void ChangeHub::Undo() { Swap(&UndoStack::Undo); }
 
-void ChangeHub::Redo() {
+void ChangeHub::Redo() { Swap(&UndoStack::Redo); }
+
+void ChangeHub::Swap(UndoneStep (UndoStack::*swap)(mapping_lib&, object_lib&)) {
   const bool before = modified();
-  const UndoneStep step = undo_.Redo(maps_, objects_);
-  if (!step.done) return;
+  if (!(undo_.*swap)(maps_, objects_).done) return;
   AfterRecord(before);
   emit documentRestored();
 }

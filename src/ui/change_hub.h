@@ -51,10 +51,6 @@ class ChangeHub : public QObject {
     AfterRecord(before);
     return result;
   }
-  // An edit made outside Record: a change then empties the undo steps (they could no longer be
-  // swapped back) and marks the project modified.
-  void Edited(const EditResult& result) { Edited(result.changed); }
-  void Edited(bool changed);
   // The document equals a file now (read or saved) or the start-up state.
   void MarkClean();
   // Undo and redo: the step swapped back or forward, then documentRestored(). Nothing happens
@@ -109,6 +105,8 @@ class ChangeHub : public QObject {
 
  private:
   void AfterRecord(bool modified_before);
+  // Undo or Redo: `swap` of the stack, then the windows show the document.
+  void Swap(UndoneStep (UndoStack::*swap)(mapping_lib&, object_lib&));
 
   mapping_lib& maps_;
   object_lib& objects_;

@@ -91,26 +91,9 @@ pid_t SaveInChild(const std::string& path, const Project& p, double kill_after_u
 // A folder for the killed saves, removed at the end. It is in memory (tmpfs) when there is one:
 // the saves then do not wait for the disk, so the kills fall on the writer's own steps rather
 // than mostly on fsync, and what a kill can leave behind is the same.
-class SaveFolder {
+class SaveFolder : public kyr::testing::MemoryTempDir {
  public:
-  SaveFolder() {
-    for (const char* base : {"/dev/shm", "/tmp"}) {
-      std::string tmpl = std::string(base) + "/kyr-killed-save-XXXXXX";
-      if (::mkdtemp(tmpl.data())) {
-        path_ = tmpl;
-        return;
-      }
-    }
-  }
-  ~SaveFolder() {
-    for (const std::string& name : ListDir(path_)) ::unlink((path_ + "/" + name).c_str());
-    ::rmdir(path_.c_str());
-  }
-  const std::string& path() const { return path_; }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
+  SaveFolder() : MemoryTempDir("kyr-killed-save") {}
 };
 
 // The files of `dir` other than `target`; each must be a temporary file of `target`'s saves.

@@ -28,7 +28,6 @@
 #include "texture/texture_slots.h"
 
 using namespace kyr;
-using kyr::testing::ListDir;
 
 namespace {
 
@@ -46,27 +45,11 @@ constexpr bool kSanitized = false;
 
 constexpr uint64_t kMiB = 1 << 20;
 
-// A folder for big files, removed at the end: in memory (tmpfs) when there is one, so that writing
-// hundreds of megabytes does not wait for the disk.
-class BigFolder {
+// A folder for big files: in memory, so that writing hundreds of megabytes does not wait for the
+// disk.
+class BigFolder : public kyr::testing::MemoryTempDir {
  public:
-  BigFolder() {
-    for (const char* base : {"/dev/shm", "/tmp"}) {
-      std::string tmpl = std::string(base) + "/kyr-limits-XXXXXX";
-      if (::mkdtemp(tmpl.data())) {
-        path_ = tmpl;
-        return;
-      }
-    }
-  }
-  ~BigFolder() {
-    for (const std::string& name : ListDir(path_)) ::unlink((path_ + "/" + name).c_str());
-    ::rmdir(path_.c_str());
-  }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
+  BigFolder() : MemoryTempDir("kyr-limits") {}
 };
 
 // Writes a file piece by piece: `head`, then `body` repeated until the file holds at least

@@ -42,6 +42,32 @@ inline std::vector<std::string> ListDir(const std::string& path) {
   return names;
 }
 
+// A folder in memory (tmpfs) when there is one, else under /tmp; its files and the folder are
+// removed at the end. Writes there do not wait for the disk.
+class MemoryTempDir {
+ public:
+  explicit MemoryTempDir(const std::string& prefix) {
+    for (const char* base : {"/dev/shm", "/tmp"}) {
+      std::string tmpl = std::string(base) + "/" + prefix + "-XXXXXX";
+      if (mkdtemp(tmpl.data())) {
+        path_ = tmpl;
+        return;
+      }
+    }
+  }
+  ~MemoryTempDir() {
+    for (const std::string& name : ListDir(path_)) unlink((path_ + "/" + name).c_str());
+    rmdir(path_.c_str());
+  }
+  MemoryTempDir(const MemoryTempDir&) = delete;
+  MemoryTempDir& operator=(const MemoryTempDir&) = delete;
+  const std::string& path() const { return path_; }
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
 inline std::vector<uint8_t> ReadFile(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});

@@ -29,14 +29,8 @@ std::unique_ptr<Editor> WithScene() {
   auto ed = StartEditor();
   Click(ed->main, "View_Obj");
   PutScreenTriangles(ed->objects(), kScene);
-  TMenu_Object* o = ed->menuObject;
-  o->OnFrameGeometryChanged(0, 0);
-  Click(o, "SpeedButton2");
-  Find<QToolButton>(o, "SpeedButton21")->setChecked(false);
-  Find<QScrollBar>(o, "ScrollBar3")->setValue(-1);
-  Click(o, "SpeedButton12");
-  Click(o, "SpeedButton1");
-  Click(o, "BitBtn1");  // "ALL"
+  ShowPutObject(*ed);
+  Click(ed->menuObject, "BitBtn1");  // "ALL"
   ed->hub()->MarkClean();
   return ed;
 }

@@ -34,13 +34,7 @@ std::unique_ptr<Editor> WithScene(const std::vector<Tri>& tris = kScene) {
   auto ed = StartEditor();
   Click(ed->main, "View_Obj");
   PutScreenTriangles(ed->objects(), tris);
-  TMenu_Object* m = ed->menuObject;
-  m->OnFrameGeometryChanged(0, 0);  // as after an import
-  Click(m, "SpeedButton2");
-  Find<QToolButton>(m, "SpeedButton21")->setChecked(false);  // parallel
-  Find<QScrollBar>(m, "ScrollBar3")->setValue(-1);
-  Click(m, "SpeedButton12");  // "All": the view is up
-  Click(m, "SpeedButton1");   // "F": the "Texture" page
+  ShowPutObject(*ed);
   return ed;
 }
 

@@ -45,13 +45,7 @@ std::unique_ptr<Editor> WithScene() {
   m.texture_height[1] = 128;
   m.pixel_data[1].assign(256 * 128 * 3, 120);
   Click(ed->menuMap, "BitBtn2");  // slot 1 current
-  TMenu_Object* o = ed->menuObject;
-  o->OnFrameGeometryChanged(0, 0);
-  Click(o, "SpeedButton2");
-  Find<QToolButton>(o, "SpeedButton21")->setChecked(false);
-  Find<QScrollBar>(o, "ScrollBar3")->setValue(-1);
-  Click(o, "SpeedButton12");
-  Click(o, "SpeedButton1");
+  ShowPutObject(*ed);
   ed->hub()->MarkClean();
   return ed;
 }

@@ -45,13 +45,7 @@ std::unique_ptr<Editor> WithScene() {
   Click(ed->main, "View_Obj");
   Click(ed->main, "View_Map");
   PutScreenTriangles(ed->objects(), kScene);
-  TMenu_Object* o = ed->menuObject;
-  o->OnFrameGeometryChanged(0, 0);
-  Click(o, "SpeedButton2");
-  Find<QToolButton>(o, "SpeedButton21")->setChecked(false);
-  Find<QScrollBar>(o, "ScrollBar3")->setValue(-1);
-  Click(o, "SpeedButton12");
-  Click(o, "SpeedButton1");
+  ShowPutObject(*ed);
   ed->hub()->MarkClean();
   return ed;
 }

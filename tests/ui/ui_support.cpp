@@ -1,5 +1,9 @@
 #include "ui_support.h"
 
+#include <QScrollBar>
+#include <QToolButton>
+
+#include "ui/object_menu.h"
 #include "ui/splash.h"
 
 namespace kyr::uitest {
@@ -101,6 +105,16 @@ void PutScreenTriangles(kyr::object_lib& o, const std::vector<Tri>& tris) {
     }
     f[kShadingKind] = t.kind;
   }
+}
+
+void ShowPutObject(kyr::ui::Editor& editor) {
+  kyr::ui::TMenu_Object* m = editor.menuObject;
+  m->OnFrameGeometryChanged(0, 0);
+  Click(m, "SpeedButton2");
+  Find<QToolButton>(m, "SpeedButton21")->setChecked(false);  // parallel
+  Find<QScrollBar>(m, "ScrollBar3")->setValue(-1);
+  Click(m, "SpeedButton12");  // "All": the view is up
+  Click(m, "SpeedButton1");   // "F": the "Texture" page
 }
 
 }  // namespace kyr::uitest

@@ -62,4 +62,8 @@ struct Tri {
 // Object 0 made of the given screen triangles (corner colours 200), as frame 0 of one frame.
 void PutScreenTriangles(kyr::object_lib& o, const std::vector<Tri>& tris);
 
+// The object menu takes up object 0 as after an import (its triangles put in by hand), and the
+// view shows it in parallel at "Move Z:" −1 ("All"), the "Texture" page ("F") up.
+void ShowPutObject(kyr::ui::Editor& editor);
+
 }  // namespace kyr::uitest

@@ -292,14 +292,18 @@ ParseEnd ParseProject(Source& in, ProjectFileData& data, std::string& error) {
   }
 
   uint8_t record[kRecordBytes];
-  data.objects.resize(m);
-  for (int o = 0; o < m; ++o) {
+  // The next record, of object or texture i, into `record`; kSound when it was read.
+  const auto read_record = [&](const char* what, int i) {
     const uint64_t at = in.offset();
     if (in.remaining() < sizeof record) {
-      error = Say("truncated at offset ", at, " (record of object ", o, ")");
+      error = Say("truncated at offset ", at, " (record of ", what, " ", i, ")");
       return ParseEnd::kUnsound;
     }
-    if (!in.Read(record, sizeof record)) return unreadable();
+    return in.Read(record, sizeof record) ? ParseEnd::kSound : unreadable();
+  };
+  data.objects.resize(m);
+  for (int o = 0; o < m; ++o) {
+    if (const ParseEnd end = read_record("object", o); end != ParseEnd::kSound) return end;
     ProjectFileData::Object& obj = data.objects[o];
     obj.frames_in_record = I32At(record);
     obj.face_count = I32At(record + 4);
@@ -316,12 +320,7 @@ ParseEnd ParseProject(Source& in, ProjectFileData& data, std::string& error) {
   }
   data.textures.resize(t);
   for (int i = 0; i < t; ++i) {
-    const uint64_t at = in.offset();
-    if (in.remaining() < sizeof record) {
-      error = Say("truncated at offset ", at, " (record of texture ", i, ")");
-      return ParseEnd::kUnsound;
-    }
-    if (!in.Read(record, sizeof record)) return unreadable();
+    if (const ParseEnd end = read_record("texture", i); end != ParseEnd::kSound) return end;
     ProjectFileData::Texture& tex = data.textures[i];
     tex.kind = I32At(record);
     tex.width = I32At(record + 4);
