@@ -630,7 +630,10 @@ void TMenu_Object::OnProjectReplaced() {
   SetLabel("Label1", o.current_frame[o.current_object]);
   SetLabel("Label4", o.frame_count[o.current_object]);
   ShowName();
+  if (o.frame_count[o.current_object] > 0)
+    for (const char* name : {"BitBtn9", "BitBtn10", "BitBtn12"}) Control<QWidget>(name)->setEnabled(true);
   UpdateLimitHints();
+  UpdateEditPageButtons();
   // No picture of the old project stays up as if it were current: the next "All" renders anew.
   editor().objRender->hide();
   Control<QToolButton>("SpeedButton14")->setChecked(true);

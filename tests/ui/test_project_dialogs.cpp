@@ -174,7 +174,8 @@ void ProjectDialogsTest::saveLoadRoundTrip() {
   QCOMPARE(o.face_array[2][5][kNormalZ], ed->objects().face_array[2][5][kNormalZ]);
   // The menus follow the loaded project.
   QCOMPARE(Text(other->menuObject, "Label7"), QStringLiteral("3"));
-  for (const char* b : {"SpeedButton2", "SpeedButton1", "SpeedButton15", "BitBtn11", "BitBtn15", "BitBtn2", "BitBtn1", "BitBtn4"})
+  for (const char* b : {"SpeedButton2", "SpeedButton1", "SpeedButton15", "BitBtn11", "BitBtn15", "BitBtn2", "BitBtn1", "BitBtn4",
+                        "BitBtn8", "BitBtn9", "BitBtn10", "BitBtn12", "SpeedButton5"})  // Delete, frames, Animated too
     QVERIFY2(Find<QWidget>(other->menuObject, b)->isEnabled(), b);
   QCOMPARE(Text(other->menuMap, "Label4"), QStringLiteral("2"));
   for (const char* b : {"BitBtn3", "BitBtn4", "SpeedButton1"}) QVERIFY2(Find<QWidget>(other->menuMap, b)->isEnabled(), b);
