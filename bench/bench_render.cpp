@@ -2,9 +2,9 @@
 // most faces a closed mesh of 2250 vertices has), 250 pixels across, about half of it turned away.
 // BM_RenderFloor is the floor every render pays: clearing the FrameBuffer and copying it to the
 // plane. BM_Render/MODE/CORES is the whole render in FLAT, MAP, and MAP with every face masked
-// (transparent on a kind-2 texture) and environment-mapped, on one core and on two; each
-// iteration also runs the floor, so its counters floor_us and x_floor (the render's median over
-// the floor's median) come from the same run on the same machine load. The step benchmarks split
+// (transparent on a kind-2 texture) and environment-mapped, on one core and on two; blocks of
+// floors run between its blocks of renders, so its counters floor_us and x_floor (the render's
+// median over the floor's median) come from the same run on the same machine load. The step benchmarks split
 // a render into rotation, projection, draw list and drawing.
 #include <benchmark/benchmark.h>
 
@@ -147,10 +147,14 @@ double Median(std::vector<double>& v) {
   return v[v.size() / 2];
 }
 
-// The whole render of mode range(0) on range(1) cores, timed by hand, and the floor after it in
-// each iteration.
+// The whole render of mode range(0) on range(1) cores, timed by hand, with the floor timed in
+// blocks between blocks of renders. A block of each keeps each in its own steady state, as in the
+// editor, where nothing but the render writes the FrameBuffer between two renders: a floor
+// between every two renders would write every row from this thread, and each band a helper draws
+// would then begin by fetching its rows from this core (and the floor its rows from the helper's).
 void BM_Render(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
+  constexpr int kBlock = 64;
   SphereScene scene(static_cast<SphereScene::Mode>(state.range(0)));
   const int cores = static_cast<int>(state.range(1));
   mapping_lib& maps = *scene.project.maps;
@@ -159,18 +163,27 @@ void BM_Render(benchmark::State& state) {
   render.reserve(1 << 16);
   floor.reserve(1 << 16);
   RenderObjectView(maps, objects, scene.view, cores);  // starts the pool before the timing
+  int in_block = 0;
   for (auto _ : state) {
     const Clock::time_point t0 = Clock::now();
     RenderObjectView(maps, objects, scene.view, cores);
     benchmark::DoNotOptimize(objects.object_view.plane.data());
     const Clock::time_point t1 = Clock::now();
-    Floor(objects);
-    const Clock::time_point t2 = Clock::now();
     const double r = std::chrono::duration<double>(t1 - t0).count();
     state.SetIterationTime(r);
-    if (render.size() < render.capacity()) {
-      render.push_back(r);
-      floor.push_back(std::chrono::duration<double>(t2 - t1).count());
+    if (render.size() < render.capacity()) render.push_back(r);
+    if (++in_block == kBlock) {
+      in_block = 0;
+      state.PauseTiming();
+      for (int i = 0; i < kBlock; ++i) {
+        const Clock::time_point f0 = Clock::now();
+        Floor(objects);
+        const Clock::time_point f1 = Clock::now();
+        if (floor.size() < floor.capacity())
+          floor.push_back(std::chrono::duration<double>(f1 - f0).count());
+      }
+      RenderObjectView(maps, objects, scene.view, cores);  // back to the render's own state
+      state.ResumeTiming();
     }
   }
   // Medians, and the fastest iteration of each: on a shared machine the least disturbed one.

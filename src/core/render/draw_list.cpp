@@ -31,25 +31,42 @@ int DepthKey(int z0, int z1, int z2) {
   return std::clamp(key, kMinDepthKey, kMaxDepthKey);
 }
 
-int BuildDrawList(object_lib& objects, const ViewControls& view) {
+bool StartDrawListParts(object_lib& objects, DrawListPart* parts, int count) {
   objects.draw_list_count = 0;
-  objects.depth_buckets.fill(0);
   const VertexBlock* block = CurrentVertexBlock(objects);
   const int o = objects.current_object;
   if (block == nullptr || objects.cull_list.size() < kMaxFaces ||
-      objects.draw_list.size() < kMaxFaces)
-    return 0;
+      objects.draw_list.size() < kMaxFaces || count < 1) {
+    objects.depth_buckets.fill(0);
+    return false;
+  }
+  const int faces = std::min({objects.face_count[o], static_cast<int>(objects.face_array[o].size()),
+                              kMaxFaces});
+  for (int i = 0; i < count; ++i) {
+    DrawListPart& part = parts[i];
+    part.first_face = static_cast<int>(static_cast<int64_t>(std::max(faces, 0)) * i / count);
+    part.end_face = static_cast<int>(static_cast<int64_t>(std::max(faces, 0)) * (i + 1) / count);
+    part.cull_first = part.first_face;
+    part.count = 0;
+  }
+  return true;
+}
 
+void CullDrawListPart(object_lib& objects, const ViewControls& view, DrawListPart& part,
+                      EntryRows* cull_rows) {
+  const int o = objects.current_object;
   const FaceArray& faces = objects.face_array[o];
-  const int face_count =
-      std::min({objects.face_count[o], static_cast<int>(faces.size()), kMaxFaces});
   const unsigned n = static_cast<unsigned>(objects.vertex_count[o]);
   const Vec16* p = objects.projection_buffer.data();
-  int32_t* buckets = objects.depth_buckets.data();
-  Face* cull = objects.cull_list.data();
+  int32_t* buckets = part.buckets.data();
+  int32_t* marks = part.row_marks.data();
+  part.buckets.fill(0);
+  if (cull_rows != nullptr) part.row_marks.fill(0);
+  Face* cull = objects.cull_list.data() + part.cull_first;
   int count = 0;
+  int low = kDepthBuckets, high = -1;
 
-  for (int i = 0; i < face_count; ++i) {
+  for (int i = part.first_face; i < part.end_face; ++i) {
     const Face& face = faces[i];
     const unsigned a = static_cast<uint16_t>(face[kCorner0]);
     const unsigned b = static_cast<uint16_t>(face[kCorner1]);
@@ -58,29 +75,66 @@ int BuildDrawList(object_lib& objects, const ViewControls& view) {
     if (a >= n || b >= n || c >= n) continue;
     const Vec16 &pa = p[a], &pb = p[b], &pc = p[c];
     if (!view.back_faced && IsBackFacing(pa.x, pa.y, pb.x, pb.y, pc.x, pc.y)) continue;
-    const int key = DepthKey(pa.z, pb.z, pc.z);
+    const int bucket = DepthKey(pa.z, pb.z, pc.z) - kMinDepthKey;
+    if (cull_rows != nullptr)
+      cull_rows[part.cull_first + count] = MarkEntryRows(objects, view, i, pa, pb, pc, marks);
     Face& entry = cull[count++];
     std::memcpy(&entry[kCorner0], &face[kCorner0], 3 * sizeof(int16_t));
     entry[kSourceFace] = static_cast<int16_t>(i);
-    entry[kDepthKey] = static_cast<int16_t>(key);
+    entry[kDepthKey] = static_cast<int16_t>(bucket + kMinDepthKey);
     std::memcpy(&entry[kU0], &face[kU0], (kShadingKind - kU0 + 1) * sizeof(int16_t));
-    ++buckets[key - kMinDepthKey];
+    ++buckets[bucket];
+    low = std::min(low, bucket);
+    high = std::max(high, bucket);
   }
+  part.count = count;
+  part.min_bucket = low;
+  part.max_bucket = high;
+}
 
-  // Exclusive prefix sum: each bucket becomes the first draw-list position of its key.
+int MergeDrawListParts(object_lib& objects, DrawListPart* parts, int count) {
+  int low = kDepthBuckets, high = -1;
+  for (int i = 0; i < count; ++i) {
+    low = std::min(low, parts[i].min_bucket);
+    high = std::max(high, parts[i].max_bucket);
+  }
+  // Each key's entries go in part order, each part's in face order: the sort is stable. Every
+  // depth bucket ends as the draw-list place after the last entry of its key.
+  int32_t* depth = objects.depth_buckets.data();
   int32_t total = 0;
-  for (int k = 0; k < kDepthBuckets; ++k) {
-    const int32_t here = buckets[k];
-    buckets[k] = total;
-    total += here;
+  std::fill(depth, depth + std::max(low, 0), 0);
+  for (int k = low; k <= high; ++k) {
+    for (int i = 0; i < count; ++i) {
+      const int32_t here = parts[i].buckets[k];
+      parts[i].buckets[k] = total;
+      total += here;
+    }
+    depth[k] = total;
   }
-  // Walking the cull list in face order keeps equal keys in face order: the sort is stable.
+  std::fill(depth + std::min(high + 1, kDepthBuckets), depth + kDepthBuckets, total);
+  objects.draw_list_count = static_cast<int16_t>(total);
+  return total;
+}
+
+void ScatterDrawListPart(object_lib& objects, DrawListPart& part, const EntryRows* cull_rows,
+                         EntryRows* entry_rows) {
+  const Face* cull = objects.cull_list.data() + part.cull_first;
   Face* draw = objects.draw_list.data();
-  for (int j = 0; j < count; ++j) {
+  int32_t* buckets = part.buckets.data();
+  for (int j = 0; j < part.count; ++j) {
     const Face& entry = cull[j];
-    CopyListWords(entry, draw[buckets[entry[kDepthKey] - kMinDepthKey]++]);
+    const int32_t place = buckets[entry[kDepthKey] - kMinDepthKey]++;
+    CopyListWords(entry, draw[place]);
+    if (entry_rows != nullptr) entry_rows[place] = cull_rows[part.cull_first + j];
   }
-  objects.draw_list_count = static_cast<int16_t>(count);
+}
+
+int BuildDrawList(object_lib& objects, const ViewControls& view) {
+  DrawListPart part;
+  if (!StartDrawListParts(objects, &part, 1)) return 0;
+  CullDrawListPart(objects, view, part, nullptr);
+  const int count = MergeDrawListParts(objects, &part, 1);
+  ScatterDrawListPart(objects, part, nullptr, nullptr);
   return count;
 }
 

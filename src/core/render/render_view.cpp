@@ -32,19 +32,13 @@ inline void Prefetch(const void* p) {
 }
 constexpr int kFaceLookAhead = 8;
 
-// The rows a draw-list entry touches, top … bottom, found once for all the bands of a render; an
-// entry that no band draws has bottom below every row.
-struct EntryRows {
-  int16_t top, bottom;
-};
-
 // Draws rows `rows` of the FrameBuffer: clears them, then walks the draw list back to front and
 // draws each entry that the selection display lets through, cut to these rows, with the outline
 // of a selected face right after it. The corners come from the projection; `looks(entry, face,
 // rotated normals, corner vertex numbers, tri)` fills in the triangle's looks. Drawn over bands
 // that cover the 400 rows, the picture is the one a single band of all rows gives: every pixel
-// sees the same faces in the same order. With `entry_rows` (PlanBands) the entries that miss the
-// rows are passed over without reading them.
+// sees the same faces in the same order. With `entry_rows` (MarkEntryRows) the entries that miss
+// the rows are passed over without reading them.
 template <typename Looks>
 void DrawBand(object_lib& objects, const ViewControls& view, Looks& looks, RowRange rows,
               const EntryRows* entry_rows = nullptr) {
@@ -174,29 +168,29 @@ struct MappedLooks {
   }
 };
 
-// Bands per drawing thread: more bands than threads let a thread that starts late, runs slower
-// (the other core being busy) or finds its rows cheap leave work to the others; four measured
-// best on the bench sphere.
-constexpr int kBandsPerThread = 4;
-constexpr int kMaxBands = 32;
+// One band per drawing thread: each band walks the whole draw list, so every further band costs a
+// walk and the set-up of the faces it shares with its neighbours; one per thread measured best.
+constexpr int kBandsPerThread = 1;
+constexpr int kMaxBands = 8;
+// Threads that share the transformation and the draw list of a render.
+constexpr int kMaxParts = 4;
 
-// How many threads draw this render.
-int DrawingThreads(const object_lib& objects, int cores) {
+// How many threads take a render's work of `size` (faces or draw-list entries).
+int Threads(int cores, int size) {
   if (cores == 1) return 1;
   if (cores == kAutoCores) {
-    if (objects.draw_list_count < kBandedDrawMinimum) return 1;
+    if (size < kBandedDrawMinimum) return 1;
     if (std::thread::hardware_concurrency() < 2) return 1;
   }
   const int available = BandPool::Shared().threads();
-  return cores == kAutoCores ? available : std::min(cores, available);
+  return cores == kAutoCores ? available : std::max(1, std::min(cores, available));
 }
 
-// Fills `entry_rows` for the draw list and cuts the 400 rows into `bands` bands (bounds[0] = 0 …
-// bounds[bands] = 400) that carry about the same work: the count of entries crossing each row,
-// a span per entry and row being what a small face costs.
-void PlanBands(const object_lib& objects, const ViewControls& view, EntryRows* entry_rows,
-               int bands, int* bounds) {
-  int32_t starts[kObjectViewSize + 1] = {};  // entries starting on row y, less those ending
+// The rows of every draw-list entry and the marks of their first and last rows, for a draw list
+// built without them (BuildDrawList).
+void MarkDrawList(const object_lib& objects, const ViewControls& view, EntryRows* entry_rows,
+                  int32_t* marks) {
+  std::fill(marks, marks + kObjectViewSize + 1, 0);
   const VertexBlock* block = CurrentVertexBlock(objects);
   const int count =
       block == nullptr
@@ -212,24 +206,23 @@ void PlanBands(const object_lib& objects, const ViewControls& view, EntryRows* e
     const unsigned a = static_cast<uint16_t>(entry[kCorner0]);
     const unsigned b = static_cast<uint16_t>(entry[kCorner1]);
     const unsigned c = static_cast<uint16_t>(entry[kCorner2]);
-    entry_rows[j] = EntryRows{INT16_MAX, INT16_MIN};
     // The entries DrawBand leaves out are left out here (it checks them again).
-    if (f >= faces || f >= kMaxFaces || a >= n || b >= n || c >= n) continue;
-    if (view.selected_only && objects.SelectionFlags[f] != 1) continue;
-    const int16_t top = std::min({p[a].y, p[b].y, p[c].y});
-    const int16_t bottom = std::max({p[a].y, p[b].y, p[c].y});
-    entry_rows[j] = EntryRows{top, bottom};
-    const int from = std::clamp<int>(top, 0, kObjectViewSize);
-    const int to = std::clamp<int>(bottom, 0, kObjectViewSize);
-    ++starts[from];
-    --starts[to];
+    entry_rows[j] = f >= faces || f >= kMaxFaces || a >= n || b >= n || c >= n
+                        ? kNoRows
+                        : MarkEntryRows(objects, view, f, p[a], p[b], p[c], marks);
   }
+}
+
+// Cuts the 400 rows into `bands` bands (bounds[0] = 0 … bounds[bands] = 400) that carry about the
+// same work: the count of entries crossing each row (from the marks), a span per entry and row
+// being what a small face costs, and the clearing of the row.
+void SplitRows(const int32_t* marks, int bands, int* bounds) {
   int32_t work[kObjectViewSize];
   int64_t total = 0;
   int32_t crossing = 0;
   for (int y = 0; y < kObjectViewSize; ++y) {
-    crossing += starts[y];
-    work[y] = crossing + 1;  // an empty row still costs its clearing
+    crossing += marks[y];
+    work[y] = crossing + 1;
     total += work[y];
   }
   bounds[0] = 0;
@@ -242,35 +235,186 @@ void PlanBands(const object_lib& objects, const ViewControls& view, EntryRows* e
   while (band <= bands) bounds[band++] = kObjectViewSize;
 }
 
+// What a band does with its rows once its faces are drawn: the gradient bar's part, and the
+// copy to the locked plane. A band that finishes its own rows keeps them in its own core's cache
+// from the clearing to the copy.
+struct BandFinish {
+  bool gradient_bar = false;
+  uint8_t* plane = nullptr;  // null: no copy
+  int pitch = 0;
+};
+
+void DrawGradientBarRows(object_lib& objects, RowRange rows) {
+  const int first = std::max(rows.first, kGradientBarRow);
+  const int end = std::min(rows.end, kGradientBarRow + 256);
+  for (int y = first; y < end; ++y) {
+    const RGB& rgb = objects.colour_ramp[y - kGradientBarRow];
+    uint8_t* row = objects.frame_buffer.data() + y * kFrameBufferPitch;
+    for (int x = kGradientBarColumn; x < kGradientBarColumn + kGradientBarWidth; ++x) {
+      row[3 * x] = rgb.b;
+      row[3 * x + 1] = rgb.g;
+      row[3 * x + 2] = rgb.r;
+    }
+  }
+}
+
+// Rows `rows` of the picture: DrawBand, then the finish.
+template <typename Looks>
+void DrawRows(object_lib& objects, const ViewControls& view, Looks& looks, RowRange rows,
+              const EntryRows* entry_rows, const BandFinish& finish) {
+  DrawBand(objects, view, looks, rows, entry_rows);
+  if (finish.gradient_bar) DrawGradientBarRows(objects, rows);
+  if (finish.plane != nullptr)
+    for (int y = rows.first; y < rows.end; ++y)
+      std::memcpy(finish.plane + static_cast<ptrdiff_t>(y) * finish.pitch,
+                  objects.frame_buffer.data() + y * kFrameBufferPitch, kFrameBufferPitch);
+}
+
 template <typename Looks>
 struct BandJob {
   object_lib* objects;
   const ViewControls* view;
   const Looks* looks;
+  const EntryRows* entry_rows;
+  BandFinish finish;
   int bounds[kMaxBands + 1];  // band i covers rows bounds[i] … bounds[i + 1] − 1
-  EntryRows entry_rows[kMaxFaces];
 
   static void Draw(void* context, int band) {
     BandJob& job = *static_cast<BandJob*>(context);
     Looks looks = *job.looks;
-    DrawBand(*job.objects, *job.view, looks, RowRange{job.bounds[band], job.bounds[band + 1]},
-             job.entry_rows);
+    DrawRows(*job.objects, *job.view, looks, RowRange{job.bounds[band], job.bounds[band + 1]},
+             job.entry_rows, job.finish);
   }
 };
 
-// Clears the FrameBuffer and draws the draw list into it: on the calling thread alone (the
-// reference) or in bands of rows on several threads.
+// The rows of the draw list's entries and their marks, when the draw list was built with them.
+struct ListRows {
+  const EntryRows* entries = nullptr;
+  const int32_t* marks = nullptr;
+};
+
+// Clears the FrameBuffer, draws the draw list into it and finishes the rows: on the calling
+// thread alone (the reference) or, given the rows of the list's entries, in bands of rows on
+// `threads` threads.
 template <typename Looks>
-void DrawEntries(object_lib& objects, const ViewControls& view, Looks looks, int cores) {
-  const int threads = DrawingThreads(objects, cores);
-  if (threads <= 1) {
-    DrawBand(objects, view, looks, RowRange{0, kObjectViewSize});
+void DrawEntries(object_lib& objects, const ViewControls& view, Looks looks, int threads,
+                 ListRows rows, const BandFinish& finish) {
+  if (threads <= 1 || rows.entries == nullptr) {
+    DrawRows(objects, view, looks, RowRange{0, kObjectViewSize}, nullptr, finish);
     return;
   }
-  BandJob<Looks> job{&objects, &view, &looks, {}, {}};
+  BandJob<Looks> job{&objects, &view, &looks, rows.entries, finish, {}};
   const int bands = std::min(kMaxBands, kBandsPerThread * threads);
-  PlanBands(objects, view, job.entry_rows, bands, job.bounds);
+  SplitRows(rows.marks, bands, job.bounds);
   BandPool::Shared().Run(bands, threads - 1, &BandJob<Looks>::Draw, &job);
+}
+
+// The shade of every vertex, once: 255 − |(nx, ny)| of its rotated normal, x and y read as signed
+// bytes. |(nx, ny)| ≤ 181, so shades run 74 … 255: facing the viewer 255, seen edge-on about 128.
+// A face takes the shade of its corner-0 vertex.
+void FlatShades(const object_lib& objects, uint8_t* shades) {
+  if (CurrentVertexBlock(objects) == nullptr) return;
+  const int n = objects.vertex_count[objects.current_object];
+  const Vec16* normals = objects.projection_buffer.data() + n;
+  for (int i = 0; i < n; ++i) {
+    const int nx = static_cast<int8_t>(LowByte(normals[i].x));
+    const int ny = static_cast<int8_t>(LowByte(normals[i].y));
+    // The square root is correctly rounded, so truncating it is exact for every sum.
+    const int r = static_cast<int>(std::sqrt(static_cast<double>(nx * nx + ny * ny)));
+    shades[i] = static_cast<uint8_t>(255 - r);
+  }
+}
+
+void DrawFlat(object_lib& objects, const ViewControls& view, int threads, ListRows rows,
+              const BandFinish& finish) {
+  uint8_t shades[kMaxVertices];
+  FlatShades(objects, shades);
+  DrawEntries(objects, view, FlatLooks{shades}, threads, rows, finish);
+}
+
+void DrawMapped(const mapping_lib& maps, object_lib& objects, const ViewControls& view,
+                int threads, ListRows rows, const BandFinish& finish) {
+  DrawEntries(objects, view, MappedLooks{&maps, {}, {}}, threads, rows, finish);
+}
+
+// A render whose transformation and draw list are shared by `parts` threads, each step a job of
+// the pool: the parts' vertices, their faces' culling, their entries' scattering.
+struct SharedRender {
+  object_lib* objects;
+  const ViewControls* view;
+  int parts;
+  DrawListPart list[kMaxParts];
+  EntryRows cull_rows[kMaxFaces];
+  EntryRows entry_rows[kMaxFaces];
+
+  static SharedRender& Of(void* context) { return *static_cast<SharedRender*>(context); }
+  static void Transform(void* context, int part) {
+    SharedRender& r = Of(context);
+    TransformFramePart(*r.objects, *r.view, part, r.parts);
+  }
+  static void Cull(void* context, int part) {
+    SharedRender& r = Of(context);
+    CullDrawListPart(*r.objects, *r.view, r.list[part], r.cull_rows);
+  }
+  static void Scatter(void* context, int part) {
+    SharedRender& r = Of(context);
+    ScatterDrawListPart(*r.objects, r.list[part], r.cull_rows, r.entry_rows);
+  }
+
+  // Steps 1 to 4 on the pool; the draw list's rows and their marks for the bands.
+  void BuildDrawList(int32_t* marks) {
+    std::fill(marks, marks + kObjectViewSize + 1, 0);
+    BandPool& pool = BandPool::Shared();
+    pool.Run(parts, parts - 1, &Transform, this);
+    if (!StartDrawListParts(*objects, list, parts)) return;
+    pool.Run(parts, parts - 1, &Cull, this);
+    MergeDrawListParts(*objects, list, parts);
+    pool.Run(parts, parts - 1, &Scatter, this);
+    for (int i = 0; i < parts; ++i)
+      for (int y = 0; y <= kObjectViewSize; ++y) marks[y] += list[i].row_marks[y];
+  }
+};
+
+// Calls draw(threads, rows) for a draw list built without rows (BuildDrawList), finding them
+// first when several threads are to draw.
+template <typename Draw>
+void DrawBuiltList(const object_lib& objects, const ViewControls& view, int threads, Draw draw) {
+  if (threads <= 1) return draw(1, ListRows{});
+  EntryRows rows[kMaxFaces];
+  int32_t marks[kObjectViewSize + 1];
+  MarkDrawList(objects, view, rows, marks);
+  draw(threads, ListRows{rows, marks});
+}
+
+// The number of faces of the current object, 0 when its frame cannot be drawn.
+int CurrentFaces(const object_lib& objects) {
+  if (CurrentVertexBlock(objects) == nullptr) return 0;
+  return objects.face_count[objects.current_object];
+}
+
+// Steps 1 to 5 of a render and the finish of the rows: on one thread, or with the transformation,
+// the draw list and the drawing shared by the pool's threads.
+void Render(const mapping_lib& maps, object_lib& objects, const ViewControls& view, int cores,
+            const BandFinish& finish) {
+  auto draw = [&](int threads, ListRows rows) {
+    if (view.flat)
+      DrawFlat(objects, view, threads, rows, finish);
+    else
+      DrawMapped(maps, objects, view, threads, rows, finish);
+  };
+  const int parts = std::min(kMaxParts, Threads(cores, CurrentFaces(objects)));
+  if (parts <= 1) {
+    BuildViewDrawList(objects, view);
+    DrawBuiltList(objects, view, Threads(cores, objects.draw_list_count), draw);
+    return;
+  }
+  SharedRender shared;  // work areas filled before they are read: nothing to clear
+  shared.objects = &objects;
+  shared.view = &view;
+  shared.parts = parts;
+  int32_t marks[kObjectViewSize + 1];
+  shared.BuildDrawList(marks);
+  draw(Threads(cores, objects.draw_list_count), ListRows{shared.entry_rows, marks});
 }
 
 }  // namespace
@@ -307,41 +451,24 @@ int BuildViewDrawList(object_lib& objects, const ViewControls& view) {
 
 void DrawFlatView(object_lib& objects, const ViewControls& view, int cores) {
   if (!WorkBuffersReady(objects)) return;
-  // The shade of every vertex, once: 255 − |(nx, ny)| of its rotated normal, x and y read as
-  // signed bytes. |(nx, ny)| ≤ 181, so shades run 74 … 255: facing the viewer 255, seen edge-on
-  // about 128. A face takes the shade of its corner-0 vertex.
-  uint8_t shades[kMaxVertices];
-  if (CurrentVertexBlock(objects) != nullptr) {
-    const int n = objects.vertex_count[objects.current_object];
-    const Vec16* normals = objects.projection_buffer.data() + n;
-    for (int i = 0; i < n; ++i) {
-      const int nx = static_cast<int8_t>(LowByte(normals[i].x));
-      const int ny = static_cast<int8_t>(LowByte(normals[i].y));
-      // The square root is correctly rounded, so truncating it is exact for every sum.
-      const int r = static_cast<int>(std::sqrt(static_cast<double>(nx * nx + ny * ny)));
-      shades[i] = static_cast<uint8_t>(255 - r);
-    }
-  }
-  DrawEntries(objects, view, FlatLooks{shades}, cores);
+  DrawBuiltList(objects, view, Threads(cores, objects.draw_list_count),
+                [&](int threads, ListRows rows) {
+                  DrawFlat(objects, view, threads, rows, BandFinish{});
+                });
 }
 
 void DrawMappedView(const mapping_lib& maps, object_lib& objects, const ViewControls& view,
                     int cores) {
   if (!WorkBuffersReady(objects)) return;
-  DrawEntries(objects, view, MappedLooks{&maps, {}, {}}, cores);
+  DrawBuiltList(objects, view, Threads(cores, objects.draw_list_count),
+                [&](int threads, ListRows rows) {
+                  DrawMapped(maps, objects, view, threads, rows, BandFinish{});
+                });
 }
 
 void DrawGradientBar(object_lib& objects) {
   if (!WorkBuffersReady(objects)) return;
-  for (int i = 0; i < 256; ++i) {
-    const RGB& rgb = objects.colour_ramp[i];
-    uint8_t* row = objects.frame_buffer.data() + (kGradientBarRow + i) * kFrameBufferPitch;
-    for (int x = kGradientBarColumn; x < kGradientBarColumn + kGradientBarWidth; ++x) {
-      row[3 * x] = rgb.b;
-      row[3 * x + 1] = rgb.g;
-      row[3 * x + 2] = rgb.r;
-    }
-  }
+  DrawGradientBarRows(objects, RowRange{0, kObjectViewSize});
 }
 
 void DrawPlanarFrame(const mapping_lib& maps, object_lib& objects) {
@@ -362,19 +489,28 @@ void DrawPlanarFrame(const mapping_lib& maps, object_lib& objects) {
 void RenderFrameBuffer(const mapping_lib& maps, object_lib& objects, const ViewControls& view,
                        int cores) {
   if (!WorkBuffersReady(objects)) return;
-  BuildViewDrawList(objects, view);
-  if (view.flat)
-    DrawFlatView(objects, view, cores);
-  else
-    DrawMappedView(maps, objects, view, cores);
-  if (view.gradient_bar) DrawGradientBar(objects);
+  BandFinish finish;
+  finish.gradient_bar = view.gradient_bar;
+  Render(maps, objects, view, cores, finish);
 }
 
 void RenderObjectView(mapping_lib& maps, object_lib& objects, const ViewControls& view,
                       int cores) {
   if (!WorkBuffersReady(objects)) return;
-  RenderFrameBuffer(maps, objects, view, cores);
-  CopyFrameBufferToSurface(objects.object_view, objects.frame_buffer.data());
+  // The rows go to the plane as they are finished, under one lock; a plane that cannot be locked
+  // (none, lost, busy, another size) is left as it was.
+  DisplaySurface& surface = objects.object_view;
+  PlaneLock lock;
+  const bool copy = surface.HasPlane() && surface.size == kObjectViewSize &&
+                    LockPlane(surface, lock) == kSurfaceOk;
+  BandFinish finish;
+  finish.gradient_bar = view.gradient_bar;
+  if (copy) {
+    finish.plane = lock.pixels;
+    finish.pitch = lock.pitch;
+  }
+  Render(maps, objects, view, cores, finish);
+  if (copy) UnlockPlane(surface);
   if (view.planar_frame) DrawPlanarFrame(maps, objects);
   PresentObjectView(objects.object_view);
 }

@@ -31,12 +31,14 @@ constexpr int kGradientBarColumn = 200;
 constexpr int kGradientBarWidth = 3;
 constexpr int kGradientBarRow = 72;
 
-// How many cores draw the faces of a render. kAutoCores lets the render choose: one thread for a
-// draw list shorter than kBandedDrawMinimum (handing out the work would cost more than it saves)
-// or on a machine with one core, every core otherwise. 1 is the single-threaded reference; n ≥ 2
-// splits the 400 rows into bands, each drawing every draw-list entry cut to its rows in list
-// order, on up to n threads of a pool started once. Every choice gives the same picture, bit for
-// bit.
+// How many cores a render uses. kAutoCores lets the render choose: one thread for an object of
+// fewer than kBandedDrawMinimum faces or a draw list shorter than that (handing out the work would
+// cost more than it saves) or on a machine with one core, every core otherwise. 1 is the
+// single-threaded reference; n ≥ 2 shares the rotation, projection and draw list of a render out
+// among up to n threads of a pool started once, and splits the 400 rows into bands, each drawing
+// every draw-list entry cut to its rows in list order (and, in a whole render, finishing its rows:
+// the gradient bar's part and the copy to the plane). Every choice gives the same picture and the
+// same projection buffer, draw list and depth buckets, bit for bit.
 constexpr int kAutoCores = 0;
 constexpr int kBandedDrawMinimum = 256;
 

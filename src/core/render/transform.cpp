@@ -1,5 +1,6 @@
 #include "render/transform.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "model/limits.h"
@@ -26,13 +27,12 @@ inline int16_t ProjectCoordinate(int c, float e) {
   return Low16(static_cast<int64_t>(-static_cast<double>(c) / static_cast<double>(e)));
 }
 
+// Projects positions first … end − 1 in place.
 template <typename DivisorOf>
-void ProjectPositions(object_lib& objects, const ViewControls& view, DivisorOf divisor_of) {
-  const VertexBlock* block = CurrentVertexBlock(objects);
-  if (block == nullptr) return;
-  const int n = objects.vertex_count[objects.current_object];
+void ProjectPositions(object_lib& objects, const ViewControls& view, int first, int end,
+                      DivisorOf divisor_of) {
   Vec16* p = objects.projection_buffer.data();
-  for (int i = 0; i < n; ++i) {
+  for (int i = first; i < end; ++i) {
     const int32_t zz = p[i].z + view.move_z;
     const float e = divisor_of(zz);
     const int16_t px = ProjectCoordinate(p[i].x, e);
@@ -41,6 +41,42 @@ void ProjectPositions(object_lib& objects, const ViewControls& view, DivisorOf d
     p[i].y = Low16(py + kScreenCentre + view.move_y);
     p[i].z = Low16(zz);
   }
+}
+
+void ProjectPerspective(object_lib& objects, const ViewControls& view, int first, int end) {
+  ProjectPositions(objects, view, first, end, [](int32_t zz) { return Divisor(zz); });
+}
+
+void ProjectParallel(object_lib& objects, const ViewControls& view, int first, int end) {
+  const float e = Divisor(view.move_z + 1);
+  ProjectPositions(objects, view, first, end, [e](int32_t) { return e; });
+}
+
+// Rotates triples first … end − 1 of the current frame into the projection buffer.
+void Rotate(object_lib& objects, const VertexBlock& block, const ViewControls& view, int first,
+            int end) {
+  const int32_t sx = SinTable[view.ax & 511], cx = CosTable[view.ax & 511];
+  const int32_t sy = SinTable[view.ay & 511], cy = CosTable[view.ay & 511];
+  const int32_t sz = SinTable[view.az & 511], cz = CosTable[view.az & 511];
+  const Vec16* in = block.data();
+  Vec16* out = objects.projection_buffer.data();
+  for (int i = first; i < end; ++i) {
+    const int32_t x = in[i].x, y = in[i].y, z = in[i].z;
+    // Coordinates are 16-bit and the factors at most 512, so no product or sum leaves 32 bits.
+    const int32_t x1 = Shr9(cy * x - sy * z);
+    const int32_t z1 = Shr9(cy * z + sy * x);
+    const int32_t x2 = Shr9(cz * x1 + sz * y);
+    const int32_t y2 = Shr9(cz * y - sz * x1);
+    const int32_t y3 = Shr9(cx * y2 + sx * z1);
+    const int32_t z3 = Shr9(cx * z1 - sx * y2);
+    out[i] = Vec16{Low16(x2), Low16(y3), Low16(z3)};
+  }
+}
+
+// The vertex count of the current frame when it can be drawn, −1 otherwise.
+int DrawableVertices(const object_lib& objects) {
+  return CurrentVertexBlock(objects) == nullptr ? -1
+                                                : objects.vertex_count[objects.current_object];
 }
 
 }  // namespace
@@ -60,40 +96,33 @@ const VertexBlock* CurrentVertexBlock(const object_lib& objects) {
 void RotateFrame(object_lib& objects, const ViewControls& view) {
   const VertexBlock* block = CurrentVertexBlock(objects);
   if (block == nullptr) return;
-  const int32_t sx = SinTable[view.ax & 511], cx = CosTable[view.ax & 511];
-  const int32_t sy = SinTable[view.ay & 511], cy = CosTable[view.ay & 511];
-  const int32_t sz = SinTable[view.az & 511], cz = CosTable[view.az & 511];
-  const int triples = 2 * objects.vertex_count[objects.current_object];
-  const Vec16* in = block->data();
-  Vec16* out = objects.projection_buffer.data();
-  for (int i = 0; i < triples; ++i) {
-    const int32_t x = in[i].x, y = in[i].y, z = in[i].z;
-    // Coordinates are 16-bit and the factors at most 512, so no product or sum leaves 32 bits.
-    const int32_t x1 = Shr9(cy * x - sy * z);
-    const int32_t z1 = Shr9(cy * z + sy * x);
-    const int32_t x2 = Shr9(cz * x1 + sz * y);
-    const int32_t y2 = Shr9(cz * y - sz * x1);
-    const int32_t y3 = Shr9(cx * y2 + sx * z1);
-    const int32_t z3 = Shr9(cx * z1 - sx * y2);
-    out[i] = Vec16{Low16(x2), Low16(y3), Low16(z3)};
-  }
+  Rotate(objects, *block, view, 0, 2 * objects.vertex_count[objects.current_object]);
 }
 
 void ProjectPerspective(object_lib& objects, const ViewControls& view) {
-  ProjectPositions(objects, view, [](int32_t zz) { return Divisor(zz); });
+  ProjectPerspective(objects, view, 0, std::max(DrawableVertices(objects), 0));
 }
 
 void ProjectParallel(object_lib& objects, const ViewControls& view) {
-  const float e = Divisor(view.move_z + 1);
-  ProjectPositions(objects, view, [e](int32_t) { return e; });
+  ProjectParallel(objects, view, 0, std::max(DrawableVertices(objects), 0));
+}
+
+void TransformFramePart(object_lib& objects, const ViewControls& view, int part, int parts) {
+  const VertexBlock* block = CurrentVertexBlock(objects);
+  if (block == nullptr || parts < 1 || part < 0 || part >= parts) return;
+  const int n = objects.vertex_count[objects.current_object];
+  const int first = static_cast<int>(static_cast<int64_t>(n) * part / parts);
+  const int end = static_cast<int>(static_cast<int64_t>(n) * (part + 1) / parts);
+  Rotate(objects, *block, view, first, end);
+  Rotate(objects, *block, view, n + first, n + end);
+  if (view.perspective)
+    ProjectPerspective(objects, view, first, end);
+  else
+    ProjectParallel(objects, view, first, end);
 }
 
 void TransformFrame(object_lib& objects, const ViewControls& view) {
-  RotateFrame(objects, view);
-  if (view.perspective)
-    ProjectPerspective(objects, view);
-  else
-    ProjectParallel(objects, view);
+  TransformFramePart(objects, view, 0, 1);
 }
 
 }  // namespace kyr
