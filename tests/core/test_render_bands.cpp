@@ -1,6 +1,6 @@
-// The render on several cores: triangles and outlines drawn in bands of rows, the band pool, the
-// draw list built in parts, and the whole render shared out compared with the single-threaded
-// reference on random scenes.
+// The render on several cores: triangles and outlines drawn in bands of rows, the band pool, a
+// band's own copy of the draw list, and the whole render in bands compared with the
+// single-threaded reference on random scenes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -230,14 +230,17 @@ TEST(RenderObjectView, BandsGiveTheSinglethreadedPicture) {
       const std::vector<Vec16> projection = s.objects.projection_buffer;
       const std::vector<Face> list(s.objects.draw_list.begin(),
                                    s.objects.draw_list.begin() + s.objects.draw_list_count);
+      const std::vector<Face> culled(s.objects.cull_list.begin(),
+                                     s.objects.cull_list.begin() + s.objects.draw_list_count);
       const auto buckets = s.objects.depth_buckets;
       drawn += std::count(frame.begin(), frame.end(), 0) < kFrameBufferBytes - 3000;
-      for (const int cores : {2, 4}) {
+      for (const int cores : {2, 3, 8}) {
         SCOPED_TRACE("cores " + std::to_string(cores));
         std::fill(s.objects.frame_buffer.begin(), s.objects.frame_buffer.end(), 0x5A);
         std::fill(s.objects.projection_buffer.begin(), s.objects.projection_buffer.end(),
                   Vec16{9, 9, 9});
         std::fill(s.objects.draw_list.begin(), s.objects.draw_list.end(), Face{});
+        std::fill(s.objects.cull_list.begin(), s.objects.cull_list.end(), Face{});
         s.objects.depth_buckets.fill(-1);
         RenderObjectView(s.maps, s.objects, scene.view, cores);
         ASSERT_TRUE(s.objects.frame_buffer == frame);
@@ -247,6 +250,7 @@ TEST(RenderObjectView, BandsGiveTheSinglethreadedPicture) {
         ASSERT_TRUE(SameRecords(s.objects.projection_buffer.data(), projection.data(), triples));
         ASSERT_EQ(s.objects.draw_list_count, static_cast<int16_t>(list.size()));
         ASSERT_TRUE(SameRecords(s.objects.draw_list.data(), list.data(), list.size()));
+        ASSERT_TRUE(SameRecords(s.objects.cull_list.data(), culled.data(), culled.size()));
         ASSERT_TRUE(s.objects.depth_buckets == buckets);
       }
     }
@@ -254,52 +258,44 @@ TEST(RenderObjectView, BandsGiveTheSinglethreadedPicture) {
   EXPECT_GT(drawn, 48) << "most pictures show something";
 }
 
-// The draw list built in any number of parts, the parts run in any order, is BuildDrawList's,
-// and the parts' rows are those of the entries' corners.
-TEST(DrawListParts, MakeTheDrawListOfOnePass) {
+// A band's own projection and lists are the model's, and the marks count the entries drawn on
+// each row.
+TEST(DrawListCopy, IsTheModelsDrawList) {
   for (uint32_t seed = 40; seed < 56; ++seed) {
     RandomScene scene(seed);
     object_lib& objects = scene.s.objects;
     SCOPED_TRACE("seed " + std::to_string(seed));
+    std::array<int32_t, kObjectViewSize + 1> marks{};
     TransformFrame(objects, scene.view);
-    BuildDrawList(objects, scene.view);
-    const int16_t count = objects.draw_list_count;
-    const std::vector<Face> list(objects.draw_list.begin(), objects.draw_list.begin() + count);
-    const auto buckets = objects.depth_buckets;
-    for (int parts : {1, 3, 4}) {
-      SCOPED_TRACE(std::to_string(parts) + " parts");
-      std::vector<DrawListPart> part(parts);
-      std::vector<EntryRows> cull_rows(kMaxFaces), rows(kMaxFaces);
-      objects.depth_buckets.fill(-1);
-      ASSERT_TRUE(StartDrawListParts(objects, part.data(), parts));
-      for (int i = parts - 1; i >= 0; --i)
-        CullDrawListPart(objects, scene.view, part[i], cull_rows.data());
-      ASSERT_EQ(MergeDrawListParts(objects, part.data(), parts), count);
-      for (int i = 0; i < parts; ++i)
-        ScatterDrawListPart(objects, part[i], cull_rows.data(), rows.data());
-      ASSERT_EQ(objects.draw_list_count, count);
-      ASSERT_TRUE(SameRecords(objects.draw_list.data(), list.data(), list.size()));
-      ASSERT_TRUE(objects.depth_buckets == buckets);
-      std::array<int32_t, kObjectViewSize + 1> marks{};
-      for (const DrawListPart& p : part)
-        for (int y = 0; y <= kObjectViewSize; ++y) marks[y] += p.row_marks[y];
-      const Vec16* p = objects.projection_buffer.data();
-      std::array<int32_t, kObjectViewSize + 1> expected{};
-      for (int j = 0; j < count; ++j) {
-        const Face& e = objects.draw_list[j];
-        const int f = e[kSourceFace];
-        if (scene.view.selected_only && objects.SelectionFlags[f] != 1) {
-          EXPECT_GT(rows[j].top, rows[j].bottom) << "entry " << j << " is not drawn";
-          continue;
-        }
-        const int ys[3] = {p[e[kCorner0]].y, p[e[kCorner1]].y, p[e[kCorner2]].y};
-        EXPECT_EQ(rows[j].top, *std::min_element(ys, ys + 3)) << "entry " << j;
-        EXPECT_EQ(rows[j].bottom, *std::max_element(ys, ys + 3)) << "entry " << j;
-        ++expected[std::clamp<int>(rows[j].top, 0, kObjectViewSize)];
-        --expected[std::clamp<int>(rows[j].bottom, 0, kObjectViewSize)];
-      }
-      EXPECT_TRUE(marks == expected);
+    const int count = BuildDrawList(objects, scene.view, marks.data());
+    ASSERT_EQ(count, objects.draw_list_count);
+
+    const size_t triples = 2 * static_cast<size_t>(objects.vertex_count[0]);
+    std::vector<Vec16> projection(kMaxFaces);
+    std::vector<Face> cull(kMaxFaces), draw(kMaxFaces);
+    std::array<int32_t, kDepthBuckets> buckets{};
+    std::array<int32_t, kObjectViewSize + 1> copy_marks{};
+    TransformFrameInto(objects, scene.view, projection.data());
+    ASSERT_TRUE(SameRecords(projection.data(), objects.projection_buffer.data(), triples));
+    ASSERT_EQ(BuildDrawListCopy(objects, scene.view, projection.data(),
+                                DrawListCopy{cull.data(), draw.data(), buckets.data(),
+                                             copy_marks.data()}),
+              count);
+    ASSERT_TRUE(SameRecords(cull.data(), objects.cull_list.data(), count));
+    ASSERT_TRUE(SameRecords(draw.data(), objects.draw_list.data(), count));
+    ASSERT_TRUE(buckets == objects.depth_buckets);
+    ASSERT_TRUE(copy_marks == marks);
+
+    const Vec16* p = objects.projection_buffer.data();
+    std::array<int32_t, kObjectViewSize + 1> expected{};
+    for (int j = 0; j < count; ++j) {
+      const Face& e = objects.draw_list[j];
+      if (scene.view.selected_only && objects.SelectionFlags[e[kSourceFace]] != 1) continue;
+      const int ys[3] = {p[e[kCorner0]].y, p[e[kCorner1]].y, p[e[kCorner2]].y};
+      ++expected[std::clamp(*std::min_element(ys, ys + 3), 0, kObjectViewSize)];
+      --expected[std::clamp(*std::max_element(ys, ys + 3), 0, kObjectViewSize)];
     }
+    EXPECT_TRUE(marks == expected);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <new>
 #include <string>
@@ -117,6 +118,69 @@ TEST(Projection, Examples) {
     EXPECT_EQ(got.x, c.x);
     EXPECT_EQ(got.y, c.y);
     EXPECT_EQ(got.z, c.depth);
+  }
+}
+
+// A full frame of vertices at and near the 16-bit limits, every angle and both projections: each
+// triple is what the formulas give, worked out here one vertex at a time in 64-bit arithmetic.
+// (The loops over many vertices run on the vector units where the processor has them; a frame of
+// one vertex never reaches them.)
+TEST(Projection, EveryVertexOfAFullFrameFollowsTheFormulas) {
+  auto low16 = [](int64_t v) { return static_cast<int16_t>(static_cast<uint16_t>(v & 0xFFFF)); };
+  auto shr9 = [](int64_t v) { return v >= 0 ? v / 512 : -((-v + 511) / 512); };
+  uint32_t seed = 12345;
+  auto next = [&](int lo, int hi) {
+    seed = seed * 1664525u + 1013904223u;
+    return lo + static_cast<int>((seed >> 8) % static_cast<uint32_t>(hi - lo + 1));
+  };
+  for (int round = 0; round < 12; ++round) {
+    Scene s;
+    for (int i = 0; i < kMaxVertices; ++i) {
+      const int edge = i % 3 == 0 ? 32767 : 300;
+      const int special[4] = {-32768, 32767, 0, -1};
+      auto coordinate = [&] { return i % 7 == 0 ? special[next(0, 3)] : next(-edge, edge); };
+      const int x = coordinate(), y = coordinate(), z = coordinate();
+      s.Vertex(x, y, z, next(-32768, 32767), next(-32768, 32767), next(-32768, 32767));
+    }
+    s.Commit();
+    ViewControls v;
+    v.ax = next(0, 1023);
+    v.ay = next(0, 1023);
+    v.az = next(0, 1023);
+    v.perspective = round % 2 == 0;
+    v.move_x = next(-300, 300);
+    v.move_y = next(-300, 300);
+    v.move_z = round % 3 == 0 ? 255 : next(-400, 400);
+    SCOPED_TRACE("round " + std::to_string(round));
+    TransformFrame(s.objects, v);
+
+    const int64_t sx = SinTable[v.ax & 511], cx = CosTable[v.ax & 511];
+    const int64_t sy = SinTable[v.ay & 511], cy = CosTable[v.ay & 511];
+    const int64_t sz = SinTable[v.az & 511], cz = CosTable[v.az & 511];
+    const Vec16* in = s.objects.vertex_block[0][0].data();
+    for (int i = 0; i < 2 * kMaxVertices; ++i) {
+      const int64_t x = in[i].x, y = in[i].y, z = in[i].z;
+      const int64_t x1 = shr9(cy * x - sy * z), z1 = shr9(cy * z + sy * x);
+      const int64_t x2 = shr9(cz * x1 + sz * y), y2 = shr9(cz * y - sz * x1);
+      const int64_t y3 = shr9(cx * y2 + sx * z1), z3 = shr9(cx * z1 - sx * y2);
+      int16_t want[3] = {low16(x2), low16(y3), low16(z3)};
+      if (i < kMaxVertices) {
+        const int64_t zz = want[2] + v.move_z;
+        const int64_t zd = v.perspective ? zz : v.move_z + 1;
+        float e = static_cast<float>(1.0 - static_cast<double>(zd) / 256);
+        if (e == 0.0f) e = 1.0f;
+        auto project = [&](int64_t c) {
+          return static_cast<int64_t>(std::trunc(-static_cast<double>(c) / e));
+        };
+        want[0] = low16(low16(project(want[0])) + 200 + v.move_x);
+        want[1] = low16(low16(project(want[1])) + 200 + v.move_y);
+        want[2] = low16(zz);
+      }
+      const Vec16& got = s.objects.projection_buffer[i];
+      ASSERT_EQ(got.x, want[0]) << "triple " << i;
+      ASSERT_EQ(got.y, want[1]) << "triple " << i;
+      ASSERT_EQ(got.z, want[2]) << "triple " << i;
+    }
   }
 }
 

@@ -31,42 +31,32 @@ int DepthKey(int z0, int z1, int z2) {
   return std::clamp(key, kMinDepthKey, kMaxDepthKey);
 }
 
-bool StartDrawListParts(object_lib& objects, DrawListPart* parts, int count) {
-  objects.draw_list_count = 0;
-  const VertexBlock* block = CurrentVertexBlock(objects);
-  const int o = objects.current_object;
-  if (block == nullptr || objects.cull_list.size() < kMaxFaces ||
-      objects.draw_list.size() < kMaxFaces || count < 1) {
-    objects.depth_buckets.fill(0);
-    return false;
-  }
-  const int faces = std::min({objects.face_count[o], static_cast<int>(objects.face_array[o].size()),
-                              kMaxFaces});
-  for (int i = 0; i < count; ++i) {
-    DrawListPart& part = parts[i];
-    part.first_face = static_cast<int>(static_cast<int64_t>(std::max(faces, 0)) * i / count);
-    part.end_face = static_cast<int>(static_cast<int64_t>(std::max(faces, 0)) * (i + 1) / count);
-    part.cull_first = part.first_face;
-    part.count = 0;
-  }
-  return true;
+namespace {
+
+// The rows an entry of face `face` with projected corners a, b, c covers, noted in `marks`.
+inline void MarkRows(const object_lib& objects, const ViewControls& view, int face, const Vec16& a,
+                     const Vec16& b, const Vec16& c, int32_t* marks) {
+  if (view.selected_only && objects.SelectionFlags[face] != 1) return;
+  ++marks[std::clamp<int>(std::min({a.y, b.y, c.y}), 0, kObjectViewSize)];
+  --marks[std::clamp<int>(std::max({a.y, b.y, c.y}), 0, kObjectViewSize)];
 }
 
-void CullDrawListPart(object_lib& objects, const ViewControls& view, DrawListPart& part,
-                      EntryRows* cull_rows) {
+int Build(const object_lib& objects, const ViewControls& view, const Vec16* p,
+          const DrawListCopy& out) {
+  int32_t* buckets = out.buckets;
+  std::fill(buckets, buckets + kDepthBuckets, 0);
+  if (out.marks != nullptr) std::fill(out.marks, out.marks + kObjectViewSize + 1, 0);
+  const VertexBlock* block = CurrentVertexBlock(objects);
+  if (block == nullptr) return 0;
   const int o = objects.current_object;
   const FaceArray& faces = objects.face_array[o];
+  const int face_count =
+      std::min({objects.face_count[o], static_cast<int>(faces.size()), kMaxFaces});
   const unsigned n = static_cast<unsigned>(objects.vertex_count[o]);
-  const Vec16* p = objects.projection_buffer.data();
-  int32_t* buckets = part.buckets.data();
-  int32_t* marks = part.row_marks.data();
-  part.buckets.fill(0);
-  if (cull_rows != nullptr) part.row_marks.fill(0);
-  Face* cull = objects.cull_list.data() + part.cull_first;
+  Face* cull = out.cull;
   int count = 0;
-  int low = kDepthBuckets, high = -1;
 
-  for (int i = part.first_face; i < part.end_face; ++i) {
+  for (int i = 0; i < face_count; ++i) {
     const Face& face = faces[i];
     const unsigned a = static_cast<uint16_t>(face[kCorner0]);
     const unsigned b = static_cast<uint16_t>(face[kCorner1]);
@@ -75,67 +65,55 @@ void CullDrawListPart(object_lib& objects, const ViewControls& view, DrawListPar
     if (a >= n || b >= n || c >= n) continue;
     const Vec16 &pa = p[a], &pb = p[b], &pc = p[c];
     if (!view.back_faced && IsBackFacing(pa.x, pa.y, pb.x, pb.y, pc.x, pc.y)) continue;
-    const int bucket = DepthKey(pa.z, pb.z, pc.z) - kMinDepthKey;
-    if (cull_rows != nullptr)
-      cull_rows[part.cull_first + count] = MarkEntryRows(objects, view, i, pa, pb, pc, marks);
+    const int key = DepthKey(pa.z, pb.z, pc.z);
     Face& entry = cull[count++];
     std::memcpy(&entry[kCorner0], &face[kCorner0], 3 * sizeof(int16_t));
     entry[kSourceFace] = static_cast<int16_t>(i);
-    entry[kDepthKey] = static_cast<int16_t>(bucket + kMinDepthKey);
+    entry[kDepthKey] = static_cast<int16_t>(key);
     std::memcpy(&entry[kU0], &face[kU0], (kShadingKind - kU0 + 1) * sizeof(int16_t));
-    ++buckets[bucket];
-    low = std::min(low, bucket);
-    high = std::max(high, bucket);
+    ++buckets[key - kMinDepthKey];
+    if (out.marks != nullptr) MarkRows(objects, view, i, pa, pb, pc, out.marks);
   }
-  part.count = count;
-  part.min_bucket = low;
-  part.max_bucket = high;
-}
 
-int MergeDrawListParts(object_lib& objects, DrawListPart* parts, int count) {
-  int low = kDepthBuckets, high = -1;
-  for (int i = 0; i < count; ++i) {
-    low = std::min(low, parts[i].min_bucket);
-    high = std::max(high, parts[i].max_bucket);
-  }
-  // Each key's entries go in part order, each part's in face order: the sort is stable. Every
-  // depth bucket ends as the draw-list place after the last entry of its key.
-  int32_t* depth = objects.depth_buckets.data();
+  // Exclusive prefix sum: each bucket becomes the first draw-list position of its key.
   int32_t total = 0;
-  std::fill(depth, depth + std::max(low, 0), 0);
-  for (int k = low; k <= high; ++k) {
-    for (int i = 0; i < count; ++i) {
-      const int32_t here = parts[i].buckets[k];
-      parts[i].buckets[k] = total;
-      total += here;
-    }
-    depth[k] = total;
+  for (int k = 0; k < kDepthBuckets; ++k) {
+    const int32_t here = buckets[k];
+    buckets[k] = total;
+    total += here;
   }
-  std::fill(depth + std::min(high + 1, kDepthBuckets), depth + kDepthBuckets, total);
-  objects.draw_list_count = static_cast<int16_t>(total);
-  return total;
+  // Walking the cull list in face order keeps equal keys in face order: the sort is stable.
+  Face* draw = out.draw;
+  for (int j = 0; j < count; ++j) {
+    const Face& entry = cull[j];
+    CopyListWords(entry, draw[buckets[entry[kDepthKey] - kMinDepthKey]++]);
+  }
+  return count;
 }
 
-void ScatterDrawListPart(object_lib& objects, DrawListPart& part, const EntryRows* cull_rows,
-                         EntryRows* entry_rows) {
-  const Face* cull = objects.cull_list.data() + part.cull_first;
-  Face* draw = objects.draw_list.data();
-  int32_t* buckets = part.buckets.data();
-  for (int j = 0; j < part.count; ++j) {
-    const Face& entry = cull[j];
-    const int32_t place = buckets[entry[kDepthKey] - kMinDepthKey]++;
-    CopyListWords(entry, draw[place]);
-    if (entry_rows != nullptr) entry_rows[place] = cull_rows[part.cull_first + j];
+}  // namespace
+
+int BuildDrawList(object_lib& objects, const ViewControls& view, int32_t* marks) {
+  objects.draw_list_count = 0;
+  if (objects.cull_list.size() < kMaxFaces || objects.draw_list.size() < kMaxFaces) {
+    objects.depth_buckets.fill(0);
+    if (marks != nullptr) std::fill(marks, marks + kObjectViewSize + 1, 0);
+    return 0;
   }
+  const int count = Build(objects, view, objects.projection_buffer.data(),
+                          DrawListCopy{objects.cull_list.data(), objects.draw_list.data(),
+                                       objects.depth_buckets.data(), marks});
+  objects.draw_list_count = static_cast<int16_t>(count);
+  return count;
 }
 
 int BuildDrawList(object_lib& objects, const ViewControls& view) {
-  DrawListPart part;
-  if (!StartDrawListParts(objects, &part, 1)) return 0;
-  CullDrawListPart(objects, view, part, nullptr);
-  const int count = MergeDrawListParts(objects, &part, 1);
-  ScatterDrawListPart(objects, part, nullptr, nullptr);
-  return count;
+  return BuildDrawList(objects, view, nullptr);
+}
+
+int BuildDrawListCopy(const object_lib& objects, const ViewControls& view, const Vec16* p,
+                      const DrawListCopy& copy) {
+  return Build(objects, view, p, copy);
 }
 
 }  // namespace kyr

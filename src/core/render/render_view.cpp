@@ -1,9 +1,15 @@
 #include "render/render_view.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "display/display_surface.h"
 #include "render/band_pool.h"
@@ -32,16 +38,28 @@ inline void Prefetch(const void* p) {
 }
 constexpr int kFaceLookAhead = 8;
 
+// A projection and a draw list built from it: the model's, or a band's copies.
+struct ListView {
+  const Vec16* projection;
+  const Face* list;
+  int count;
+};
+
+ListView ModelList(const object_lib& objects) {
+  return ListView{objects.projection_buffer.data(), objects.draw_list.data(),
+                  std::clamp<int>(objects.draw_list_count, 0,
+                                  static_cast<int>(objects.draw_list.size()))};
+}
+
 // Draws rows `rows` of the FrameBuffer: clears them, then walks the draw list back to front and
 // draws each entry that the selection display lets through, cut to these rows, with the outline
 // of a selected face right after it. The corners come from the projection; `looks(entry, face,
 // rotated normals, corner vertex numbers, tri)` fills in the triangle's looks. Drawn over bands
 // that cover the 400 rows, the picture is the one a single band of all rows gives: every pixel
-// sees the same faces in the same order. With `entry_rows` (MarkEntryRows) the entries that miss
-// the rows are passed over without reading them.
+// sees the same faces in the same order.
 template <typename Looks>
 void DrawBand(object_lib& objects, const ViewControls& view, Looks& looks, RowRange rows,
-              const EntryRows* entry_rows = nullptr) {
+              const ListView& list) {
   uint8_t* fb = objects.frame_buffer.data();
   std::memset(fb + static_cast<size_t>(rows.first) * kFrameBufferPitch, 0,
               static_cast<size_t>(rows.end - rows.first) * kFrameBufferPitch);
@@ -50,29 +68,26 @@ void DrawBand(object_lib& objects, const ViewControls& view, Looks& looks, RowRa
   const int o = objects.current_object;
   const FaceArray& faces = objects.face_array[o];
   const unsigned n = static_cast<unsigned>(objects.vertex_count[o]);
-  const Vec16* p = objects.projection_buffer.data();
-  const int count =
-      std::min<int>(objects.draw_list_count, static_cast<int>(objects.draw_list.size()));
+  const Vec16* p = list.projection;
+  const Face* entries = list.list;
+  const int count = list.count;
   const PixelTarget target = FrameBufferTarget(objects);
 
   // One set-up for the whole list: `looks` writes every field the face's filler reads, so
   // nothing needs clearing per face.
   TriangleSetup tri;
   for (int j = 0; j < count; ++j) {
-    if (entry_rows != nullptr &&
-        (entry_rows[j].bottom < rows.first || entry_rows[j].top >= rows.end))
-      continue;
     // The list is in depth order, so its source faces are read all over the face array: ask for
     // the looks of a face some entries ahead while this one is drawn.
     if (Looks::kReadsFaces && j + kFaceLookAhead < count) {
       const unsigned ahead =
-          static_cast<uint16_t>(objects.draw_list[j + kFaceLookAhead][kSourceFace]);
+          static_cast<uint16_t>(entries[j + kFaceLookAhead][kSourceFace]);
       if (ahead < faces.size()) {
         Prefetch(&faces[ahead][kColour0]);
         Prefetch(&faces[ahead][kTransparent]);
       }
     }
-    const Face& entry = objects.draw_list[j];
+    const Face& entry = entries[j];
     const unsigned f = static_cast<uint16_t>(entry[kSourceFace]);
     const unsigned a = static_cast<uint16_t>(entry[kCorner0]);
     const unsigned b = static_cast<uint16_t>(entry[kCorner1]);
@@ -172,67 +187,117 @@ struct MappedLooks {
 // walk and the set-up of the faces it shares with its neighbours; one per thread measured best.
 constexpr int kBandsPerThread = 1;
 constexpr int kMaxBands = 8;
-// Threads that share the transformation and the draw list of a render.
-constexpr int kMaxParts = 4;
 
-// How many threads take a render's work of `size` (faces or draw-list entries).
-int Threads(int cores, int size) {
+// How many bands a render's work of `size` (faces or draw-list entries) is cut into: one per
+// thread of the pool, or as many as the caller asks for (on at most as many threads).
+int Bands(int cores, int size) {
   if (cores == 1) return 1;
   if (cores == kAutoCores) {
     if (size < kBandedDrawMinimum) return 1;
     if (std::thread::hardware_concurrency() < 2) return 1;
+    return std::min(kMaxBands, kBandsPerThread * BandPool::Shared().threads());
   }
-  const int available = BandPool::Shared().threads();
-  return cores == kAutoCores ? available : std::max(1, std::min(cores, available));
+  return std::clamp(cores, 1, kMaxBands);
 }
 
-// The rows of every draw-list entry and the marks of their first and last rows, for a draw list
-// built without them (BuildDrawList).
-void MarkDrawList(const object_lib& objects, const ViewControls& view, EntryRows* entry_rows,
-                  int32_t* marks) {
+// The pool's workers that help with `bands` bands.
+int Helpers(int bands) { return std::min(bands, BandPool::Shared().threads()) - 1; }
+
+// The marks of the model's draw list (see BuildDrawList), for a list built without them.
+void MarkDrawList(const object_lib& objects, const ViewControls& view, int32_t* marks) {
   std::fill(marks, marks + kObjectViewSize + 1, 0);
-  const VertexBlock* block = CurrentVertexBlock(objects);
-  const int count =
-      block == nullptr
-          ? 0
-          : std::min<int>(objects.draw_list_count, static_cast<int>(objects.draw_list.size()));
+  if (CurrentVertexBlock(objects) == nullptr) return;
+  const ListView list = ModelList(objects);
   const int o = objects.current_object;
   const size_t faces = objects.face_array[o].size();
-  const unsigned n = block == nullptr ? 0 : static_cast<unsigned>(objects.vertex_count[o]);
-  const Vec16* p = objects.projection_buffer.data();
-  for (int j = 0; j < count; ++j) {
-    const Face& entry = objects.draw_list[j];
+  const unsigned n = static_cast<unsigned>(objects.vertex_count[o]);
+  const Vec16* p = list.projection;
+  for (int j = 0; j < list.count; ++j) {
+    const Face& entry = list.list[j];
     const unsigned f = static_cast<uint16_t>(entry[kSourceFace]);
     const unsigned a = static_cast<uint16_t>(entry[kCorner0]);
     const unsigned b = static_cast<uint16_t>(entry[kCorner1]);
     const unsigned c = static_cast<uint16_t>(entry[kCorner2]);
-    // The entries DrawBand leaves out are left out here (it checks them again).
-    entry_rows[j] = f >= faces || f >= kMaxFaces || a >= n || b >= n || c >= n
-                        ? kNoRows
-                        : MarkEntryRows(objects, view, f, p[a], p[b], p[c], marks);
+    // The entries DrawBand leaves out are left out here.
+    if (f >= faces || f >= kMaxFaces || a >= n || b >= n || c >= n) continue;
+    if (view.selected_only && objects.SelectionFlags[f] != 1) continue;
+    ++marks[std::clamp<int>(std::min({p[a].y, p[b].y, p[c].y}), 0, kObjectViewSize)];
+    --marks[std::clamp<int>(std::max({p[a].y, p[b].y, p[c].y}), 0, kObjectViewSize)];
   }
 }
 
-// Cuts the 400 rows into `bands` bands (bounds[0] = 0 … bounds[bands] = 400) that carry about the
-// same work: the count of entries crossing each row (from the marks), a span per entry and row
-// being what a small face costs, and the clearing of the row.
-void SplitRows(const int32_t* marks, int bands, int* bounds) {
-  int32_t work[kObjectViewSize];
+// How long each band of the last renders took per unit of its estimated work (SplitRows), smoothed.
+// The estimate counts spans, not pixels, texels or what each thread finds in its cache, so bands
+// of equal estimates take different times; the next split gives each band work in inverse
+// proportion to its rate. Renders come in runs of like pictures (a drag, an animation), so the
+// rates carry over from one to the next. Whatever the split, the picture is the same.
+class BandRates {
+ public:
+  // Weights of the bands' shares, each within a factor 1.6 of their mean, so that a band slowed
+  // once (its thread preempted) is not starved of work for long.
+  void Weights(int bands, double* weights) const {
+    double mean = 0;
+    for (int b = 0; b < bands; ++b) {
+      const float r = rate_[b].load(std::memory_order_relaxed);
+      weights[b] = r > 0 ? 1.0 / r : 0;
+      mean += weights[b];
+    }
+    mean /= bands;
+    for (int b = 0; b < bands; ++b)
+      weights[b] = mean > 0 && weights[b] > 0 ? std::clamp(weights[b], mean / 1.6, mean * 1.6) : 1;
+  }
+  void Note(int band, double seconds, int64_t work) {
+    if (work <= 0 || band >= kMaxBands) return;
+    const float seen = static_cast<float>(seconds / static_cast<double>(work));
+    const float rate = rate_[band].load(std::memory_order_relaxed);
+    rate_[band].store(rate > 0 ? rate + (seen - rate) / 4 : seen, std::memory_order_relaxed);
+  }
+  static BandRates& Shared() {
+    static BandRates rates;
+    return rates;
+  }
+
+ private:
+  std::atomic<float> rate_[kMaxBands] = {};
+};
+
+// The rows of each band: band i covers rows bounds[i] … bounds[i + 1] − 1.
+struct BandPlan {
+  int bands = 1;
+  int bounds[kMaxBands + 1] = {0, kObjectViewSize};
+  int64_t work[kMaxBands] = {};  // each band's estimate
+};
+
+// Cuts the 400 rows into plan.bands bands whose work, weighted by `weights` (BandRates), is about
+// the same. The estimate of a row: the count of entries crossing it (from the marks), a span per
+// entry and row being what a small face costs, and the clearing and copying of the row. Every
+// thread of a render cuts the same rows from the same marks and weights.
+void SplitRows(const int32_t* marks, const double* weights, BandPlan& plan) {
+  const int bands = plan.bands;
+  int32_t row_work[kObjectViewSize];
   int64_t total = 0;
   int32_t crossing = 0;
   for (int y = 0; y < kObjectViewSize; ++y) {
     crossing += marks[y];
-    work[y] = crossing + 1;
-    total += work[y];
+    row_work[y] = crossing + 2;
+    total += row_work[y];
   }
-  bounds[0] = 0;
+  double weight_sum = 0;
+  for (int b = 0; b < bands; ++b) weight_sum += weights[b];
+  plan.bounds[0] = 0;
   int band = 1;
   int64_t done = 0;
-  for (int y = 0; y < kObjectViewSize && band < bands; ++y) {
-    done += work[y];
-    while (band < bands && done * bands >= total * band) bounds[band++] = y + 1;
+  double target = static_cast<double>(total) * weights[0] / weight_sum;
+  std::fill(plan.work, plan.work + bands, 0);
+  for (int y = 0; y < kObjectViewSize; ++y) {
+    while (band < bands && static_cast<double>(done) >= target) {
+      plan.bounds[band++] = y;
+      target += static_cast<double>(total) * weights[band - 1] / weight_sum;
+    }
+    done += row_work[y];
+    plan.work[band - 1] += row_work[y];
   }
-  while (band <= bands) bounds[band++] = kObjectViewSize;
+  while (band <= bands) plan.bounds[band++] = kObjectViewSize;
 }
 
 // What a band does with its rows once its faces are drawn: the gradient bar's part, and the
@@ -258,64 +323,13 @@ void DrawGradientBarRows(object_lib& objects, RowRange rows) {
   }
 }
 
-// Rows `rows` of the picture: DrawBand, then the finish.
-template <typename Looks>
-void DrawRows(object_lib& objects, const ViewControls& view, Looks& looks, RowRange rows,
-              const EntryRows* entry_rows, const BandFinish& finish) {
-  DrawBand(objects, view, looks, rows, entry_rows);
-  if (finish.gradient_bar) DrawGradientBarRows(objects, rows);
-  if (finish.plane != nullptr)
-    for (int y = rows.first; y < rows.end; ++y)
-      std::memcpy(finish.plane + static_cast<ptrdiff_t>(y) * finish.pitch,
-                  objects.frame_buffer.data() + y * kFrameBufferPitch, kFrameBufferPitch);
-}
-
-template <typename Looks>
-struct BandJob {
-  object_lib* objects;
-  const ViewControls* view;
-  const Looks* looks;
-  const EntryRows* entry_rows;
-  BandFinish finish;
-  int bounds[kMaxBands + 1];  // band i covers rows bounds[i] … bounds[i + 1] − 1
-
-  static void Draw(void* context, int band) {
-    BandJob& job = *static_cast<BandJob*>(context);
-    Looks looks = *job.looks;
-    DrawRows(*job.objects, *job.view, looks, RowRange{job.bounds[band], job.bounds[band + 1]},
-             job.entry_rows, job.finish);
-  }
-};
-
-// The rows of the draw list's entries and their marks, when the draw list was built with them.
-struct ListRows {
-  const EntryRows* entries = nullptr;
-  const int32_t* marks = nullptr;
-};
-
-// Clears the FrameBuffer, draws the draw list into it and finishes the rows: on the calling
-// thread alone (the reference) or, given the rows of the list's entries, in bands of rows on
-// `threads` threads.
-template <typename Looks>
-void DrawEntries(object_lib& objects, const ViewControls& view, Looks looks, int threads,
-                 ListRows rows, const BandFinish& finish) {
-  if (threads <= 1 || rows.entries == nullptr) {
-    DrawRows(objects, view, looks, RowRange{0, kObjectViewSize}, nullptr, finish);
-    return;
-  }
-  BandJob<Looks> job{&objects, &view, &looks, rows.entries, finish, {}};
-  const int bands = std::min(kMaxBands, kBandsPerThread * threads);
-  SplitRows(rows.marks, bands, job.bounds);
-  BandPool::Shared().Run(bands, threads - 1, &BandJob<Looks>::Draw, &job);
-}
-
 // The shade of every vertex, once: 255 − |(nx, ny)| of its rotated normal, x and y read as signed
 // bytes. |(nx, ny)| ≤ 181, so shades run 74 … 255: facing the viewer 255, seen edge-on about 128.
 // A face takes the shade of its corner-0 vertex.
-void FlatShades(const object_lib& objects, uint8_t* shades) {
+void FlatShades(const object_lib& objects, const Vec16* projection, uint8_t* shades) {
   if (CurrentVertexBlock(objects) == nullptr) return;
   const int n = objects.vertex_count[objects.current_object];
-  const Vec16* normals = objects.projection_buffer.data() + n;
+  const Vec16* normals = projection + n;
   for (int i = 0; i < n; ++i) {
     const int nx = static_cast<int8_t>(LowByte(normals[i].x));
     const int ny = static_cast<int8_t>(LowByte(normals[i].y));
@@ -325,66 +339,139 @@ void FlatShades(const object_lib& objects, uint8_t* shades) {
   }
 }
 
-void DrawFlat(object_lib& objects, const ViewControls& view, int threads, ListRows rows,
-              const BandFinish& finish) {
-  uint8_t shades[kMaxVertices];
-  FlatShades(objects, shades);
-  DrawEntries(objects, view, FlatLooks{shades}, threads, rows, finish);
+// Rows `rows` of the picture from `list`, flat or mapped: DrawBand, then the finish. Returns the
+// time the drawing took.
+double DrawRows(const mapping_lib* maps, object_lib& objects, const ViewControls& view, bool flat,
+                const ListView& list, RowRange rows, const BandFinish& finish) {
+  const auto start = std::chrono::steady_clock::now();
+  if (flat) {
+    uint8_t shades[kMaxVertices];
+    FlatShades(objects, list.projection, shades);
+    FlatLooks looks{shades};
+    DrawBand(objects, view, looks, rows, list);
+  } else {
+    MappedLooks looks{maps, {}, {}};
+    DrawBand(objects, view, looks, rows, list);
+  }
+  if (finish.gradient_bar) DrawGradientBarRows(objects, rows);
+  if (finish.plane != nullptr)
+    for (int y = rows.first; y < rows.end; ++y)
+      std::memcpy(finish.plane + static_cast<ptrdiff_t>(y) * finish.pitch,
+                  objects.frame_buffer.data() + y * kFrameBufferPitch, kFrameBufferPitch);
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void DrawMapped(const mapping_lib& maps, object_lib& objects, const ViewControls& view,
-                int threads, ListRows rows, const BandFinish& finish) {
-  DrawEntries(objects, view, MappedLooks{&maps, {}, {}}, threads, rows, finish);
+// Band `band` of `plan`, with the time noted in BandRates.
+void DrawPlannedBand(const mapping_lib* maps, object_lib& objects, const ViewControls& view,
+                     bool flat, const ListView& list, const BandPlan& plan, int band,
+                     const BandFinish& finish) {
+  const double took =
+      DrawRows(maps, objects, view, flat, list,
+               RowRange{plan.bounds[band], plan.bounds[band + 1]}, finish);
+  BandRates::Shared().Note(band, took, plan.work[band]);
 }
 
-// A render whose transformation and draw list are shared by `parts` threads, each step a job of
-// the pool: the parts' vertices, their faces' culling, their entries' scattering.
-struct SharedRender {
+// The model's draw list drawn in bands, every band reading the model's lists.
+struct ListJob {
+  const mapping_lib* maps;
   object_lib* objects;
   const ViewControls* view;
-  int parts;
-  DrawListPart list[kMaxParts];
-  EntryRows cull_rows[kMaxFaces];
-  EntryRows entry_rows[kMaxFaces];
+  bool flat;
+  BandPlan plan;
 
-  static SharedRender& Of(void* context) { return *static_cast<SharedRender*>(context); }
-  static void Transform(void* context, int part) {
-    SharedRender& r = Of(context);
-    TransformFramePart(*r.objects, *r.view, part, r.parts);
-  }
-  static void Cull(void* context, int part) {
-    SharedRender& r = Of(context);
-    CullDrawListPart(*r.objects, *r.view, r.list[part], r.cull_rows);
-  }
-  static void Scatter(void* context, int part) {
-    SharedRender& r = Of(context);
-    ScatterDrawListPart(*r.objects, r.list[part], r.cull_rows, r.entry_rows);
-  }
-
-  // Steps 1 to 4 on the pool; the draw list's rows and their marks for the bands.
-  void BuildDrawList(int32_t* marks) {
-    std::fill(marks, marks + kObjectViewSize + 1, 0);
-    BandPool& pool = BandPool::Shared();
-    pool.Run(parts, parts - 1, &Transform, this);
-    if (!StartDrawListParts(*objects, list, parts)) return;
-    pool.Run(parts, parts - 1, &Cull, this);
-    MergeDrawListParts(*objects, list, parts);
-    pool.Run(parts, parts - 1, &Scatter, this);
-    for (int i = 0; i < parts; ++i)
-      for (int y = 0; y <= kObjectViewSize; ++y) marks[y] += list[i].row_marks[y];
+  static void Draw(void* context, int band) {
+    ListJob& job = *static_cast<ListJob*>(context);
+    DrawPlannedBand(job.maps, *job.objects, *job.view, job.flat, ModelList(*job.objects),
+                    job.plan, band, BandFinish{});
   }
 };
 
-// Calls draw(threads, rows) for a draw list built without rows (BuildDrawList), finding them
-// first when several threads are to draw.
-template <typename Draw>
-void DrawBuiltList(const object_lib& objects, const ViewControls& view, int threads, Draw draw) {
-  if (threads <= 1) return draw(1, ListRows{});
-  EntryRows rows[kMaxFaces];
+// The draw list as DrawFlatView and DrawMappedView draw it.
+void DrawModelList(const mapping_lib* maps, object_lib& objects, const ViewControls& view,
+                   bool flat, int cores) {
+  const int bands = Bands(cores, objects.draw_list_count);
+  if (bands <= 1) {
+    DrawRows(maps, objects, view, flat, ModelList(objects), RowRange{0, kObjectViewSize},
+             BandFinish{});
+    return;
+  }
+  ListJob job{maps, &objects, &view, flat, {}};
+  job.plan.bands = bands;
   int32_t marks[kObjectViewSize + 1];
-  MarkDrawList(objects, view, rows, marks);
-  draw(threads, ListRows{rows, marks});
+  MarkDrawList(objects, view, marks);
+  double weights[kMaxBands];
+  BandRates::Shared().Weights(job.plan.bands, weights);
+  SplitRows(marks, weights, job.plan);
+  BandPool::Shared().Run(bands, Helpers(bands), &ListJob::Draw, &job);
 }
+
+// What a band other than the first of a whole render draws from: its own projection and lists,
+// built beside the model's by its own thread. A thread then reads only what it wrote itself and
+// what no thread writes during a render (vertices, faces, textures); handing the model's
+// projection and lists from one core to another costs more than building them again.
+struct BandCopy {
+  std::vector<Vec16> projection = std::vector<Vec16>(2 * static_cast<size_t>(kMaxVertices));
+  std::vector<Face> cull = std::vector<Face>(kMaxFaces);
+  std::vector<Face> draw = std::vector<Face>(kMaxFaces);
+  std::array<int32_t, kDepthBuckets> buckets{};
+};
+
+// The copies of bands 1 … kMaxBands − 1, made by the first render that needs them and kept.
+class BandCopies {
+ public:
+  // Makes the copies of bands 1 … bands − 1 (on the calling thread, before the bands start).
+  void Reserve(int bands) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (int b = 1; b < bands && b < kMaxBands; ++b)
+      if (copies_[b] == nullptr) copies_[b] = std::make_unique<BandCopy>();
+  }
+  BandCopy& operator[](int band) { return *copies_[band]; }
+  static BandCopies& Shared() {
+    static BandCopies copies;
+    return copies;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::unique_ptr<BandCopy> copies_[kMaxBands];
+};
+
+// A whole render in bands: each band's thread rotates, projects and culls the frame and sorts the
+// draw list, band 0 into the model's buffers (the reference's steps, as selection and mapping read
+// them afterwards), the others into their copies; then each draws and finishes its rows. The
+// bands cut the same rows, from the same marks and the weights taken before they start.
+struct RenderJob {
+  const mapping_lib* maps;
+  object_lib* objects;
+  const ViewControls* view;
+  BandFinish finish;
+  int bands;
+  double weights[kMaxBands];
+
+  static void Draw(void* context, int band) {
+    RenderJob& job = *static_cast<RenderJob*>(context);
+    object_lib& objects = *job.objects;
+    const ViewControls& view = *job.view;
+    int32_t marks[kObjectViewSize + 1];
+    ListView list;
+    if (band == 0) {
+      TransformFrame(objects, view);
+      BuildDrawList(objects, view, marks);
+      list = ModelList(objects);
+    } else {
+      BandCopy& copy = BandCopies::Shared()[band];
+      TransformFrameInto(objects, view, copy.projection.data());
+      const int count = BuildDrawListCopy(
+          objects, view, copy.projection.data(),
+          DrawListCopy{copy.cull.data(), copy.draw.data(), copy.buckets.data(), marks});
+      list = ListView{copy.projection.data(), copy.draw.data(), count};
+    }
+    BandPlan plan;
+    plan.bands = job.bands;
+    SplitRows(marks, job.weights, plan);
+    DrawPlannedBand(job.maps, objects, view, view.flat, list, plan, band, job.finish);
+  }
+};
 
 // The number of faces of the current object, 0 when its frame cannot be drawn.
 int CurrentFaces(const object_lib& objects) {
@@ -392,29 +479,20 @@ int CurrentFaces(const object_lib& objects) {
   return objects.face_count[objects.current_object];
 }
 
-// Steps 1 to 5 of a render and the finish of the rows: on one thread, or with the transformation,
-// the draw list and the drawing shared by the pool's threads.
+// Steps 1 to 5 of a render and the finish of the rows: on one thread, or in bands.
 void Render(const mapping_lib& maps, object_lib& objects, const ViewControls& view, int cores,
             const BandFinish& finish) {
-  auto draw = [&](int threads, ListRows rows) {
-    if (view.flat)
-      DrawFlat(objects, view, threads, rows, finish);
-    else
-      DrawMapped(maps, objects, view, threads, rows, finish);
-  };
-  const int parts = std::min(kMaxParts, Threads(cores, CurrentFaces(objects)));
-  if (parts <= 1) {
+  const int bands = Bands(cores, CurrentFaces(objects));
+  if (bands <= 1) {
     BuildViewDrawList(objects, view);
-    DrawBuiltList(objects, view, Threads(cores, objects.draw_list_count), draw);
+    DrawRows(&maps, objects, view, view.flat, ModelList(objects), RowRange{0, kObjectViewSize},
+             finish);
     return;
   }
-  SharedRender shared;  // work areas filled before they are read: nothing to clear
-  shared.objects = &objects;
-  shared.view = &view;
-  shared.parts = parts;
-  int32_t marks[kObjectViewSize + 1];
-  shared.BuildDrawList(marks);
-  draw(Threads(cores, objects.draw_list_count), ListRows{shared.entry_rows, marks});
+  RenderJob job{&maps, &objects, &view, finish, bands, {}};
+  BandCopies::Shared().Reserve(bands);
+  BandRates::Shared().Weights(bands, job.weights);
+  BandPool::Shared().Run(bands, Helpers(bands), &RenderJob::Draw, &job);
 }
 
 }  // namespace
@@ -451,19 +529,13 @@ int BuildViewDrawList(object_lib& objects, const ViewControls& view) {
 
 void DrawFlatView(object_lib& objects, const ViewControls& view, int cores) {
   if (!WorkBuffersReady(objects)) return;
-  DrawBuiltList(objects, view, Threads(cores, objects.draw_list_count),
-                [&](int threads, ListRows rows) {
-                  DrawFlat(objects, view, threads, rows, BandFinish{});
-                });
+  DrawModelList(nullptr, objects, view, true, cores);
 }
 
 void DrawMappedView(const mapping_lib& maps, object_lib& objects, const ViewControls& view,
                     int cores) {
   if (!WorkBuffersReady(objects)) return;
-  DrawBuiltList(objects, view, Threads(cores, objects.draw_list_count),
-                [&](int threads, ListRows rows) {
-                  DrawMapped(maps, objects, view, threads, rows, BandFinish{});
-                });
+  DrawModelList(&maps, objects, view, false, cores);
 }
 
 void DrawGradientBar(object_lib& objects) {

@@ -1,6 +1,5 @@
 #include "render/transform.h"
 
-#include <algorithm>
 #include <cstdint>
 
 #include "model/limits.h"
@@ -22,17 +21,27 @@ inline float Divisor(int32_t zz) {
   return e == 0.0f ? 1.0f : e;
 }
 
-// trunc(−c / e) formed in double, cut to 16 bits. |e| ≥ 1/256, so the quotient fits in 64 bits.
+// trunc(−c / e) formed in double, cut to 16 bits. e is 1 or a nonzero multiple of 1/256 below 1
+// in magnitude, or larger, so |quotient| ≤ 32768 × 256 = 2^23: it fits in 32 bits, and the
+// conversion is one the vector units have.
 inline int16_t ProjectCoordinate(int c, float e) {
-  return Low16(static_cast<int64_t>(-static_cast<double>(c) / static_cast<double>(e)));
+  return Low16(static_cast<int32_t>(-static_cast<double>(c) / static_cast<double>(e)));
 }
 
-// Projects positions first … end − 1 in place.
+// The loops over all vertices, built once more for AVX2 and chosen when the processor has it
+// (the 32-bit multiplies and the double divisions go eight and four at a time); the same
+// arithmetic, so the same results.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#define KYR_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define KYR_VECTOR_CLONES
+#endif
+
+// Projects the first n triples of `p` in place.
 template <typename DivisorOf>
-void ProjectPositions(object_lib& objects, const ViewControls& view, int first, int end,
-                      DivisorOf divisor_of) {
-  Vec16* p = objects.projection_buffer.data();
-  for (int i = first; i < end; ++i) {
+inline void ProjectPositions(Vec16* __restrict p, int n, const ViewControls& view,
+                             DivisorOf divisor_of) {
+  for (int i = 0; i < n; ++i) {
     const int32_t zz = p[i].z + view.move_z;
     const float e = divisor_of(zz);
     const int16_t px = ProjectCoordinate(p[i].x, e);
@@ -43,24 +52,24 @@ void ProjectPositions(object_lib& objects, const ViewControls& view, int first, 
   }
 }
 
-void ProjectPerspective(object_lib& objects, const ViewControls& view, int first, int end) {
-  ProjectPositions(objects, view, first, end, [](int32_t zz) { return Divisor(zz); });
+KYR_VECTOR_CLONES void ProjectPerspective(Vec16* p, int n, const ViewControls& view) {
+  ProjectPositions(p, n, view, [](int32_t zz) { return Divisor(zz); });
 }
 
-void ProjectParallel(object_lib& objects, const ViewControls& view, int first, int end) {
+KYR_VECTOR_CLONES void ProjectParallel(Vec16* p, int n, const ViewControls& view) {
   const float e = Divisor(view.move_z + 1);
-  ProjectPositions(objects, view, first, end, [e](int32_t) { return e; });
+  ProjectPositions(p, n, view, [e](int32_t) { return e; });
 }
 
-// Rotates triples first … end − 1 of the current frame into the projection buffer.
-void Rotate(object_lib& objects, const VertexBlock& block, const ViewControls& view, int first,
-            int end) {
+// Rotates the 2N triples of `block` into `out`.
+KYR_VECTOR_CLONES void Rotate(const VertexBlock& block, int n, const ViewControls& view,
+                              Vec16* __restrict out) {
   const int32_t sx = SinTable[view.ax & 511], cx = CosTable[view.ax & 511];
   const int32_t sy = SinTable[view.ay & 511], cy = CosTable[view.ay & 511];
   const int32_t sz = SinTable[view.az & 511], cz = CosTable[view.az & 511];
-  const Vec16* in = block.data();
-  Vec16* out = objects.projection_buffer.data();
-  for (int i = first; i < end; ++i) {
+  const int triples = 2 * n;
+  const Vec16* __restrict in = block.data();
+  for (int i = 0; i < triples; ++i) {
     const int32_t x = in[i].x, y = in[i].y, z = in[i].z;
     // Coordinates are 16-bit and the factors at most 512, so no product or sum leaves 32 bits.
     const int32_t x1 = Shr9(cy * x - sy * z);
@@ -73,11 +82,7 @@ void Rotate(object_lib& objects, const VertexBlock& block, const ViewControls& v
   }
 }
 
-// The vertex count of the current frame when it can be drawn, −1 otherwise.
-int DrawableVertices(const object_lib& objects) {
-  return CurrentVertexBlock(objects) == nullptr ? -1
-                                                : objects.vertex_count[objects.current_object];
-}
+int VerticesOf(const object_lib& objects) { return objects.vertex_count[objects.current_object]; }
 
 }  // namespace
 
@@ -96,33 +101,36 @@ const VertexBlock* CurrentVertexBlock(const object_lib& objects) {
 void RotateFrame(object_lib& objects, const ViewControls& view) {
   const VertexBlock* block = CurrentVertexBlock(objects);
   if (block == nullptr) return;
-  Rotate(objects, *block, view, 0, 2 * objects.vertex_count[objects.current_object]);
+  Rotate(*block, VerticesOf(objects), view, objects.projection_buffer.data());
 }
 
 void ProjectPerspective(object_lib& objects, const ViewControls& view) {
-  ProjectPerspective(objects, view, 0, std::max(DrawableVertices(objects), 0));
+  if (CurrentVertexBlock(objects) == nullptr) return;
+  ProjectPerspective(objects.projection_buffer.data(), VerticesOf(objects), view);
 }
 
 void ProjectParallel(object_lib& objects, const ViewControls& view) {
-  ProjectParallel(objects, view, 0, std::max(DrawableVertices(objects), 0));
-}
-
-void TransformFramePart(object_lib& objects, const ViewControls& view, int part, int parts) {
-  const VertexBlock* block = CurrentVertexBlock(objects);
-  if (block == nullptr || parts < 1 || part < 0 || part >= parts) return;
-  const int n = objects.vertex_count[objects.current_object];
-  const int first = static_cast<int>(static_cast<int64_t>(n) * part / parts);
-  const int end = static_cast<int>(static_cast<int64_t>(n) * (part + 1) / parts);
-  Rotate(objects, *block, view, first, end);
-  Rotate(objects, *block, view, n + first, n + end);
-  if (view.perspective)
-    ProjectPerspective(objects, view, first, end);
-  else
-    ProjectParallel(objects, view, first, end);
+  if (CurrentVertexBlock(objects) == nullptr) return;
+  ProjectParallel(objects.projection_buffer.data(), VerticesOf(objects), view);
 }
 
 void TransformFrame(object_lib& objects, const ViewControls& view) {
-  TransformFramePart(objects, view, 0, 1);
+  RotateFrame(objects, view);
+  if (view.perspective)
+    ProjectPerspective(objects, view);
+  else
+    ProjectParallel(objects, view);
+}
+
+void TransformFrameInto(const object_lib& objects, const ViewControls& view, Vec16* out) {
+  const VertexBlock* block = CurrentVertexBlock(objects);
+  if (block == nullptr) return;
+  const int n = VerticesOf(objects);
+  Rotate(*block, n, view, out);
+  if (view.perspective)
+    ProjectPerspective(out, n, view);
+  else
+    ProjectParallel(out, n, view);
 }
 
 }  // namespace kyr

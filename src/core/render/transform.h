@@ -36,10 +36,9 @@ void ProjectParallel(object_lib& objects, const ViewControls& view);
 // RotateFrame, then ProjectPerspective or ProjectParallel as view.perspective says.
 void TransformFrame(object_lib& objects, const ViewControls& view);
 
-// Share `part` (0 … parts − 1) of TransformFrame: the rotation of the positions and normals of
-// vertices n × part / parts … n × (part + 1) / parts − 1 and the projection of those positions.
-// Each vertex stands alone, so the parts run on any threads at once and together write what
-// TransformFrame writes.
-void TransformFramePart(object_lib& objects, const ViewControls& view, int part, int parts);
+
+// TransformFrame into `out` (room for 2N triples) instead of the projection buffer, for a thread
+// of a banded render that draws from its own copy. Does nothing without a drawable frame.
+void TransformFrameInto(const object_lib& objects, const ViewControls& view, Vec16* out);
 
 }  // namespace kyr
