@@ -258,44 +258,60 @@ TEST(RenderObjectView, BandsGiveTheSinglethreadedPicture) {
   EXPECT_GT(drawn, 48) << "most pictures show something";
 }
 
-// A band's own projection and lists are the model's, and the marks count the entries drawn on
-// each row.
-TEST(DrawListCopy, IsTheModelsDrawList) {
+// A band's own projection and draw order are the model's, and the rows noted beside them are
+// those of each entry drawn, in list order, with the marks counting them on each row.
+TEST(DrawOrder, IsTheModelsDrawList) {
   for (uint32_t seed = 40; seed < 56; ++seed) {
     RandomScene scene(seed);
     object_lib& objects = scene.s.objects;
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::array<int32_t, kObjectViewSize + 1> marks{};
+    std::vector<EntryRows> scratch(kMaxFaces), rows(kMaxFaces);
     TransformFrame(objects, scene.view);
-    const int count = BuildDrawList(objects, scene.view, marks.data());
+    const int count =
+        BuildDrawList(objects, scene.view, BandRows{marks.data(), scratch.data(), rows.data()});
     ASSERT_EQ(count, objects.draw_list_count);
-
-    const size_t triples = 2 * static_cast<size_t>(objects.vertex_count[0]);
-    std::vector<Vec16> projection(kMaxFaces);
-    std::vector<Face> cull(kMaxFaces), draw(kMaxFaces);
-    std::array<int32_t, kDepthBuckets> buckets{};
-    std::array<int32_t, kObjectViewSize + 1> copy_marks{};
-    TransformFrameInto(objects, scene.view, projection.data());
-    ASSERT_TRUE(SameRecords(projection.data(), objects.projection_buffer.data(), triples));
-    ASSERT_EQ(BuildDrawListCopy(objects, scene.view, projection.data(),
-                                DrawListCopy{cull.data(), draw.data(), buckets.data(),
-                                             copy_marks.data()}),
-              count);
-    ASSERT_TRUE(SameRecords(cull.data(), objects.cull_list.data(), count));
-    ASSERT_TRUE(SameRecords(draw.data(), objects.draw_list.data(), count));
-    ASSERT_TRUE(buckets == objects.depth_buckets);
-    ASSERT_TRUE(copy_marks == marks);
+    // Each depth bucket ends as the place after the last entry of its key.
+    std::array<int32_t, kDepthBuckets> ends{};
+    for (int j = 0; j < count; ++j) ++ends[objects.cull_list[j][kDepthKey] - kMinDepthKey];
+    for (int k = 1; k < kDepthBuckets; ++k) ends[k] += ends[k - 1];
+    ASSERT_TRUE(ends == objects.depth_buckets);
 
     const Vec16* p = objects.projection_buffer.data();
     std::array<int32_t, kObjectViewSize + 1> expected{};
     for (int j = 0; j < count; ++j) {
       const Face& e = objects.draw_list[j];
-      if (scene.view.selected_only && objects.SelectionFlags[e[kSourceFace]] != 1) continue;
+      if (scene.view.selected_only && objects.SelectionFlags[e[kSourceFace]] != 1) {
+        EXPECT_GT(rows[j].top, rows[j].bottom) << "entry " << j << " is not drawn";
+        continue;
+      }
       const int ys[3] = {p[e[kCorner0]].y, p[e[kCorner1]].y, p[e[kCorner2]].y};
-      ++expected[std::clamp(*std::min_element(ys, ys + 3), 0, kObjectViewSize)];
-      --expected[std::clamp(*std::max_element(ys, ys + 3), 0, kObjectViewSize)];
+      const int top = *std::min_element(ys, ys + 3), bottom = *std::max_element(ys, ys + 3);
+      EXPECT_EQ(rows[j].top, top) << "entry " << j;
+      EXPECT_EQ(rows[j].bottom, bottom) << "entry " << j;
+      ++expected[std::clamp(top, 0, kObjectViewSize)];
+      --expected[std::clamp(bottom, 0, kObjectViewSize)];
     }
     EXPECT_TRUE(marks == expected);
+
+    const size_t triples = 2 * static_cast<size_t>(objects.vertex_count[0]);
+    std::vector<Vec16> projection(kMaxFaces);
+    std::vector<uint32_t> culled(kMaxFaces);
+    std::vector<uint16_t> order(kMaxFaces);
+    std::array<int32_t, kDepthBuckets> buckets{};
+    std::array<int32_t, kObjectViewSize + 1> order_marks{};
+    std::vector<EntryRows> order_rows(kMaxFaces);
+    TransformFrameInto(objects, scene.view, projection.data());
+    ASSERT_TRUE(SameRecords(projection.data(), objects.projection_buffer.data(), triples));
+    ASSERT_EQ(BuildDrawOrder(objects, scene.view, projection.data(),
+                             DrawOrder{culled.data(), order.data(), buckets.data()},
+                             BandRows{order_marks.data(), scratch.data(), order_rows.data()}),
+              count);
+    for (int j = 0; j < count; ++j)
+      ASSERT_EQ(order[j], objects.draw_list[j][kSourceFace]) << "entry " << j;
+    ASSERT_TRUE(SameRecords(order_rows.data(), rows.data(), count));
+    ASSERT_TRUE(buckets == objects.depth_buckets);
+    ASSERT_TRUE(order_marks == marks);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "render/draw_list.h"
 #include "render/render_view.h"
@@ -181,6 +182,29 @@ TEST(Projection, EveryVertexOfAFullFrameFollowsTheFormulas) {
       ASSERT_EQ(got.y, want[1]) << "triple " << i;
       ASSERT_EQ(got.z, want[2]) << "triple " << i;
     }
+  }
+}
+
+// Every pair of low bytes, with any high bytes, in runs as long as a full frame's: the shade is
+// 255 − ⌊√(nx² + ny²)⌋ of the signed low bytes.
+TEST(VertexShades, EveryPairOfLowBytes) {
+  std::vector<Vec16> normals;
+  for (int x = 0; x < 256; ++x)
+    for (int y = 0; y < 256; ++y)
+      normals.push_back(Vec16{static_cast<int16_t>(x | (y * 37 & 0xFF) << 8),
+                              static_cast<int16_t>(y | (x * 91 & 0xFF) << 8),
+                              static_cast<int16_t>(x * y)});
+  std::vector<uint8_t> shades(normals.size());
+  for (size_t first = 0; first < normals.size(); first += kMaxVertices) {
+    const int n = static_cast<int>(std::min<size_t>(kMaxVertices, normals.size() - first));
+    VertexShades(normals.data() + first, n, shades.data() + first);
+  }
+  for (size_t i = 0; i < normals.size(); ++i) {
+    const int nx = static_cast<int8_t>(normals[i].x & 0xFF);
+    const int ny = static_cast<int8_t>(normals[i].y & 0xFF);
+    int r = 0;
+    while ((r + 1) * (r + 1) <= nx * nx + ny * ny) ++r;
+    ASSERT_EQ(shades[i], 255 - r) << "nx " << nx << ", ny " << ny;
   }
 }
 

@@ -33,24 +33,42 @@ int DepthKey(int z0, int z1, int z2);
 // cannot be drawn (see CurrentVertexBlock). Returns the draw-list count.
 int BuildDrawList(object_lib& objects, const ViewControls& view);
 
-// The same; with `marks` (kObjectViewSize + 1 counters), also how many entries DrawBand draws on
-// each row: +1 on an entry's first row and −1 on its last, both clamped into 0 … 400. DrawBand
-// draws every entry with view.selected_only off, the entries of selected faces with it on.
-int BuildDrawList(object_lib& objects, const ViewControls& view, int32_t* marks);
+// The rows a draw-list entry touches, top … bottom (its face fills rows top … bottom − 1 and its
+// outline has points on rows top … bottom); kNoRows for an entry that DrawBand does not draw (a
+// face not selected while view.selected_only is on).
+struct EntryRows {
+  int16_t top, bottom;
+};
+constexpr EntryRows kNoRows{INT16_MAX, INT16_MIN};
 
-// Lists that a thread of a banded render builds for itself, beside the model's: cull and draw
-// with room for kMaxFaces records, kDepthBuckets buckets, the marks as above.
-struct DrawListCopy {
-  Face* cull;
-  Face* draw;
-  int32_t* buckets;
+// What a banded render notes beside a draw list: `marks` (kObjectViewSize + 1 counters), how many
+// entries DrawBand draws on each row (+1 on an entry's first row and −1 on its last, both clamped
+// into 0 … 400), and `rows`, the rows of each entry in draw-list order, with `culled` as work
+// space (both with room for kMaxFaces).
+struct BandRows {
   int32_t* marks;
+  EntryRows* culled;
+  EntryRows* rows;
 };
 
-// BuildDrawList from the projection `p` (2N triples, as TransformFrameInto writes them) into
-// `copy`, leaving the model's lists alone; returns the count. The lists are the model's, entry for
-// entry, when `p` is the projection buffer's.
-int BuildDrawListCopy(const object_lib& objects, const ViewControls& view, const Vec16* p,
-                      const DrawListCopy& copy);
+// BuildDrawList, with the rows noted.
+int BuildDrawList(object_lib& objects, const ViewControls& view, const BandRows& rows);
+
+// The draw order that a thread of a banded render builds for itself, beside the model's lists:
+// the numbers of the faces of the draw list, in its order (each draw-list entry is its face's
+// words with that number). `culled` and `order` have room for kMaxFaces, `buckets` for
+// kDepthBuckets (work space).
+struct DrawOrder {
+  uint32_t* culled;
+  uint16_t* order;
+  int32_t* buckets;
+};
+
+// BuildDrawList's culling and sort from the projection `p` (2N triples, as TransformFrameInto
+// writes them) into `order`, leaving the model's lists alone, with the rows noted; returns the
+// count. With the projection buffer's triples, face order[j] is the source face of draw-list
+// entry j.
+int BuildDrawOrder(const object_lib& objects, const ViewControls& view, const Vec16* p,
+                   const DrawOrder& order, const BandRows& rows);
 
 }  // namespace kyr

@@ -15,6 +15,7 @@
 #include "render/band_pool.h"
 #include "render/draw_list.h"
 #include "render/transform.h"
+#include "render/vector_clones.h"
 
 namespace kyr {
 namespace {
@@ -38,28 +39,45 @@ inline void Prefetch(const void* p) {
 }
 constexpr int kFaceLookAhead = 8;
 
-// A projection and a draw list built from it: the model's, or a band's copies.
+// A projection and a draw list built from it: the model's, or a band's draw order.
 struct ListView {
   const Vec16* projection;
-  const Face* list;
+  const Face* list;          // the model's records, or null with …
+  const uint16_t* order;     // … the face numbers of the entries in draw order
   int count;
+  const EntryRows* rows = nullptr;  // the rows of each entry, when noted (BandRows)
 };
 
-ListView ModelList(const object_lib& objects) {
-  return ListView{objects.projection_buffer.data(), objects.draw_list.data(),
+ListView ModelList(const object_lib& objects, const EntryRows* rows = nullptr) {
+  return ListView{objects.projection_buffer.data(), objects.draw_list.data(), nullptr,
                   std::clamp<int>(objects.draw_list_count, 0,
-                                  static_cast<int>(objects.draw_list.size()))};
+                                  static_cast<int>(objects.draw_list.size())),
+                  rows};
 }
+
+// The entries of a draw list as DrawBand reads them: the model's records, or the faces named by a
+// draw order (an entry carries its face's words).
+struct ListEntries {
+  const Face* list;
+  unsigned SourceFace(int j) const { return static_cast<uint16_t>(list[j][kSourceFace]); }
+  const Face& Words(int j, const FaceArray&) const { return list[j]; }
+};
+struct OrderEntries {
+  const uint16_t* order;
+  unsigned SourceFace(int j) const { return order[j]; }
+  const Face& Words(int j, const FaceArray& faces) const { return faces[order[j]]; }
+};
 
 // Draws rows `rows` of the FrameBuffer: clears them, then walks the draw list back to front and
 // draws each entry that the selection display lets through, cut to these rows, with the outline
 // of a selected face right after it. The corners come from the projection; `looks(entry, face,
 // rotated normals, corner vertex numbers, tri)` fills in the triangle's looks. Drawn over bands
 // that cover the 400 rows, the picture is the one a single band of all rows gives: every pixel
-// sees the same faces in the same order.
-template <typename Looks>
+// sees the same faces in the same order. With `entry_rows` the entries that miss the rows are
+// passed over without reading them.
+template <typename Looks, typename Entries>
 void DrawBand(object_lib& objects, const ViewControls& view, Looks& looks, RowRange rows,
-              const ListView& list) {
+              const Vec16* p, Entries entries, int count, const EntryRows* entry_rows) {
   uint8_t* fb = objects.frame_buffer.data();
   std::memset(fb + static_cast<size_t>(rows.first) * kFrameBufferPitch, 0,
               static_cast<size_t>(rows.end - rows.first) * kFrameBufferPitch);
@@ -68,32 +86,32 @@ void DrawBand(object_lib& objects, const ViewControls& view, Looks& looks, RowRa
   const int o = objects.current_object;
   const FaceArray& faces = objects.face_array[o];
   const unsigned n = static_cast<unsigned>(objects.vertex_count[o]);
-  const Vec16* p = list.projection;
-  const Face* entries = list.list;
-  const int count = list.count;
   const PixelTarget target = FrameBufferTarget(objects);
 
   // One set-up for the whole list: `looks` writes every field the face's filler reads, so
   // nothing needs clearing per face.
   TriangleSetup tri;
   for (int j = 0; j < count; ++j) {
+    if (entry_rows != nullptr &&
+        (entry_rows[j].bottom < rows.first || entry_rows[j].top >= rows.end))
+      continue;
     // The list is in depth order, so its source faces are read all over the face array: ask for
     // the looks of a face some entries ahead while this one is drawn.
     if (Looks::kReadsFaces && j + kFaceLookAhead < count) {
-      const unsigned ahead =
-          static_cast<uint16_t>(entries[j + kFaceLookAhead][kSourceFace]);
+      const unsigned ahead = entries.SourceFace(j + kFaceLookAhead);
       if (ahead < faces.size()) {
         Prefetch(&faces[ahead][kColour0]);
         Prefetch(&faces[ahead][kTransparent]);
       }
     }
-    const Face& entry = entries[j];
-    const unsigned f = static_cast<uint16_t>(entry[kSourceFace]);
+    // A list built for another object or frame must not lead outside the current one.
+    const unsigned f = entries.SourceFace(j);
+    if (f >= faces.size() || f >= kMaxFaces) continue;
+    const Face& entry = entries.Words(j, faces);
     const unsigned a = static_cast<uint16_t>(entry[kCorner0]);
     const unsigned b = static_cast<uint16_t>(entry[kCorner1]);
     const unsigned c = static_cast<uint16_t>(entry[kCorner2]);
-    // A list built for another object or frame must not lead outside the current one.
-    if (f >= faces.size() || f >= kMaxFaces || a >= n || b >= n || c >= n) continue;
+    if (a >= n || b >= n || c >= n) continue;
     // The face fills rows top … bottom − 1 and its outline has points on rows top … bottom.
     const int top = std::min({p[a].y, p[b].y, p[c].y});
     const int bottom = std::max({p[a].y, p[b].y, p[c].y});
@@ -207,7 +225,7 @@ int Helpers(int bands) { return std::min(bands, BandPool::Shared().threads()) - 
 void MarkDrawList(const object_lib& objects, const ViewControls& view, int32_t* marks) {
   std::fill(marks, marks + kObjectViewSize + 1, 0);
   if (CurrentVertexBlock(objects) == nullptr) return;
-  const ListView list = ModelList(objects);
+  const ListView list = ModelList(objects);  // its records
   const int o = objects.current_object;
   const size_t faces = objects.face_array[o].size();
   const unsigned n = static_cast<unsigned>(objects.vertex_count[o]);
@@ -226,11 +244,13 @@ void MarkDrawList(const object_lib& objects, const ViewControls& view, int32_t* 
   }
 }
 
-// How long each band of the last renders took per unit of its estimated work (SplitRows), smoothed.
-// The estimate counts spans, not pixels, texels or what each thread finds in its cache, so bands
-// of equal estimates take different times; the next split gives each band work in inverse
-// proportion to its rate. Renders come in runs of like pictures (a drag, an animation), so the
-// rates carry over from one to the next. Whatever the split, the picture is the same.
+// How long each band's task of the last renders took per unit of its estimated work (SplitRows),
+// smoothed. The estimate counts spans, not pixels, texels, what each thread finds in its cache or
+// what else its task does (the first band of a whole render builds the model's lists, the others
+// only a draw order), so bands of equal estimates take different times; the next split gives each
+// band work in inverse proportion to its rate, which brings their times together. Renders come in
+// runs of like pictures (a drag, an animation), so the rates carry over from one to the next.
+// Whatever the split, the picture is the same.
 class BandRates {
  public:
   // Weights of the bands' shares, each within a factor 1.6 of their mean, so that a band slowed
@@ -323,52 +343,57 @@ void DrawGradientBarRows(object_lib& objects, RowRange rows) {
   }
 }
 
-// The shade of every vertex, once: 255 − |(nx, ny)| of its rotated normal, x and y read as signed
-// bytes. |(nx, ny)| ≤ 181, so shades run 74 … 255: facing the viewer 255, seen edge-on about 128.
-// A face takes the shade of its corner-0 vertex.
+// The shade of every vertex of the current frame, from `projection` (2N triples).
 void FlatShades(const object_lib& objects, const Vec16* projection, uint8_t* shades) {
   if (CurrentVertexBlock(objects) == nullptr) return;
   const int n = objects.vertex_count[objects.current_object];
-  const Vec16* normals = projection + n;
-  for (int i = 0; i < n; ++i) {
-    const int nx = static_cast<int8_t>(LowByte(normals[i].x));
-    const int ny = static_cast<int8_t>(LowByte(normals[i].y));
-    // The square root is correctly rounded, so truncating it is exact for every sum.
-    const int r = static_cast<int>(std::sqrt(static_cast<double>(nx * nx + ny * ny)));
-    shades[i] = static_cast<uint8_t>(255 - r);
-  }
+  VertexShades(projection + n, n, shades);
 }
 
-// Rows `rows` of the picture from `list`, flat or mapped: DrawBand, then the finish. Returns the
-// time the drawing took.
-double DrawRows(const mapping_lib* maps, object_lib& objects, const ViewControls& view, bool flat,
-                const ListView& list, RowRange rows, const BandFinish& finish) {
-  const auto start = std::chrono::steady_clock::now();
+// Rows `rows` of the picture from `list`, flat or mapped: DrawBand, then the finish.
+void DrawRows(const mapping_lib* maps, object_lib& objects, const ViewControls& view, bool flat,
+              const ListView& list, RowRange rows, const BandFinish& finish) {
+  auto draw = [&](auto& looks) {
+    if (list.order != nullptr)
+      DrawBand(objects, view, looks, rows, list.projection, OrderEntries{list.order}, list.count,
+               list.rows);
+    else
+      DrawBand(objects, view, looks, rows, list.projection, ListEntries{list.list}, list.count,
+               list.rows);
+  };
   if (flat) {
     uint8_t shades[kMaxVertices];
     FlatShades(objects, list.projection, shades);
     FlatLooks looks{shades};
-    DrawBand(objects, view, looks, rows, list);
+    draw(looks);
   } else {
     MappedLooks looks{maps, {}, {}};
-    DrawBand(objects, view, looks, rows, list);
+    draw(looks);
   }
   if (finish.gradient_bar) DrawGradientBarRows(objects, rows);
-  if (finish.plane != nullptr)
-    for (int y = rows.first; y < rows.end; ++y)
-      std::memcpy(finish.plane + static_cast<ptrdiff_t>(y) * finish.pitch,
-                  objects.frame_buffer.data() + y * kFrameBufferPitch, kFrameBufferPitch);
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (finish.plane != nullptr) {
+    const uint8_t* from = objects.frame_buffer.data() + rows.first * kFrameBufferPitch;
+    uint8_t* to = finish.plane + static_cast<ptrdiff_t>(rows.first) * finish.pitch;
+    if (finish.pitch == kFrameBufferPitch) {
+      // Rows back to back: one copy of the whole band.
+      std::memcpy(to, from, static_cast<size_t>(rows.end - rows.first) * kFrameBufferPitch);
+    } else {
+      for (int y = rows.first; y < rows.end; ++y, from += kFrameBufferPitch, to += finish.pitch)
+        std::memcpy(to, from, kFrameBufferPitch);
+    }
+  }
 }
 
-// Band `band` of `plan`, with the time noted in BandRates.
+using Clock = std::chrono::steady_clock;
+
+// Band `band` of `plan`, with the time since the band's task began noted in BandRates.
 void DrawPlannedBand(const mapping_lib* maps, object_lib& objects, const ViewControls& view,
                      bool flat, const ListView& list, const BandPlan& plan, int band,
-                     const BandFinish& finish) {
-  const double took =
-      DrawRows(maps, objects, view, flat, list,
-               RowRange{plan.bounds[band], plan.bounds[band + 1]}, finish);
-  BandRates::Shared().Note(band, took, plan.work[band]);
+                     const BandFinish& finish, Clock::time_point began) {
+  DrawRows(maps, objects, view, flat, list, RowRange{plan.bounds[band], plan.bounds[band + 1]},
+           finish);
+  const std::chrono::duration<double> took = Clock::now() - began;
+  BandRates::Shared().Note(band, took.count(), plan.work[band]);
 }
 
 // The model's draw list drawn in bands, every band reading the model's lists.
@@ -382,7 +407,7 @@ struct ListJob {
   static void Draw(void* context, int band) {
     ListJob& job = *static_cast<ListJob*>(context);
     DrawPlannedBand(job.maps, *job.objects, *job.view, job.flat, ModelList(*job.objects),
-                    job.plan, band, BandFinish{});
+                    job.plan, band, BandFinish{}, Clock::now());
   }
 };
 
@@ -405,24 +430,28 @@ void DrawModelList(const mapping_lib* maps, object_lib& objects, const ViewContr
   BandPool::Shared().Run(bands, Helpers(bands), &ListJob::Draw, &job);
 }
 
-// What a band other than the first of a whole render draws from: its own projection and lists,
-// built beside the model's by its own thread. A thread then reads only what it wrote itself and
-// what no thread writes during a render (vertices, faces, textures); handing the model's
-// projection and lists from one core to another costs more than building them again.
+// What a band other than the first of a whole render draws from: its own projection and draw
+// order, built beside the model's by its own thread. A thread then reads only what it wrote itself
+// and what no thread writes during a render (vertices, faces, textures); handing the model's
+// projection and lists from one core to another costs more than building them again, and a draw
+// order of face numbers costs less to build than the lists' records.
 struct BandCopy {
   std::vector<Vec16> projection = std::vector<Vec16>(2 * static_cast<size_t>(kMaxVertices));
-  std::vector<Face> cull = std::vector<Face>(kMaxFaces);
-  std::vector<Face> draw = std::vector<Face>(kMaxFaces);
+  std::vector<uint32_t> culled = std::vector<uint32_t>(kMaxFaces);
+  std::vector<uint16_t> order = std::vector<uint16_t>(kMaxFaces);
   std::array<int32_t, kDepthBuckets> buckets{};
+  // The rows of the entries, band 0's included (for the model's lists).
+  std::vector<EntryRows> culled_rows = std::vector<EntryRows>(kMaxFaces);
+  std::vector<EntryRows> rows = std::vector<EntryRows>(kMaxFaces);
 };
 
-// The copies of bands 1 … kMaxBands − 1, made by the first render that needs them and kept.
+// The copies of the bands, made by the first render that needs them and kept.
 class BandCopies {
  public:
-  // Makes the copies of bands 1 … bands − 1 (on the calling thread, before the bands start).
+  // Makes the copies of bands 0 … bands − 1 (on the calling thread, before the bands start).
   void Reserve(int bands) {
     std::lock_guard<std::mutex> lock(mutex_);
-    for (int b = 1; b < bands && b < kMaxBands; ++b)
+    for (int b = 0; b < bands && b < kMaxBands; ++b)
       if (copies_[b] == nullptr) copies_[b] = std::make_unique<BandCopy>();
   }
   BandCopy& operator[](int band) { return *copies_[band]; }
@@ -438,8 +467,9 @@ class BandCopies {
 
 // A whole render in bands: each band's thread rotates, projects and culls the frame and sorts the
 // draw list, band 0 into the model's buffers (the reference's steps, as selection and mapping read
-// them afterwards), the others into their copies; then each draws and finishes its rows. The
-// bands cut the same rows, from the same marks and the weights taken before they start.
+// them afterwards), the others into their copies as draw orders; then each draws and finishes
+// its rows. The bands cut the same rows, from the same marks and the weights taken before they
+// start.
 struct RenderJob {
   const mapping_lib* maps;
   object_lib* objects;
@@ -450,26 +480,29 @@ struct RenderJob {
 
   static void Draw(void* context, int band) {
     RenderJob& job = *static_cast<RenderJob*>(context);
+    const Clock::time_point began = Clock::now();
     object_lib& objects = *job.objects;
     const ViewControls& view = *job.view;
     int32_t marks[kObjectViewSize + 1];
+    BandCopy& copy = BandCopies::Shared()[band];
+    const BandRows rows{marks, copy.culled_rows.data(), copy.rows.data()};
     ListView list;
     if (band == 0) {
       TransformFrame(objects, view);
-      BuildDrawList(objects, view, marks);
-      list = ModelList(objects);
+      BuildDrawList(objects, view, rows);
+      list = ModelList(objects, copy.rows.data());
     } else {
-      BandCopy& copy = BandCopies::Shared()[band];
       TransformFrameInto(objects, view, copy.projection.data());
-      const int count = BuildDrawListCopy(
+      const int count = BuildDrawOrder(
           objects, view, copy.projection.data(),
-          DrawListCopy{copy.cull.data(), copy.draw.data(), copy.buckets.data(), marks});
-      list = ListView{copy.projection.data(), copy.draw.data(), count};
+          DrawOrder{copy.culled.data(), copy.order.data(), copy.buckets.data()}, rows);
+      list = ListView{copy.projection.data(), nullptr, copy.order.data(), count,
+                      copy.rows.data()};
     }
     BandPlan plan;
     plan.bands = job.bands;
     SplitRows(marks, job.weights, plan);
-    DrawPlannedBand(job.maps, objects, view, view.flat, list, plan, band, job.finish);
+    DrawPlannedBand(job.maps, objects, view, view.flat, list, plan, band, job.finish, began);
   }
 };
 
@@ -516,6 +549,20 @@ TexelSource TextureTexels(const mapping_lib& maps, int slot) {
     src.mask_pitch = w;
   }
   return src;
+}
+
+KYR_VECTOR_CLONES void VertexShades(const Vec16* __restrict normals, int n,
+                                    uint8_t* __restrict shades) {
+  for (int i = 0; i < n; ++i) {
+    // The low byte as a signed byte, in 32-bit arithmetic (which the vector units have).
+    const int32_t nx = ((normals[i].x & 0xFF) ^ 0x80) - 0x80;
+    const int32_t ny = ((normals[i].y & 0xFF) ^ 0x80) - 0x80;
+    // The sum is at most 32768 and the square root is correctly rounded: a sum just below a
+    // square k² has its root at least 1/(2k) ≥ 1/364 below k, far more than a float's spacing
+    // there (2^−16), so truncating the float root is exact for every sum.
+    const int r = static_cast<int>(std::sqrt(static_cast<float>(nx * nx + ny * ny)));
+    shades[i] = static_cast<uint8_t>(255 - r);
+  }
 }
 
 PixelTarget FrameBufferTarget(object_lib& objects) {

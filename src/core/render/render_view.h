@@ -48,6 +48,12 @@ constexpr int kBandedDrawMinimum = 256;
 // cannot be drawn from (see above). The mask is set only for a kind-2 slot with a whole mask.
 TexelSource TextureTexels(const mapping_lib& maps, int slot);
 
+// The shades of n vertices for FLAT drawing, from their rotated normals: 255 − |(nx, ny)|, x and y
+// read as signed bytes (their low bytes), the length truncated. |(nx, ny)| ≤ 181, so shades run
+// 74 … 255: facing the viewer 255, seen edge-on about 128. A face takes the shade of its corner-0
+// vertex.
+void VertexShades(const Vec16* normals, int n, uint8_t* shades);
+
 // The FrameBuffer as a rasterizer target (400 by 400).
 PixelTarget FrameBufferTarget(object_lib& objects);
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "model/limits.h"
+#include "render/vector_clones.h"
 
 namespace kyr {
 namespace {
@@ -28,14 +29,6 @@ inline int16_t ProjectCoordinate(int c, float e) {
   return Low16(static_cast<int32_t>(-static_cast<double>(c) / static_cast<double>(e)));
 }
 
-// The loops over all vertices, built once more for AVX2 and chosen when the processor has it
-// (the 32-bit multiplies and the double divisions go eight and four at a time); the same
-// arithmetic, so the same results.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
-#define KYR_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define KYR_VECTOR_CLONES
-#endif
 
 // Projects the first n triples of `p` in place.
 template <typename DivisorOf>
