@@ -258,60 +258,88 @@ TEST(RenderObjectView, BandsGiveTheSinglethreadedPicture) {
   EXPECT_GT(drawn, 48) << "most pictures show something";
 }
 
-// A band's own projection and draw order are the model's, and the rows noted beside them are
-// those of each entry drawn, in list order, with the marks counting them on each row.
-TEST(DrawOrder, IsTheModelsDrawList) {
+// The draw list built in parts (of any shares, culled in any order, each from its own copy of the
+// projection) is BuildDrawList's: the model's lists, depth buckets and count written from the
+// parts, and the draw order naming the faces of the draw list; the rows noted are those of each
+// entry drawn, with the marks counting them on each row.
+TEST(CulledParts, MakeTheDrawListOfOnePass) {
   for (uint32_t seed = 40; seed < 56; ++seed) {
     RandomScene scene(seed);
     object_lib& objects = scene.s.objects;
     SCOPED_TRACE("seed " + std::to_string(seed));
-    std::array<int32_t, kObjectViewSize + 1> marks{};
-    std::vector<EntryRows> scratch(kMaxFaces), rows(kMaxFaces);
     TransformFrame(objects, scene.view);
-    const int count =
-        BuildDrawList(objects, scene.view, BandRows{marks.data(), scratch.data(), rows.data()});
-    ASSERT_EQ(count, objects.draw_list_count);
+    const int count = BuildDrawList(objects, scene.view);
+    const std::vector<Face> culled_list(objects.cull_list.begin(),
+                                        objects.cull_list.begin() + count);
+    const std::vector<Face> draw_list(objects.draw_list.begin(), objects.draw_list.begin() + count);
+    const auto buckets = objects.depth_buckets;
     // Each depth bucket ends as the place after the last entry of its key.
     std::array<int32_t, kDepthBuckets> ends{};
     for (int j = 0; j < count; ++j) ++ends[objects.cull_list[j][kDepthKey] - kMinDepthKey];
     for (int k = 1; k < kDepthBuckets; ++k) ends[k] += ends[k - 1];
-    ASSERT_TRUE(ends == objects.depth_buckets);
+    ASSERT_TRUE(ends == buckets);
 
-    const Vec16* p = objects.projection_buffer.data();
-    std::array<int32_t, kObjectViewSize + 1> expected{};
-    for (int j = 0; j < count; ++j) {
-      const Face& e = objects.draw_list[j];
-      if (scene.view.selected_only && objects.SelectionFlags[e[kSourceFace]] != 1) {
-        EXPECT_GT(rows[j].top, rows[j].bottom) << "entry " << j << " is not drawn";
-        continue;
+    for (int parts : {1, 3}) {
+      SCOPED_TRACE(std::to_string(parts) + " parts");
+      struct Work {
+        std::vector<Vec16> projection = std::vector<Vec16>(kMaxFaces);
+        std::vector<uint32_t> culled = std::vector<uint32_t>(kMaxFaces);
+        std::vector<EntryRows> rows = std::vector<EntryRows>(kMaxFaces);
+        std::array<int32_t, kDepthBuckets> buckets{};
+        std::array<int32_t, kObjectViewSize + 1> marks{};
+      };
+      std::vector<Work> work(parts);
+      std::vector<CulledPart> part(parts);
+      const double weights[3] = {1, 2.5, 0.5};  // uneven shares
+      SplitFaces(objects, part.data(), parts, weights);
+      EXPECT_EQ(part[0].first, 0);
+      for (int i = 1; i < parts; ++i) EXPECT_EQ(part[i].first, part[i - 1].end);
+      EXPECT_EQ(part[parts - 1].end, objects.face_count[0]);
+      for (int i = parts - 1; i >= 0; --i) {
+        part[i].culled = work[i].culled.data();
+        part[i].rows = work[i].rows.data();
+        part[i].buckets = work[i].buckets.data();
+        part[i].marks = work[i].marks.data();
+        TransformFrameInto(objects, scene.view, work[i].projection.data());
+        CullFaces(objects, scene.view, work[i].projection.data(), part[i]);
       }
-      const int ys[3] = {p[e[kCorner0]].y, p[e[kCorner1]].y, p[e[kCorner2]].y};
-      const int top = *std::min_element(ys, ys + 3), bottom = *std::max_element(ys, ys + 3);
-      EXPECT_EQ(rows[j].top, top) << "entry " << j;
-      EXPECT_EQ(rows[j].bottom, bottom) << "entry " << j;
-      ++expected[std::clamp(top, 0, kObjectViewSize)];
-      --expected[std::clamp(bottom, 0, kObjectViewSize)];
-    }
-    EXPECT_TRUE(marks == expected);
+      std::vector<int32_t> next(kDepthBuckets);
+      std::vector<uint16_t> order(kMaxFaces);
+      std::vector<EntryRows> rows(kMaxFaces);
+      ASSERT_EQ(OrderParts(part.data(), parts, next.data(), order.data(), rows.data()), count);
+      for (int j = 0; j < count; ++j)
+        ASSERT_EQ(order[j], draw_list[j][kSourceFace]) << "entry " << j;
 
-    const size_t triples = 2 * static_cast<size_t>(objects.vertex_count[0]);
-    std::vector<Vec16> projection(kMaxFaces);
-    std::vector<uint32_t> culled(kMaxFaces);
-    std::vector<uint16_t> order(kMaxFaces);
-    std::array<int32_t, kDepthBuckets> buckets{};
-    std::array<int32_t, kObjectViewSize + 1> order_marks{};
-    std::vector<EntryRows> order_rows(kMaxFaces);
-    TransformFrameInto(objects, scene.view, projection.data());
-    ASSERT_TRUE(SameRecords(projection.data(), objects.projection_buffer.data(), triples));
-    ASSERT_EQ(BuildDrawOrder(objects, scene.view, projection.data(),
-                             DrawOrder{culled.data(), order.data(), buckets.data()},
-                             BandRows{order_marks.data(), scratch.data(), order_rows.data()}),
-              count);
-    for (int j = 0; j < count; ++j)
-      ASSERT_EQ(order[j], objects.draw_list[j][kSourceFace]) << "entry " << j;
-    ASSERT_TRUE(SameRecords(order_rows.data(), rows.data(), count));
-    ASSERT_TRUE(buckets == objects.depth_buckets);
-    ASSERT_TRUE(order_marks == marks);
+      std::fill(objects.cull_list.begin(), objects.cull_list.end(), Face{});
+      std::fill(objects.draw_list.begin(), objects.draw_list.end(), Face{});
+      objects.depth_buckets.fill(-1);
+      objects.draw_list_count = -1;
+      WriteCullList(objects, part.data(), parts, next.data());
+      WriteDrawList(objects, order.data(), count);
+      ASSERT_EQ(objects.draw_list_count, count);
+      ASSERT_TRUE(SameRecords(objects.cull_list.data(), culled_list.data(), count));
+      ASSERT_TRUE(SameRecords(objects.draw_list.data(), draw_list.data(), count));
+      ASSERT_TRUE(objects.depth_buckets == buckets);
+
+      const Vec16* p = objects.projection_buffer.data();
+      std::array<int32_t, kObjectViewSize + 1> marks{}, expected{};
+      for (const Work& w : work)
+        for (int y = 0; y <= kObjectViewSize; ++y) marks[y] += w.marks[y];
+      for (int j = 0; j < count; ++j) {
+        const Face& e = draw_list[j];
+        if (scene.view.selected_only && objects.SelectionFlags[e[kSourceFace]] != 1) {
+          EXPECT_GT(rows[j].top, rows[j].bottom) << "entry " << j << " is not drawn";
+          continue;
+        }
+        const int ys[3] = {p[e[kCorner0]].y, p[e[kCorner1]].y, p[e[kCorner2]].y};
+        const int top = *std::min_element(ys, ys + 3), bottom = *std::max_element(ys, ys + 3);
+        EXPECT_EQ(rows[j].top, top) << "entry " << j;
+        EXPECT_EQ(rows[j].bottom, bottom) << "entry " << j;
+        ++expected[std::clamp(top, 0, kObjectViewSize)];
+        --expected[std::clamp(bottom, 0, kObjectViewSize)];
+      }
+      EXPECT_TRUE(marks == expected);
+    }
   }
 }
 

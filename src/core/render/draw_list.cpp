@@ -58,33 +58,22 @@ struct ModelLists {
   void Place(int j, int32_t place) { CopyListWords(cull[j], draw[place]); }
 };
 
-// … or face numbers only (a band's draw order).
-struct FaceNumbers {
-  uint32_t* culled;  // key − kMinDepthKey above, face number below
-  uint16_t* order;
-  void Cull(int j, const Face&, int i, int key) {
-    culled[j] = static_cast<uint32_t>(key - kMinDepthKey) << 16 | static_cast<uint32_t>(i);
-  }
-  int KeyOf(int j) const { return static_cast<int>(culled[j] >> 16) + kMinDepthKey; }
-  void Place(int j, int32_t place) { order[place] = static_cast<uint16_t>(culled[j] & 0xFFFF); }
-};
-
-template <typename Out>
-int Build(const object_lib& objects, const ViewControls& view, const Vec16* p, int32_t* buckets,
-          const BandRows* rows, Out out) {
-  std::fill(buckets, buckets + kDepthBuckets, 0);
-  if (rows != nullptr) std::fill(rows->marks, rows->marks + kObjectViewSize + 1, 0);
-  const VertexBlock* block = CurrentVertexBlock(objects);
-  if (block == nullptr) return 0;
+// The faces of the current object, when its frame can be drawn; 0 otherwise.
+int FaceCount(const object_lib& objects) {
+  if (CurrentVertexBlock(objects) == nullptr) return 0;
   const int o = objects.current_object;
-  const FaceArray& faces = objects.face_array[o];
-  const int face_count =
-      std::min({objects.face_count[o], static_cast<int>(faces.size()), kMaxFaces});
-  const unsigned n = static_cast<unsigned>(objects.vertex_count[o]);
-  int count = 0;
-  int low = kDepthBuckets, high = -1;  // the buckets used
+  return std::max(0, std::min({objects.face_count[o],
+                               static_cast<int>(objects.face_array[o].size()), kMaxFaces}));
+}
 
-  for (int i = 0; i < face_count; ++i) {
+// Culls faces first … end − 1 from the projection p: keep(i, face, key, a, b, c) for each face
+// kept, in face order, with its projected corners.
+template <typename Keep>
+void Cull(const object_lib& objects, const ViewControls& view, const Vec16* p, int first, int end,
+          Keep keep) {
+  const FaceArray& faces = objects.face_array[objects.current_object];
+  const unsigned n = static_cast<unsigned>(objects.vertex_count[objects.current_object]);
+  for (int i = first; i < end; ++i) {
     const Face& face = faces[i];
     const unsigned a = static_cast<uint16_t>(face[kCorner0]);
     const unsigned b = static_cast<uint16_t>(face[kCorner1]);
@@ -93,15 +82,24 @@ int Build(const object_lib& objects, const ViewControls& view, const Vec16* p, i
     if (a >= n || b >= n || c >= n) continue;
     const Vec16 &pa = p[a], &pb = p[b], &pc = p[c];
     if (!view.back_faced && IsBackFacing(pa.x, pa.y, pb.x, pb.y, pc.x, pc.y)) continue;
-    const int key = DepthKey(pa.z, pb.z, pc.z);
-    out.Cull(count++, face, i, key);
-    const int bucket = key - kMinDepthKey;
-    ++buckets[bucket];
-    low = std::min(low, bucket);
-    high = std::max(high, bucket);
-    if (rows != nullptr)
-      rows->culled[count - 1] = MarkRows(objects, view, i, pa, pb, pc, rows->marks);
+    keep(i, face, DepthKey(pa.z, pb.z, pc.z), pa, pb, pc);
   }
+}
+
+template <typename Out>
+int Build(const object_lib& objects, const ViewControls& view, const Vec16* p, int32_t* buckets,
+          Out out) {
+  std::fill(buckets, buckets + kDepthBuckets, 0);
+  int count = 0;
+  int low = kDepthBuckets, high = -1;  // the buckets used
+  Cull(objects, view, p, 0, FaceCount(objects),
+       [&](int i, const Face& face, int key, const Vec16&, const Vec16&, const Vec16&) {
+         out.Cull(count++, face, i, key);
+         const int bucket = key - kMinDepthKey;
+         ++buckets[bucket];
+         low = std::min(low, bucket);
+         high = std::max(high, bucket);
+       });
 
   // Exclusive prefix sum over the buckets used: each becomes the first draw-list position of its
   // key (those below stay 0; those above would all be the count and are set after the sort).
@@ -113,46 +111,122 @@ int Build(const object_lib& objects, const ViewControls& view, const Vec16* p, i
   }
   // Walking the cull list in face order keeps equal keys in face order: the sort is stable. Each
   // bucket ends as the position after its key's last entry.
-  for (int j = 0; j < count; ++j) {
-    const int32_t place = buckets[out.KeyOf(j) - kMinDepthKey]++;
-    out.Place(j, place);
-    if (rows != nullptr) rows->rows[place] = rows->culled[j];
-  }
+  for (int j = 0; j < count; ++j) out.Place(j, buckets[out.KeyOf(j) - kMinDepthKey]++);
   std::fill(buckets + high + 1, buckets + kDepthBuckets, total);
   return count;
 }
 
 }  // namespace
 
-namespace {
-
-int BuildModelLists(object_lib& objects, const ViewControls& view, const BandRows* rows) {
+int BuildDrawList(object_lib& objects, const ViewControls& view) {
   objects.draw_list_count = 0;
   if (objects.cull_list.size() < kMaxFaces || objects.draw_list.size() < kMaxFaces) {
     objects.depth_buckets.fill(0);
-    if (rows != nullptr) std::fill(rows->marks, rows->marks + kObjectViewSize + 1, 0);
     return 0;
   }
   const int count =
-      Build(objects, view, objects.projection_buffer.data(), objects.depth_buckets.data(), rows,
+      Build(objects, view, objects.projection_buffer.data(), objects.depth_buckets.data(),
             ModelLists{objects.cull_list.data(), objects.draw_list.data()});
   objects.draw_list_count = static_cast<int16_t>(count);
   return count;
 }
 
-}  // namespace
-
-int BuildDrawList(object_lib& objects, const ViewControls& view) {
-  return BuildModelLists(objects, view, nullptr);
+void SplitFaces(const object_lib& objects, CulledPart* parts, int count, const double* weights) {
+  const int faces = FaceCount(objects);
+  double sum = 0;
+  for (int i = 0; i < count; ++i) sum += weights[i];
+  double before = 0;
+  int first = 0;
+  for (int i = 0; i < count; ++i) {
+    before += weights[i];
+    const int end = i + 1 == count ? faces
+                                   : std::clamp(static_cast<int>(faces * (before / sum) + 0.5),
+                                                first, faces);
+    parts[i].first = first;
+    parts[i].end = end;
+    first = end;
+  }
 }
 
-int BuildDrawList(object_lib& objects, const ViewControls& view, const BandRows& rows) {
-  return BuildModelLists(objects, view, &rows);
+void CullFaces(const object_lib& objects, const ViewControls& view, const Vec16* p,
+               CulledPart& part) {
+  std::fill(part.buckets, part.buckets + kDepthBuckets, 0);
+  std::fill(part.marks, part.marks + kObjectViewSize + 1, 0);
+  int count = 0;
+  int low = kDepthBuckets, high = -1;
+  if (CurrentVertexBlock(objects) != nullptr)
+    Cull(objects, view, p, part.first, part.end,
+         [&](int i, const Face&, int key, const Vec16& a, const Vec16& b, const Vec16& c) {
+           const int bucket = key - kMinDepthKey;
+           part.culled[count] = static_cast<uint32_t>(bucket) << 16 | static_cast<uint32_t>(i);
+           part.rows[count] = MarkRows(objects, view, i, a, b, c, part.marks);
+           ++count;
+           ++part.buckets[bucket];
+           low = std::min(low, bucket);
+           high = std::max(high, bucket);
+         });
+  part.count = count;
+  part.low = low;
+  part.high = high;
 }
 
-int BuildDrawOrder(const object_lib& objects, const ViewControls& view, const Vec16* p,
-                   const DrawOrder& order, const BandRows& rows) {
-  return Build(objects, view, p, order.buckets, &rows, FaceNumbers{order.culled, order.order});
+int OrderParts(const CulledPart* parts, int count, int32_t* next, uint16_t* order,
+               EntryRows* rows) {
+  int low = kDepthBuckets, high = -1;
+  for (int i = 0; i < count; ++i) {
+    low = std::min(low, parts[i].low);
+    high = std::max(high, parts[i].high);
+  }
+  // Each bucket's first place: the parts' faces of the buckets below it.
+  int32_t total = 0;
+  for (int k = low; k <= high; ++k) {
+    next[k] = total;
+    for (int i = 0; i < count; ++i) total += parts[i].buckets[k];
+  }
+  // Part by part, each in face order: equal keys stay in face order, the sort is stable.
+  for (int i = 0; i < count; ++i) {
+    const CulledPart& part = parts[i];
+    for (int j = 0; j < part.count; ++j) {
+      const uint32_t culled = part.culled[j];
+      const int32_t place = next[culled >> 16]++;
+      order[place] = static_cast<uint16_t>(culled & 0xFFFF);
+      rows[place] = part.rows[j];
+    }
+  }
+  return total;
+}
+
+void WriteCullList(object_lib& objects, const CulledPart* parts, int count, const int32_t* next) {
+  int low = kDepthBuckets, high = -1, total = 0;
+  const FaceArray& faces = objects.face_array[objects.current_object];
+  ModelLists lists{objects.cull_list.data(), objects.draw_list.data()};
+  for (int i = 0; i < count; ++i) {
+    const CulledPart& part = parts[i];
+    low = std::min(low, part.low);
+    high = std::max(high, part.high);
+    for (int j = 0; j < part.count; ++j) {
+      const uint32_t culled = part.culled[j];
+      const int face = static_cast<int>(culled & 0xFFFF);
+      lists.Cull(total++, faces[face], face, static_cast<int>(culled >> 16) + kMinDepthKey);
+    }
+  }
+  int32_t* buckets = objects.depth_buckets.data();
+  std::fill(buckets, buckets + std::max(low, 0), 0);
+  if (low <= high) std::copy(next + low, next + high + 1, buckets + low);
+  std::fill(buckets + high + 1, buckets + kDepthBuckets, total);
+  objects.draw_list_count = static_cast<int16_t>(total);
+}
+
+void WriteDrawList(object_lib& objects, const uint16_t* order, int count) {
+  const FaceArray& faces = objects.face_array[objects.current_object];
+  Face* draw = objects.draw_list.data();
+  for (int j = 0; j < count; ++j) {
+    const Face& face = faces[order[j]];
+    Face& entry = draw[j];
+    std::memcpy(&entry[kCorner0], &face[kCorner0], 3 * sizeof(int16_t));
+    entry[kSourceFace] = static_cast<int16_t>(order[j]);
+    std::memcpy(&entry[kU0], &face[kU0], (kShadingKind - kU0 + 1) * sizeof(int16_t));
+  }
 }
 
 }  // namespace kyr

@@ -41,34 +41,44 @@ struct EntryRows {
 };
 constexpr EntryRows kNoRows{INT16_MAX, INT16_MIN};
 
-// What a banded render notes beside a draw list: `marks` (kObjectViewSize + 1 counters), how many
-// entries DrawBand draws on each row (+1 on an entry's first row and −1 on its last, both clamped
-// into 0 … 400), and `rows`, the rows of each entry in draw-list order, with `culled` as work
-// space (both with room for kMaxFaces).
-struct BandRows {
-  int32_t* marks;
-  EntryRows* culled;
-  EntryRows* rows;
+// The draw list of a banded render, built in parts on its threads. Each thread culls a part of the
+// faces (CullFaces); then each orders all parts into its own draw order of face numbers
+// (OrderParts), and two of them write the model's lists from the parts and an order
+// (WriteCullList, WriteDrawList). The model's lists, depth buckets and count are then what
+// BuildDrawList gives, and each draw order names the faces of the draw list in its order (a
+// draw-list entry is its face's words with the face's number).
+struct CulledPart {
+  int first = 0, end = 0;              // faces first … end − 1
+  int count = 0;                       // faces kept
+  int low = kDepthBuckets, high = -1;  // the depth buckets used (key − kMinDepthKey)
+  uint32_t* culled = nullptr;  // kMaxFaces: bucket << 16 | face number, in face order
+  EntryRows* rows = nullptr;   // kMaxFaces: the rows of each face kept
+  int32_t* buckets = nullptr;  // kDepthBuckets: faces kept per bucket
+  // kObjectViewSize + 1: how many of its faces DrawBand draws on each row, as +1 on a face's
+  // first row and −1 on its last, both clamped into 0 … 400.
+  int32_t* marks = nullptr;
 };
 
-// BuildDrawList, with the rows noted.
-int BuildDrawList(object_lib& objects, const ViewControls& view, const BandRows& rows);
+// Gives each of `count` parts a run of the current object's faces in proportion to its weight
+// (none when the frame cannot be drawn).
+void SplitFaces(const object_lib& objects, CulledPart* parts, int count, const double* weights);
 
-// The draw order that a thread of a banded render builds for itself, beside the model's lists:
-// the numbers of the faces of the draw list, in its order (each draw-list entry is its face's
-// words with that number). `culled` and `order` have room for kMaxFaces, `buckets` for
-// kDepthBuckets (work space).
-struct DrawOrder {
-  uint32_t* culled;
-  uint16_t* order;
-  int32_t* buckets;
-};
+// Culls a part's faces from the projection `p` (2N triples, the projection buffer's or a copy's
+// made by TransformFrameInto).
+void CullFaces(const object_lib& objects, const ViewControls& view, const Vec16* p,
+               CulledPart& part);
 
-// BuildDrawList's culling and sort from the projection `p` (2N triples, as TransformFrameInto
-// writes them) into `order`, leaving the model's lists alone, with the rows noted; returns the
-// count. With the projection buffer's triples, face order[j] is the source face of draw-list
-// entry j.
-int BuildDrawOrder(const object_lib& objects, const ViewControls& view, const Vec16* p,
-                   const DrawOrder& order, const BandRows& rows);
+// The draw order of all parts: order[j] is the face of draw-list entry j and rows[j] its rows
+// (each with room for kMaxFaces); `next` (kDepthBuckets) is work space, and ends as the depth
+// buckets from the lowest to the highest bucket used. Returns the count. Reads the parts only.
+int OrderParts(const CulledPart* parts, int count, int32_t* next, uint16_t* order,
+               EntryRows* rows);
+
+// The model's cull list, depth buckets and draw-list count from the parts and a `next` that
+// OrderParts has left.
+void WriteCullList(object_lib& objects, const CulledPart* parts, int count, const int32_t* next);
+
+// The model's draw list from a draw order of `count` faces.
+void WriteDrawList(object_lib& objects, const uint16_t* order, int count);
 
 }  // namespace kyr

@@ -48,11 +48,10 @@ struct ListView {
   const EntryRows* rows = nullptr;  // the rows of each entry, when noted (BandRows)
 };
 
-ListView ModelList(const object_lib& objects, const EntryRows* rows = nullptr) {
+ListView ModelList(const object_lib& objects) {
   return ListView{objects.projection_buffer.data(), objects.draw_list.data(), nullptr,
                   std::clamp<int>(objects.draw_list_count, 0,
-                                  static_cast<int>(objects.draw_list.size())),
-                  rows};
+                                  static_cast<int>(objects.draw_list.size()))};
 }
 
 // The entries of a draw list as DrawBand reads them: the model's records, or the faces named by a
@@ -244,14 +243,15 @@ void MarkDrawList(const object_lib& objects, const ViewControls& view, int32_t* 
   }
 }
 
-// How long each band's task of the last renders took per unit of its estimated work (SplitRows),
-// smoothed. The estimate counts spans, not pixels, texels, what each thread finds in its cache or
-// what else its task does (the first band of a whole render builds the model's lists, the others
-// only a draw order), so bands of equal estimates take different times; the next split gives each
-// band work in inverse proportion to its rate, which brings their times together. Renders come in
-// runs of like pictures (a drag, an animation), so the rates carry over from one to the next.
-// Whatever the split, the picture is the same.
-class BandRates {
+// How long each band's task of the last renders took per unit of its estimated work, smoothed:
+// for the rows of the drawing (SplitRows) and for the faces of the culling (SplitFaces). The
+// estimates count spans and faces, not pixels, texels, what each thread finds in its cache or what
+// else its task does (the first bands of a whole render write the model's lists), so bands of
+// equal estimates take different times; the next split gives each band work in inverse
+// proportion to its rate, which brings their times together. Renders come in runs of like
+// pictures (a drag, an animation), so the rates carry over from one to the next. Whatever the
+// split, the picture and the lists are the same.
+class ShareRates {
  public:
   // Weights of the bands' shares, each within a factor 1.6 of their mean, so that a band slowed
   // once (its thread preempted) is not starved of work for long.
@@ -272,8 +272,12 @@ class BandRates {
     const float rate = rate_[band].load(std::memory_order_relaxed);
     rate_[band].store(rate > 0 ? rate + (seen - rate) / 4 : seen, std::memory_order_relaxed);
   }
-  static BandRates& Shared() {
-    static BandRates rates;
+  static ShareRates& Rows() {
+    static ShareRates rates;
+    return rates;
+  }
+  static ShareRates& Faces() {
+    static ShareRates rates;
     return rates;
   }
 
@@ -288,7 +292,7 @@ struct BandPlan {
   int64_t work[kMaxBands] = {};  // each band's estimate
 };
 
-// Cuts the 400 rows into plan.bands bands whose work, weighted by `weights` (BandRates), is about
+// Cuts the 400 rows into plan.bands bands whose work, weighted by `weights` (ShareRates::Rows), is about
 // the same. The estimate of a row: the count of entries crossing it (from the marks), a span per
 // entry and row being what a small face costs, and the clearing and copying of the row. Every
 // thread of a render cuts the same rows from the same marks and weights.
@@ -386,14 +390,14 @@ void DrawRows(const mapping_lib* maps, object_lib& objects, const ViewControls& 
 
 using Clock = std::chrono::steady_clock;
 
-// Band `band` of `plan`, with the time since the band's task began noted in BandRates.
+// Band `band` of `plan`, with the time since the band's task began noted in ShareRates::Rows.
 void DrawPlannedBand(const mapping_lib* maps, object_lib& objects, const ViewControls& view,
                      bool flat, const ListView& list, const BandPlan& plan, int band,
                      const BandFinish& finish, Clock::time_point began) {
   DrawRows(maps, objects, view, flat, list, RowRange{plan.bounds[band], plan.bounds[band + 1]},
            finish);
   const std::chrono::duration<double> took = Clock::now() - began;
-  BandRates::Shared().Note(band, took.count(), plan.work[band]);
+  ShareRates::Rows().Note(band, took.count(), plan.work[band]);
 }
 
 // The model's draw list drawn in bands, every band reading the model's lists.
@@ -425,23 +429,24 @@ void DrawModelList(const mapping_lib* maps, object_lib& objects, const ViewContr
   int32_t marks[kObjectViewSize + 1];
   MarkDrawList(objects, view, marks);
   double weights[kMaxBands];
-  BandRates::Shared().Weights(job.plan.bands, weights);
+  ShareRates::Rows().Weights(job.plan.bands, weights);
   SplitRows(marks, weights, job.plan);
   BandPool::Shared().Run(bands, Helpers(bands), &ListJob::Draw, &job);
 }
 
-// What a band other than the first of a whole render draws from: its own projection and draw
-// order, built beside the model's by its own thread. A thread then reads only what it wrote itself
-// and what no thread writes during a render (vertices, faces, textures); handing the model's
-// projection and lists from one core to another costs more than building them again, and a draw
-// order of face numbers costs less to build than the lists' records.
+// What the thread of a band of a whole render works in: its own projection (band 0 uses the
+// projection buffer), the part of the faces it culls, and its own draw order. A thread then reads
+// only what it wrote itself, what no thread writes during a render (vertices, faces, textures)
+// and the culled parts of the others (a few kilobytes); handing the projection and the model's
+// lists from one core to another costs more than building them again.
 struct BandCopy {
   std::vector<Vec16> projection = std::vector<Vec16>(2 * static_cast<size_t>(kMaxVertices));
   std::vector<uint32_t> culled = std::vector<uint32_t>(kMaxFaces);
-  std::vector<uint16_t> order = std::vector<uint16_t>(kMaxFaces);
-  std::array<int32_t, kDepthBuckets> buckets{};
-  // The rows of the entries, band 0's included (for the model's lists).
   std::vector<EntryRows> culled_rows = std::vector<EntryRows>(kMaxFaces);
+  std::array<int32_t, kDepthBuckets> buckets{};
+  std::array<int32_t, kObjectViewSize + 1> marks{};
+  std::array<int32_t, kDepthBuckets> next{};
+  std::vector<uint16_t> order = std::vector<uint16_t>(kMaxFaces);
   std::vector<EntryRows> rows = std::vector<EntryRows>(kMaxFaces);
 };
 
@@ -465,9 +470,11 @@ class BandCopies {
   std::unique_ptr<BandCopy> copies_[kMaxBands];
 };
 
-// A whole render in bands: each band's thread rotates, projects and culls the frame and sorts the
-// draw list, band 0 into the model's buffers (the reference's steps, as selection and mapping read
-// them afterwards), the others into their copies as draw orders; then each draws and finishes
+// A whole render in bands, in two steps on the pool. Cull: each band's task rotates and projects
+// the frame (band 0 into the projection buffer, the others into their copies) and culls its part
+// of the faces. Draw: each band's task orders all the parts into its own draw order; band 0 writes
+// the model's cull list, depth buckets and count, and band 1 the model's draw list (the
+// reference's results, which selection and mapping read afterwards); then each draws and finishes
 // its rows. The bands cut the same rows, from the same marks and the weights taken before they
 // start.
 struct RenderJob {
@@ -477,32 +484,46 @@ struct RenderJob {
   BandFinish finish;
   int bands;
   double weights[kMaxBands];
+  CulledPart parts[kMaxBands];
+
+  static RenderJob& Of(void* context) { return *static_cast<RenderJob*>(context); }
+  const Vec16* Projection(int band) const {
+    return band == 0 ? objects->projection_buffer.data()
+                     : BandCopies::Shared()[band].projection.data();
+  }
+
+  static void Cull(void* context, int band) {
+    RenderJob& job = Of(context);
+    const Clock::time_point began = Clock::now();
+    if (band == 0)
+      TransformFrame(*job.objects, *job.view);
+    else
+      TransformFrameInto(*job.objects, *job.view, BandCopies::Shared()[band].projection.data());
+    const CulledPart& part = job.parts[band];
+    CullFaces(*job.objects, *job.view, job.Projection(band), job.parts[band]);
+    const std::chrono::duration<double> took = Clock::now() - began;
+    ShareRates::Faces().Note(band, took.count(), part.end - part.first);
+  }
 
   static void Draw(void* context, int band) {
-    RenderJob& job = *static_cast<RenderJob*>(context);
+    RenderJob& job = Of(context);
     const Clock::time_point began = Clock::now();
     object_lib& objects = *job.objects;
-    const ViewControls& view = *job.view;
-    int32_t marks[kObjectViewSize + 1];
     BandCopy& copy = BandCopies::Shared()[band];
-    const BandRows rows{marks, copy.culled_rows.data(), copy.rows.data()};
-    ListView list;
-    if (band == 0) {
-      TransformFrame(objects, view);
-      BuildDrawList(objects, view, rows);
-      list = ModelList(objects, copy.rows.data());
-    } else {
-      TransformFrameInto(objects, view, copy.projection.data());
-      const int count = BuildDrawOrder(
-          objects, view, copy.projection.data(),
-          DrawOrder{copy.culled.data(), copy.order.data(), copy.buckets.data()}, rows);
-      list = ListView{copy.projection.data(), nullptr, copy.order.data(), count,
-                      copy.rows.data()};
-    }
+    const int count =
+        OrderParts(job.parts, job.bands, copy.next.data(), copy.order.data(), copy.rows.data());
+    if (band == 0) WriteCullList(objects, job.parts, job.bands, copy.next.data());
+    if (band == 1) WriteDrawList(objects, copy.order.data(), count);
+    int32_t marks[kObjectViewSize + 1] = {};
+    for (int b = 0; b < job.bands; ++b)
+      for (int y = 0; y <= kObjectViewSize; ++y) marks[y] += job.parts[b].marks[y];
     BandPlan plan;
     plan.bands = job.bands;
     SplitRows(marks, job.weights, plan);
-    DrawPlannedBand(job.maps, objects, view, view.flat, list, plan, band, job.finish, began);
+    const ListView list{job.Projection(band), nullptr, copy.order.data(), count,
+                        copy.rows.data()};
+    DrawPlannedBand(job.maps, objects, *job.view, job.view->flat, list, plan, band, job.finish,
+                    began);
   }
 };
 
@@ -522,10 +543,23 @@ void Render(const mapping_lib& maps, object_lib& objects, const ViewControls& vi
              finish);
     return;
   }
-  RenderJob job{&maps, &objects, &view, finish, bands, {}};
-  BandCopies::Shared().Reserve(bands);
-  BandRates::Shared().Weights(bands, job.weights);
-  BandPool::Shared().Run(bands, Helpers(bands), &RenderJob::Draw, &job);
+  RenderJob job{&maps, &objects, &view, finish, bands, {}, {}};
+  BandCopies& copies = BandCopies::Shared();
+  copies.Reserve(bands);
+  double face_weights[kMaxBands];
+  ShareRates::Faces().Weights(bands, face_weights);
+  SplitFaces(objects, job.parts, bands, face_weights);
+  for (int b = 0; b < bands; ++b) {
+    CulledPart& part = job.parts[b];
+    part.culled = copies[b].culled.data();
+    part.rows = copies[b].culled_rows.data();
+    part.buckets = copies[b].buckets.data();
+    part.marks = copies[b].marks.data();
+  }
+  ShareRates::Rows().Weights(bands, job.weights);
+  BandPool& pool = BandPool::Shared();
+  pool.Run(bands, Helpers(bands), &RenderJob::Cull, &job);
+  pool.Run(bands, Helpers(bands), &RenderJob::Draw, &job);
 }
 
 }  // namespace
