@@ -10,6 +10,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "display/display_surface.h"
@@ -341,6 +342,33 @@ TEST(CulledParts, MakeTheDrawListOfOnePass) {
       EXPECT_TRUE(marks == expected);
     }
   }
+}
+
+// Renders asked for on two threads at once, each in bands: every picture is its scene's own.
+TEST(RenderObjectView, RendersOnSeveralThreadsAtOnceKeepTheirPictures) {
+  NoWindow window;
+  RandomScene first(7), second(8);
+  std::vector<uint8_t> want[2];
+  RandomScene* scenes[2] = {&first, &second};
+  for (int i = 0; i < 2; ++i) {
+    Scene& s = scenes[i]->s;
+    ASSERT_EQ(CreateDisplaySurface(s.objects.object_view, &window, 400), kSurfaceOk);
+    scenes[i]->view.flat = i == 0;
+    RenderObjectView(s.maps, s.objects, scenes[i]->view, 1);
+    want[i] = s.objects.frame_buffer;
+  }
+  std::atomic<int> wrong{0};
+  auto renders = [&](int i) {
+    Scene& s = scenes[i]->s;
+    for (int round = 0; round < 30; ++round) {
+      RenderObjectView(s.maps, s.objects, scenes[i]->view, 2 + round % 2);
+      if (s.objects.frame_buffer != want[i]) ++wrong;
+    }
+  };
+  std::thread other(renders, 1);
+  renders(0);
+  other.join();
+  EXPECT_EQ(wrong.load(), 0);
 }
 
 TEST(RenderObjectView, BandedRenderAllocatesNothing) {

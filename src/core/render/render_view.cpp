@@ -453,11 +453,13 @@ struct BandCopy {
 // The copies of the bands, made by the first render that needs them and kept.
 class BandCopies {
  public:
-  // Makes the copies of bands 0 … bands − 1 (on the calling thread, before the bands start).
-  void Reserve(int bands) {
-    std::lock_guard<std::mutex> lock(mutex_);
+  // Holds the copies for one render from its first step to its last (renders asked for on
+  // several threads at once take turns), with those of bands 0 … bands − 1 made.
+  std::unique_lock<std::mutex> Reserve(int bands) {
+    std::unique_lock<std::mutex> lock(mutex_);
     for (int b = 0; b < bands && b < kMaxBands; ++b)
       if (copies_[b] == nullptr) copies_[b] = std::make_unique<BandCopy>();
+    return lock;
   }
   BandCopy& operator[](int band) { return *copies_[band]; }
   static BandCopies& Shared() {
@@ -545,7 +547,7 @@ void Render(const mapping_lib& maps, object_lib& objects, const ViewControls& vi
   }
   RenderJob job{&maps, &objects, &view, finish, bands, {}, {}};
   BandCopies& copies = BandCopies::Shared();
-  copies.Reserve(bands);
+  const std::unique_lock<std::mutex> turn = copies.Reserve(bands);
   double face_weights[kMaxBands];
   ShareRates::Faces().Weights(bands, face_weights);
   SplitFaces(objects, job.parts, bands, face_weights);

@@ -4,7 +4,10 @@
 // roots and divisions four and eight at a time, the loads of packed triples); the arithmetic is
 // the same, so the results are.
 
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+// Sanitized builds keep one version: the dynamic loader calls the chooser before the sanitizer's
+// run-time is up, and an instrumented chooser crashes there.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && \
+    !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 #define KYR_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define KYR_VECTOR_CLONES
