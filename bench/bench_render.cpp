@@ -2,10 +2,11 @@
 // most faces a closed mesh of 2250 vertices has), 250 pixels across, about half of it turned away.
 // BM_RenderFloor is the floor every render pays: clearing the FrameBuffer and copying it to the
 // plane. BM_Render/MODE/CORES is the whole render in FLAT, MAP, and MAP with every face masked
-// (transparent on a kind-2 texture) and environment-mapped, on one core and on two; blocks of
-// floors run between its blocks of renders, so its counters floor_us and x_floor (the render's
-// median over the floor's median) come from the same run on the same machine load. The step benchmarks split
-// a render into rotation, projection, draw list and drawing.
+// (transparent on a kind-2 texture) and environment-mapped, on one core, on two, and as the
+// editor renders (cores 0: the render chooses, kAutoCores); blocks of floors run between its
+// blocks of renders, so its counters floor_us and x_floor (the render's median over the floor's
+// median) come from the same run on the same machine load. The step benchmarks split a render into
+// rotation, projection, draw list and drawing.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -200,7 +201,8 @@ void BM_Render(benchmark::State& state) {
 }
 BENCHMARK(BM_Render)
     ->ArgNames({"mode", "cores"})
-    ->ArgsProduct({{SphereScene::kFlat, SphereScene::kMap, SphereScene::kMapMaskEnv}, {1, 2}})
+    ->ArgsProduct({{SphereScene::kFlat, SphereScene::kMap, SphereScene::kMapMaskEnv},
+                   {1, 2, kAutoCores}})
     ->UseManualTime();
 
 void BM_RenderStepRotate(benchmark::State& state) {

@@ -211,7 +211,9 @@ int Bands(int cores, int size) {
   if (cores == 1) return 1;
   if (cores == kAutoCores) {
     if (size < kBandedDrawMinimum) return 1;
-    if (std::thread::hardware_concurrency() < 2) return 1;
+    // Asked once: the library reads it from a file each time.
+    static const bool one_core = std::thread::hardware_concurrency() < 2;
+    if (one_core) return 1;
     return std::min(kMaxBands, kBandsPerThread * BandPool::Shared().threads());
   }
   return std::clamp(cores, 1, kMaxBands);
