@@ -8,6 +8,13 @@
 namespace kyr {
 namespace {
 
+// Words 0 … 2 and 5 … 12 of a list record for face number i, and the number in word 3.
+inline void PutFaceWords(const Face& face, int i, Face& entry) {
+  std::memcpy(&entry[kCorner0], &face[kCorner0], 3 * sizeof(int16_t));
+  entry[kSourceFace] = static_cast<int16_t>(i);
+  std::memcpy(&entry[kU0], &face[kU0], (kShadingKind - kU0 + 1) * sizeof(int16_t));
+}
+
 // Words 0 … 3 and 5 … 12 travel from the cull list to the draw list; word 4 (the key) does not.
 inline void CopyListWords(const Face& from, Face& to) {
   std::memcpy(&to[kCorner0], &from[kCorner0], 4 * sizeof(int16_t));
@@ -33,26 +40,13 @@ int DepthKey(int z0, int z1, int z2) {
 
 namespace {
 
-// The rows of an entry of face `face` with projected corners a, b, c, noted in `marks`.
-inline EntryRows MarkRows(const object_lib& objects, const ViewControls& view, int face,
-                          const Vec16& a, const Vec16& b, const Vec16& c, int32_t* marks) {
-  if (view.selected_only && objects.SelectionFlags[face] != 1) return kNoRows;
-  const EntryRows rows{std::min({a.y, b.y, c.y}), std::max({a.y, b.y, c.y})};
-  ++marks[std::clamp<int>(rows.top, 0, kObjectViewSize)];
-  --marks[std::clamp<int>(rows.bottom, 0, kObjectViewSize)];
-  return rows;
-}
-
 // Where Build puts its entries: the model's cull and draw lists, whole records.
 struct ModelLists {
   Face* cull;
   Face* draw;
   void Cull(int j, const Face& face, int i, int key) {
-    Face& entry = cull[j];
-    std::memcpy(&entry[kCorner0], &face[kCorner0], 3 * sizeof(int16_t));
-    entry[kSourceFace] = static_cast<int16_t>(i);
-    entry[kDepthKey] = static_cast<int16_t>(key);
-    std::memcpy(&entry[kU0], &face[kU0], (kShadingKind - kU0 + 1) * sizeof(int16_t));
+    PutFaceWords(face, i, cull[j]);
+    cull[j][kDepthKey] = static_cast<int16_t>(key);
   }
   int KeyOf(int j) const { return cull[j][kDepthKey]; }
   void Place(int j, int32_t place) { CopyListWords(cull[j], draw[place]); }
@@ -220,13 +214,7 @@ void WriteCullList(object_lib& objects, const CulledPart* parts, int count, cons
 void WriteDrawList(object_lib& objects, const uint16_t* order, int count) {
   const FaceArray& faces = objects.face_array[objects.current_object];
   Face* draw = objects.draw_list.data();
-  for (int j = 0; j < count; ++j) {
-    const Face& face = faces[order[j]];
-    Face& entry = draw[j];
-    std::memcpy(&entry[kCorner0], &face[kCorner0], 3 * sizeof(int16_t));
-    entry[kSourceFace] = static_cast<int16_t>(order[j]);
-    std::memcpy(&entry[kU0], &face[kU0], (kShadingKind - kU0 + 1) * sizeof(int16_t));
-  }
+  for (int j = 0; j < count; ++j) PutFaceWords(faces[order[j]], order[j], draw[j]);
 }
 
 }  // namespace kyr

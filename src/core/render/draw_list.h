@@ -8,6 +8,9 @@
 // 5 … 12 (texture coordinates, texture slot, shading kind) in both lists; word 4 holds the depth
 // key in the cull list only. Other words are not written; readers take them from the source face.
 
+#include <algorithm>
+#include <cstdint>
+
 #include "model/project_model.h"
 #include "render/view_controls.h"
 
@@ -40,6 +43,17 @@ struct EntryRows {
   int16_t top, bottom;
 };
 constexpr EntryRows kNoRows{INT16_MAX, INT16_MIN};
+
+// The rows of an entry of face `face` with projected corners a, b, c, noted in `marks` (see
+// CulledPart) when DrawBand draws it.
+inline EntryRows MarkRows(const object_lib& objects, const ViewControls& view, int face,
+                          const Vec16& a, const Vec16& b, const Vec16& c, int32_t* marks) {
+  if (view.selected_only && objects.SelectionFlags[face] != 1) return kNoRows;
+  const EntryRows rows{std::min({a.y, b.y, c.y}), std::max({a.y, b.y, c.y})};
+  ++marks[std::clamp<int>(rows.top, 0, kObjectViewSize)];
+  --marks[std::clamp<int>(rows.bottom, 0, kObjectViewSize)];
+  return rows;
+}
 
 // The draw list of a banded render, built in parts on its threads. Each thread culls a part of the
 // faces (CullFaces); then each orders all parts into its own draw order of face numbers

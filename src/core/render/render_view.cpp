@@ -239,9 +239,7 @@ void MarkDrawList(const object_lib& objects, const ViewControls& view, int32_t* 
     const unsigned c = static_cast<uint16_t>(entry[kCorner2]);
     // The entries DrawBand leaves out are left out here.
     if (f >= faces || f >= kMaxFaces || a >= n || b >= n || c >= n) continue;
-    if (view.selected_only && objects.SelectionFlags[f] != 1) continue;
-    ++marks[std::clamp<int>(std::min({p[a].y, p[b].y, p[c].y}), 0, kObjectViewSize)];
-    --marks[std::clamp<int>(std::max({p[a].y, p[b].y, p[c].y}), 0, kObjectViewSize)];
+    MarkRows(objects, view, static_cast<int>(f), p[a], p[b], p[c], marks);
   }
 }
 
