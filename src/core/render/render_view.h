@@ -85,7 +85,8 @@ void RenderFrameBuffer(const mapping_lib& maps, object_lib& objects, const ViewC
 
 // The whole render: RenderFrameBuffer, CopyFrameBufferToSurface, the planar frame while
 // view.planar_frame, PresentObjectView. A surface without a plane or window only skips the steps
-// that need them. Allocates nothing (the first banded render starts the pool's threads).
+// that need them. Allocates nothing (the first banded render starts the pool's threads and makes
+// the bands' work areas, which are kept).
 void RenderObjectView(mapping_lib& maps, object_lib& objects, const ViewControls& view,
                       int cores = kAutoCores);
 
