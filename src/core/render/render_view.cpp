@@ -378,13 +378,8 @@ void DrawRows(const mapping_lib* maps, object_lib& objects, const ViewControls& 
   if (finish.plane != nullptr) {
     const uint8_t* from = objects.frame_buffer.data() + rows.first * kFrameBufferPitch;
     uint8_t* to = finish.plane + static_cast<ptrdiff_t>(rows.first) * finish.pitch;
-    if (finish.pitch == kFrameBufferPitch) {
-      // Rows back to back: one copy of the whole band.
-      std::memcpy(to, from, static_cast<size_t>(rows.end - rows.first) * kFrameBufferPitch);
-    } else {
-      for (int y = rows.first; y < rows.end; ++y, from += kFrameBufferPitch, to += finish.pitch)
-        std::memcpy(to, from, kFrameBufferPitch);
-    }
+    for (int y = rows.first; y < rows.end; ++y, from += kFrameBufferPitch, to += finish.pitch)
+      std::memcpy(to, from, kFrameBufferPitch);
   }
 }
 
