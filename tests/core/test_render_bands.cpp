@@ -346,13 +346,13 @@ TEST(CulledParts, MakeTheDrawListOfOnePass) {
 
 // Renders asked for on two threads at once, each in bands: every picture is its scene's own.
 TEST(RenderObjectView, RendersOnSeveralThreadsAtOnceKeepTheirPictures) {
-  NoWindow window;
+  NoWindow windows[2];  // one each: a window counts what it is shown
   RandomScene first(7), second(8);
   std::vector<uint8_t> want[2];
   RandomScene* scenes[2] = {&first, &second};
   for (int i = 0; i < 2; ++i) {
     Scene& s = scenes[i]->s;
-    ASSERT_EQ(CreateDisplaySurface(s.objects.object_view, &window, 400), kSurfaceOk);
+    ASSERT_EQ(CreateDisplaySurface(s.objects.object_view, &windows[i], 400), kSurfaceOk);
     scenes[i]->view.flat = i == 0;
     RenderObjectView(s.maps, s.objects, scenes[i]->view, 1);
     want[i] = s.objects.frame_buffer;
