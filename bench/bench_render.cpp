@@ -247,7 +247,9 @@ void DrawOnly(benchmark::State& state, bool mapped) {
 }
 void BM_RenderStepDrawFlat(benchmark::State& state) { DrawOnly(state, false); }
 void BM_RenderStepDrawMapped(benchmark::State& state) { DrawOnly(state, true); }
-BENCHMARK(BM_RenderStepDrawFlat)->Arg(1)->Arg(2)->ArgName("cores")->MeasureProcessCPUTime()->UseRealTime();
-BENCHMARK(BM_RenderStepDrawMapped)->Arg(1)->Arg(2)->ArgName("cores")->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_RenderStepDrawFlat)
+    ->Arg(1)->Arg(2)->ArgName("cores")->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_RenderStepDrawMapped)
+    ->Arg(1)->Arg(2)->ArgName("cores")->MeasureProcessCPUTime()->UseRealTime();
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "display/display_surface.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "model/limits.h"
@@ -53,13 +54,24 @@ SurfaceResult UnlockPlane(DisplaySurface& surface) {
   return kSurfaceOk;
 }
 
-SurfaceResult CopyFrameBufferToSurface(DisplaySurface& object_view, const uint8_t* frame_buffer) {
+SurfaceResult LockFrameBufferPlane(DisplaySurface& object_view, PlaneLock& lock) {
   if (object_view.HasPlane() && object_view.size != kObjectViewSize) return DDERR_INVALIDPARAMS;
-  return WithLock(object_view, [&](const PlaneLock& lock) {
-    for (int r = 0; r < kObjectViewSize; ++r)
-      std::memcpy(lock.pixels + r * lock.pitch, frame_buffer + r * kFrameBufferPitch,
-                  kFrameBufferPitch);
-  });
+  return LockPlane(object_view, lock);
+}
+
+void CopyFrameBufferRows(const PlaneLock& lock, const uint8_t* frame_buffer, int first, int end) {
+  for (int r = first; r < end; ++r)
+    std::memcpy(lock.pixels + static_cast<ptrdiff_t>(r) * lock.pitch,
+                frame_buffer + static_cast<ptrdiff_t>(r) * kFrameBufferPitch, kFrameBufferPitch);
+}
+
+SurfaceResult CopyFrameBufferToSurface(DisplaySurface& object_view, const uint8_t* frame_buffer) {
+  PlaneLock lock;
+  const SurfaceResult r = LockFrameBufferPlane(object_view, lock);
+  if (r != kSurfaceOk) return r;
+  CopyFrameBufferRows(lock, frame_buffer, 0, kObjectViewSize);
+  UnlockPlane(object_view);
+  return r;
 }
 
 SurfaceResult FillMaterialView(DisplaySurface& material_view, const MaterialFill& f) {

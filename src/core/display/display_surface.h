@@ -66,6 +66,12 @@ SurfaceResult UnlockPlane(DisplaySurface& surface);
 // r × pitch. Returns the lock's code; a failed lock leaves the plane as it was.
 SurfaceResult CopyFrameBufferToSurface(DisplaySurface& object_view, const uint8_t* frame_buffer);
 
+// The two halves of CopyFrameBufferToSurface, for a copy made piece by piece: the lock (as
+// LockPlane, and DDERR_INVALIDPARAMS for a plane that is not 400 by 400), and the copy of rows
+// first … end − 1 into the locked plane.
+SurfaceResult LockFrameBufferPlane(DisplaySurface& object_view, PlaneLock& lock);
+void CopyFrameBufferRows(const PlaneLock& lock, const uint8_t* frame_buffer, int first, int end);
+
 enum MaterialFillMode : int { kFillTexture = 1, kFillMask = 2, kFillRender = 3 };
 
 // What FillMaterialView reads: a texture's pixel data (rows of 3 × width bytes), its mask (rows

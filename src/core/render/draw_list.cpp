@@ -164,13 +164,24 @@ void CullFaces(const object_lib& objects, const ViewControls& view, const Vec16*
   part.high = high;
 }
 
-int OrderParts(const CulledPart* parts, int count, int32_t* next, uint16_t* order,
-               EntryRows* rows) {
-  int low = kDepthBuckets, high = -1;
+namespace {
+
+// The lowest and highest depth bucket any part used (high < low when none did).
+void BucketsUsed(const CulledPart* parts, int count, int& low, int& high) {
+  low = kDepthBuckets;
+  high = -1;
   for (int i = 0; i < count; ++i) {
     low = std::min(low, parts[i].low);
     high = std::max(high, parts[i].high);
   }
+}
+
+}  // namespace
+
+int OrderParts(const CulledPart* parts, int count, int32_t* next, uint16_t* order,
+               EntryRows* rows) {
+  int low, high;
+  BucketsUsed(parts, count, low, high);
   // Each bucket's first place: the parts' faces of the buckets below it.
   int32_t total = 0;
   for (int k = low; k <= high; ++k) {
@@ -191,19 +202,19 @@ int OrderParts(const CulledPart* parts, int count, int32_t* next, uint16_t* orde
 }
 
 void WriteCullList(object_lib& objects, const CulledPart* parts, int count, const int32_t* next) {
-  int low = kDepthBuckets, high = -1, total = 0;
+  int total = 0;
   const FaceArray& faces = objects.face_array[objects.current_object];
   ModelLists lists{objects.cull_list.data(), objects.draw_list.data()};
   for (int i = 0; i < count; ++i) {
     const CulledPart& part = parts[i];
-    low = std::min(low, part.low);
-    high = std::max(high, part.high);
     for (int j = 0; j < part.count; ++j) {
       const uint32_t culled = part.culled[j];
       const int face = static_cast<int>(culled & 0xFFFF);
       lists.Cull(total++, faces[face], face, static_cast<int>(culled >> 16) + kMinDepthKey);
     }
   }
+  int low, high;
+  BucketsUsed(parts, count, low, high);
   int32_t* buckets = objects.depth_buckets.data();
   std::fill(buckets, buckets + std::max(low, 0), 0);
   if (low <= high) std::copy(next + low, next + high + 1, buckets + low);

@@ -1,10 +1,10 @@
 #include "render/render_view.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -45,7 +45,7 @@ struct ListView {
   const Face* list;          // the model's records, or null with …
   const uint16_t* order;     // … the face numbers of the entries in draw order
   int count;
-  const EntryRows* rows = nullptr;  // the rows of each entry, when noted (BandRows)
+  const EntryRows* rows = nullptr;  // the rows of each entry, when noted (CulledPart)
 };
 
 ListView ModelList(const object_lib& objects) {
@@ -200,13 +200,12 @@ struct MappedLooks {
   }
 };
 
-// One band per drawing thread: each band walks the whole draw list, so every further band costs a
-// walk and the set-up of the faces it shares with its neighbours; one per thread measured best.
-constexpr int kBandsPerThread = 1;
 constexpr int kMaxBands = 8;
 
 // How many bands a render's work of `size` (faces or draw-list entries) is cut into: one per
-// thread of the pool, or as many as the caller asks for (on at most as many threads).
+// thread of the pool, or as many as the caller asks for (on at most as many threads). One band
+// per thread measured best: each band walks the whole draw list, so every further band costs a
+// walk and the set-up of the faces it shares with its neighbours.
 int Bands(int cores, int size) {
   if (cores == 1) return 1;
   if (cores == kAutoCores) {
@@ -214,7 +213,7 @@ int Bands(int cores, int size) {
     // Asked once: the library reads it from a file each time.
     static const bool one_core = std::thread::hardware_concurrency() < 2;
     if (one_core) return 1;
-    return std::min(kMaxBands, kBandsPerThread * BandPool::Shared().threads());
+    return std::min(kMaxBands, BandPool::Shared().threads());
   }
   return std::clamp(cores, 1, kMaxBands);
 }
@@ -292,9 +291,9 @@ struct BandPlan {
   int64_t work[kMaxBands] = {};  // each band's estimate
 };
 
-// Cuts the 400 rows into plan.bands bands whose work, weighted by `weights` (ShareRates::Rows), is about
-// the same. The estimate of a row: the count of entries crossing it (from the marks), a span per
-// entry and row being what a small face costs, and the clearing and copying of the row. Every
+// Cuts the 400 rows into plan.bands bands whose work, weighted by `weights` (ShareRates::Rows), is
+// about the same. The estimate of a row: the count of entries crossing it (from the marks), a span
+// per entry and row being what a small face costs, and the clearing and copying of the row. Every
 // thread of a render cuts the same rows from the same marks and weights.
 void SplitRows(const int32_t* marks, const double* weights, BandPlan& plan) {
   const int bands = plan.bands;
@@ -329,8 +328,7 @@ void SplitRows(const int32_t* marks, const double* weights, BandPlan& plan) {
 // from the clearing to the copy.
 struct BandFinish {
   bool gradient_bar = false;
-  uint8_t* plane = nullptr;  // null: no copy
-  int pitch = 0;
+  const PlaneLock* plane = nullptr;  // null: no copy
 };
 
 void DrawGradientBarRows(object_lib& objects, RowRange rows) {
@@ -375,12 +373,8 @@ void DrawRows(const mapping_lib* maps, object_lib& objects, const ViewControls& 
     draw(looks);
   }
   if (finish.gradient_bar) DrawGradientBarRows(objects, rows);
-  if (finish.plane != nullptr) {
-    const uint8_t* from = objects.frame_buffer.data() + rows.first * kFrameBufferPitch;
-    uint8_t* to = finish.plane + static_cast<ptrdiff_t>(rows.first) * finish.pitch;
-    for (int y = rows.first; y < rows.end; ++y, from += kFrameBufferPitch, to += finish.pitch)
-      std::memcpy(to, from, kFrameBufferPitch);
-  }
+  if (finish.plane != nullptr)
+    CopyFrameBufferRows(*finish.plane, objects.frame_buffer.data(), rows.first, rows.end);
 }
 
 using Clock = std::chrono::steady_clock;
@@ -496,8 +490,8 @@ struct RenderJob {
       TransformFrame(*job.objects, *job.view);
     else
       TransformFrameInto(*job.objects, *job.view, BandCopies::Shared()[band].projection.data());
-    const CulledPart& part = job.parts[band];
-    CullFaces(*job.objects, *job.view, job.Projection(band), job.parts[band]);
+    CulledPart& part = job.parts[band];
+    CullFaces(*job.objects, *job.view, job.Projection(band), part);
     const std::chrono::duration<double> took = Clock::now() - began;
     ShareRates::Faces().Note(band, took.count(), part.end - part.first);
   }
@@ -651,14 +645,10 @@ void RenderObjectView(mapping_lib& maps, object_lib& objects, const ViewControls
   // (none, lost, busy, another size) is left as it was.
   DisplaySurface& surface = objects.object_view;
   PlaneLock lock;
-  const bool copy = surface.HasPlane() && surface.size == kObjectViewSize &&
-                    LockPlane(surface, lock) == kSurfaceOk;
+  const bool copy = LockFrameBufferPlane(surface, lock) == kSurfaceOk;
   BandFinish finish;
   finish.gradient_bar = view.gradient_bar;
-  if (copy) {
-    finish.plane = lock.pixels;
-    finish.pitch = lock.pitch;
-  }
+  if (copy) finish.plane = &lock;
   Render(maps, objects, view, cores, finish);
   if (copy) UnlockPlane(surface);
   if (view.planar_frame) DrawPlanarFrame(maps, objects);
