@@ -147,6 +147,7 @@ void TForm16::BitBtn2Click() {
   ShowError(QString());
   ShowImportError(QString());
   FillList();
+  Control<QWidget>("BitBtn3")->setEnabled(false);
   Control<QLabel>("Label7")->setText(QString::number(scan_.entries.size()));
   Control<QLabel>("Label1")->setText(QString::number(scan_.FirstLineLabel()));
   scale_ = 1.0;
@@ -198,8 +199,10 @@ std::vector<int> TForm16::PickedLines() const {
 }
 
 void TForm16::ListBox1Click() {
-  Control<QLabel>("Label7")->setText(QString::number(PickedLines().size()));
-  Control<QWidget>("BitBtn3")->setEnabled(true);
+  const size_t picked = PickedLines().size();
+  Control<QLabel>("Label7")->setText(QString::number(picked));
+  // Without a picked mesh there is nothing to import (an import of none would empty the frame).
+  Control<QWidget>("BitBtn3")->setEnabled(picked > 0);
   ShowExtent();
 }
 
@@ -215,12 +218,13 @@ void TForm16::ShowExtent() {
 
 void TForm16::BitBtn3Click() {
   const std::vector<int> picked = PickedLines();
+  if (picked.empty()) return;
   object_lib& objects = editor().objects();
   const int o = objects.current_object;
   const int f = objects.current_frame[o];
   // Frames holding another number of vertices cannot stay with the new mesh: ask first.
   if (!ConfirmEmptyingFrames(this, FramesEmptiedByImport(objects, o, f, PickedVertexCount(scan_, picked)),
-                             QStringLiteral("hold another number of vertices and will be emptied")))
+                             QStringLiteral("another number of vertices and will be emptied")))
     return;
   ImportReport report;
   std::string error;

@@ -9,6 +9,7 @@
 #include "colour/gradient_layout.h"
 #include "ui/change_hub.h"
 #include "ui/controls.h"
+#include "ui/dialog_support.h"
 #include "ui/editor.h"
 
 namespace kyr::ui {
@@ -79,6 +80,8 @@ TForm14::TForm14(Editor& editor)
   for (const char* box : kBoxes) Control<QWidget>(box)->installEventFilter(this);
   connect(Control<QToolButton>("SpeedButton1"), &QToolButton::clicked, this, &TForm14::SpeedButton1Click);
   connect(Control<QToolButton>("SpeedButton2"), &QToolButton::clicked, this, &TForm14::SpeedButton2Click);
+  InstallDialogKeys(this, [this] { return Control<QToolButton>("SpeedButton1"); },
+                    [this] { return Control<QToolButton>("SpeedButton2"); });
   CentreOnScreen();
 }
 

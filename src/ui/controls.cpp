@@ -110,9 +110,13 @@ bool ConfirmEmptyingFrames(QWidget* dialog, const std::vector<int>& frames, cons
   if (frames.empty()) return true;
   QStringList numbers;
   for (int f : frames) numbers << QString::number(f);
-  const auto answer = QMessageBox::question(
-      dialog, dialog->windowTitle(),
-      QStringLiteral("Frames %1 of this object %2. Import anyway?").arg(numbers.join(QStringLiteral(", ")), what));
+  const QString question =
+      frames.size() == 1
+          ? QStringLiteral("Frame %1 of this object holds %2. Import anyway?").arg(numbers.front(), what)
+          : QStringLiteral("Frames %1 of this object hold %2. Import anyway?").arg(numbers.join(QStringLiteral(", ")), what);
+  // "Yes" empties frames: Enter, and a box closed any other way, keep them.
+  const auto answer = QMessageBox::question(dialog, dialog->windowTitle(), question,
+                                            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
   return answer == QMessageBox::Yes;
 }
 

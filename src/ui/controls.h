@@ -56,8 +56,9 @@ struct ControlRow {
 void BuildControls(QWidget* page, std::initializer_list<ControlRow> rows,
                    QHash<int, QButtonGroup*>* groups = nullptr);
 
-// Asks before an import empties other frames of the object ("Frames 0, 2 of this object
-// <what>. Import anyway?"). True when there are none or the user says yes.
+// Asks before an import empties other frames of the object ("Frame 2 of this object holds
+// <what>. Import anyway?", "Frames 0, 2 of this object hold <what>. …"), "No" the default.
+// True when there are none or the user says yes.
 bool ConfirmEmptyingFrames(QWidget* dialog, const std::vector<int>& frames, const QString& what);
 
 // Limits what the user types into `edit` to `chars` characters. A longer text that the program

@@ -8,8 +8,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScrollArea>
+#include <algorithm>
 
 namespace kyr::ui {
+namespace {
+// The place a reason box was given, and how many pixels its dialog grew for a long reason.
+constexpr const char* kHomeProperty = "kyrReasonHome";
+constexpr const char* kGrownProperty = "kyrReasonGrown";
+}  // namespace
 
 QLabel* MakeReasonLabel(QWidget* page, const char* name, QRect place) {
   auto* box = new QScrollArea(page);
@@ -18,6 +24,7 @@ QLabel* MakeReasonLabel(QWidget* page, const char* name, QRect place) {
   box->setWidgetResizable(true);
   box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   box->setGeometry(place);
+  box->setProperty(kHomeProperty, place);
   auto* label = new QLabel(box);
   label->setObjectName(QString::fromLatin1(name));
   label->setWordWrap(true);
@@ -46,6 +53,45 @@ QString ReasonText(const QString& text, const QStringList& shown_folders) {
   return what + QLatin1Char('\n') + shown.left(cut);
 }
 
+namespace {
+
+// Changes the height of `page` and of every widget up to its window (the window's fixed size
+// included) by `delta` pixels.
+void GrowDown(QWidget* page, int delta) {
+  for (QWidget* w = page; w != nullptr; w = w->isWindow() ? nullptr : w->parentWidget()) {
+    if (w->isWindow())
+      w->setFixedSize(w->width(), w->height() + delta);
+    else
+      w->resize(w->width(), w->height() + delta);
+  }
+}
+
+// A reason that does not fit its box's own place gets a strip as wide as the page under
+// everything else, and the dialog grows to hold it: up to kReasonLines lines show whole,
+// longer ones scroll. Without a reason the dialog has its own size again.
+void FitReasonBox(QScrollArea* box, QLabel* label, bool shown) {
+  constexpr int kReasonLines = 8;
+  constexpr int kGap = 4;
+  QWidget* page = box->parentWidget();
+  const QRect home = box->property(kHomeProperty).toRect();
+  const int grown = box->property(kGrownProperty).toInt();
+  if (grown != 0) {
+    GrowDown(page, -grown);
+    box->setProperty(kGrownProperty, 0);
+  }
+  box->setGeometry(home);
+  if (!shown || label->heightForWidth(home.width()) <= home.height()) return;
+  const int width = page->width() - 2 * home.x();
+  const int lines = label->fontMetrics().lineSpacing() * kReasonLines;
+  const int height = std::min(label->heightForWidth(width), lines);
+  const int delta = height + kGap;
+  box->setGeometry(home.x(), page->height(), width, height);
+  GrowDown(page, delta);
+  box->setProperty(kGrownProperty, delta);
+}
+
+}  // namespace
+
 void ShowReason(QLabel* label, const QString& text, const QStringList& shown_folders) {
   QWidget* box = label->parentWidget();
   while (box && !qobject_cast<QScrollArea*>(box)) box = box->parentWidget();
@@ -53,9 +99,11 @@ void ShowReason(QLabel* label, const QString& text, const QStringList& shown_fol
   label->setToolTip(text);
   label->setVisible(!text.isEmpty());
   if (box) {
+    auto* area = static_cast<QScrollArea*>(box);
+    FitReasonBox(area, label, !text.isEmpty());
     box->setToolTip(text);
     box->setVisible(!text.isEmpty());
-    static_cast<QScrollArea*>(box)->ensureVisible(0, 0);
+    area->ensureVisible(0, 0);
   }
 }
 

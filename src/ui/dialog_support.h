@@ -14,7 +14,9 @@ class QWidget;
 namespace kyr::ui {
 
 // A reason box: the word-wrapped label `name` in a frameless scroll area `name`_Box at `place` on
-// `page`, hidden until it has something to say. A reason longer than the box scrolls.
+// `page`, hidden until it has something to say. A reason that does not fit there shows in a strip
+// as wide as the page under its other controls, the dialog growing to hold up to eight lines
+// (longer reasons scroll); the dialog is its own size again when the reason goes.
 QLabel* MakeReasonLabel(QWidget* page, const char* name, QRect place);
 
 // Shows `text` in a reason box (empty: hides it). The label reads the reason first: a message

@@ -97,6 +97,10 @@ void Editor::ConnectChangeRoute() {
   QObject::connect(objRender, &TObj_Render::planeMouseDown, menuObject, &TMenu_Object::ObjViewMouseDown);
   QObject::connect(objRender, &TObj_Render::planeMouseMove, menuObject, &TMenu_Object::ObjViewMouseMove);
   QObject::connect(objRender, &TObj_Render::planeMouseUp, menuObject, &TMenu_Object::ObjViewMouseUp);
+  // A preview closed through its frame: its menu puts "Close" down, and the buttons that show it
+  // bring it back.
+  QObject::connect(objRender, &KyrForm::closedByBox, menuObject, &TMenu_Object::OnObjectViewClosed);
+  QObject::connect(mapRender, &KyrForm::closedByBox, menuMap, &TMenu_Map::OnMaterialViewClosed);
   QObject::connect(h, &ChangeHub::paintColoursChanged, menuObject, &TMenu_Object::SwatchRefresh);
   QObject::connect(h, &ChangeHub::gradientChanged, menuObject, &TMenu_Object::RampBoxPaint);
 }

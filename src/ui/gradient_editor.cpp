@@ -12,6 +12,7 @@
 #include "colour/ramp.h"
 #include "ui/change_hub.h"
 #include "ui/controls.h"
+#include "ui/dialog_support.h"
 #include "ui/editor.h"
 
 namespace kyr::ui {
@@ -110,6 +111,9 @@ Tgrad::Tgrad(Editor& editor)
   connect(Control<QScrollBar>("ScrollBar4"), &QScrollBar::valueChanged, this, &Tgrad::ScrollBar4Change);
   connect(Control<QPushButton>("BitBtn2"), &QPushButton::clicked, this, &Tgrad::BitBtn2Click);
   connect(Control<QPushButton>("BitBtn1"), &QPushButton::clicked, this, &Tgrad::BitBtn1Click);
+  Control<QPushButton>("BitBtn2")->setDefault(true);
+  InstallDialogKeys(this, [this] { return Control<QPushButton>("BitBtn2"); },
+                    [this] { return Control<QPushButton>("BitBtn1"); });
   CentreOnScreen();
 }
 
@@ -125,12 +129,6 @@ void Tgrad::Open() {
   saved_keys_ = o.gradient_keys;
   BuildRamp();
   PlaceMarkers();
-  for (int k = 0; k < 4; ++k) {
-    const GradientKey& key = o.gradient_keys[k];
-    const int values[3] = {key.r, key.g, key.b};
-    for (int c = 0; c < 3; ++c)
-      findChild<QLabel*>(QStringLiteral("Label%1").arg(13 + 3 * k + c))->setText(QString::number(values[c]));
-  }
   BuildRamp();
   ShowKeyColourOnBars(0);
 }
@@ -237,6 +235,10 @@ void Tgrad::FillKeyBoxes() {
   for (int k = 0; k < 4; ++k) {
     const GradientKey& key = o.gradient_keys[k];
     Fill(Control<QWidget>(kKeyBoxes[k]), RGB{key.r, key.g, key.b});
+    // Each key's R, G and B values beside its box follow the bars as they move.
+    const int values[3] = {key.r, key.g, key.b};
+    for (int c = 0; c < 3; ++c)
+      findChild<QLabel*>(QStringLiteral("Label%1").arg(13 + 3 * k + c))->setText(QString::number(values[c]));
   }
 }
 

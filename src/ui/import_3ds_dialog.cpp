@@ -69,7 +69,7 @@ void TForm8::BitBtn1Click() {
   const object_lib& objects = ed.objects();
   const int o = objects.current_object;
   if (!ConfirmEmptyingFrames(this, FramesEmptiedByImport(objects, o, objects.current_frame[o], -1),
-                             QStringLiteral("hold data that is emptied if the 3DS mesh has another number of vertices")))
+                             QStringLiteral("data that is emptied if the 3DS mesh has another number of vertices")))
     return;
   Import3dsOptions options;
   options.converter = converter_.isEmpty()

@@ -95,16 +95,22 @@ void TForm19::showEvent(QShowEvent* event) {
 
 void TForm19::tableEnter() {
   const ProjectFigures f = ComputeProjectFigures(editor().maps(), editor().objects());
-  auto set = [this](const char* label, int64_t value) {
+  auto count = [this](const char* label, int64_t value) {
     Control<QLabel>(label)->setText(QString::number(value));
   };
-  set("Label16", f.texture_number);
-  set("Label18", f.object_number);
-  set("Label19", f.texture_size);
-  set("Label21", f.texture_description);
-  set("Label23", f.object_size);
-  set("Label25", f.object_description);
-  set("Label27", f.file_size);
+  // Sizes carry their unit; the exact count of bytes is in the tooltip.
+  auto size = [this](const char* label, int64_t bytes) {
+    auto* l = Control<QLabel>(label);
+    l->setText(QString::fromStdString(ByteSizeText(bytes)));
+    l->setToolTip(QString::fromStdString(ExactByteSizeText(bytes)));
+  };
+  count("Label16", f.texture_number);
+  count("Label18", f.object_number);
+  size("Label19", f.texture_size);
+  size("Label21", f.texture_description);
+  size("Label23", f.object_size);
+  size("Label25", f.object_description);
+  size("Label27", f.file_bytes);
   // Showing the name is not renaming: the name shows without the padding it was read with (the
   // Project keeps it as read until the user edits it), and a longer name stays whole.
   ShowTextQuietly(Control<QLineEdit>("Edit3"), ShownName(editor().objects().project_name));

@@ -18,6 +18,7 @@ KyrForm::KyrForm(Editor& editor, const char* form_name, const QString& caption, 
   Qt::WindowFlags flags;
   switch (frame) {
     case FormFrame::Tool:
+    case FormFrame::View:
       flags = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
       break;
     case FormFrame::Dialog:
@@ -87,10 +88,12 @@ void KyrForm::closeEvent(QCloseEvent* event) {
   // A window that a dialog keeps disabled stays as it is until the dialog is closed.
   if (!isEnabled()) return;
   if (frame_ == FormFrame::Fixed) return;  // no frame buttons: it closes through its own controls
-  if (isDialog())
+  if (isDialog()) {
     CloseDialog();
-  else
+  } else {
     hide();
+    if (frame_ == FormFrame::View) emit closedByBox();
+  }
 }
 
 }  // namespace kyr::ui

@@ -13,6 +13,7 @@ enum class FormFrame {
   Tool,        // a floating tool window with a close box
   Dialog,      // a dialog frame: the five windows are disabled while it is up
   Fixed,       // a fixed frame without system buttons
+  View,        // a preview of fixed size with a close box, which hides it (closedByBox follows)
   Main,        // the main window: system menu and minimise box
   Borderless,  // the splash
 };
@@ -40,6 +41,10 @@ class KyrForm : public QWidget {
   void ShowModalDialog();
   // Hides this dialog and enables the five windows again.
   void CloseDialog();
+
+ signals:
+  // A View window was hidden through its frame's close box.
+  void closedByBox();
 
  protected:
   void closeEvent(QCloseEvent* event) override;

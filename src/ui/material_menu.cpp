@@ -162,12 +162,17 @@ void TMenu_Map::SlotRefresh() {
     editor().mapRender->hide();
     Control<QToolButton>("SpeedButton4")->setChecked(true);
   }
-  SetLabel("Label2", v.index);
-  SetLabel("Label5", v.width);
-  SetLabel("Label6", v.height);
+  ShowSlotFigures(v);
   FillView(kFillTexture);
   PresentView();
   EnableViewButtons(v);
+}
+
+void TMenu_Map::ShowSlotFigures(const TextureSlotView& v) {
+  SetLabel("Label2", v.index);
+  SetLabel("Label5", v.width);
+  SetLabel("Label6", v.height);
+  SetLabel("Label13", v.kind);  // "State:" is the kind of the slot shown, whatever was loaded last
 }
 
 void TMenu_Map::FillView(int mode) {
@@ -213,9 +218,7 @@ void TMenu_Map::SelectTexture(int index) {
     editor().mapRender->hide();
     Control<QToolButton>("SpeedButton4")->setChecked(true);
   }
-  SetLabel("Label2", v.index);
-  SetLabel("Label5", v.width);
-  SetLabel("Label6", v.height);
+  ShowSlotFigures(v);
   FillView(kFillTexture);  // puts the handles away
   PresentView();
   if (adjusting_) emit editor().hub()->materialHandlesWanted();
@@ -265,6 +268,8 @@ void TMenu_Map::SpeedButton3Click() {
 
 void TMenu_Map::SpeedButton4Click() { editor().mapRender->hide(); }
 
+void TMenu_Map::OnMaterialViewClosed() { Control<QToolButton>("SpeedButton4")->setChecked(true); }
+
 void TMenu_Map::SpeedButton5Click() { PresentView(); }
 
 void TMenu_Map::ScrollBarChange() {
@@ -280,6 +285,7 @@ void TMenu_Map::OnTextureChanged(int t, TextureChange what) {
   if (what == TextureChange::ImageRemoved) {
     SetLabel("Label5", 0);
     SetLabel("Label6", 0);
+    SetLabel("Label13", m.texture_kind[t]);
     return;
   }
   // A mask has the image's size, so both loads show the slot's size and its kind.
@@ -307,11 +313,7 @@ void TMenu_Map::OnTextureChanged(int t, TextureChange what) {
 void TMenu_Map::OnProjectReplaced() {
   const mapping_lib& m = editor().maps();
   SetLabel("Label4", m.texture_count);
-  if (m.texture_count > 0) {
-    for (const char* name : {"BitBtn3", "BitBtn4", "SpeedButton1"}) Control<QWidget>(name)->setEnabled(true);
-    if (m.texture_kind[0] == kTextureMasked)
-      for (const char* name : {"SpeedButton2", "SpeedButton3"}) Control<QWidget>(name)->setEnabled(true);
-  }
+  Control<QWidget>("BitBtn3")->setEnabled(m.texture_count > 0);
   auto* add = Control<QWidget>("BitBtn5");
   add->setEnabled(m.texture_count < kMaxTextures);
   add->setToolTip(QString::fromLatin1(kAddHint));
@@ -319,9 +321,9 @@ void TMenu_Map::OnProjectReplaced() {
   editor().mapRender->hide();
   Control<QToolButton>("SpeedButton4")->setChecked(true);
   const TextureSlotView v = DescribeCurrentTexture(m);
-  SetLabel("Label2", v.index);
-  SetLabel("Label5", v.width);
-  SetLabel("Label6", v.height);
+  ShowSlotFigures(v);
+  // "delete", "Mask" and the view buttons follow the opened project's slot at once.
+  EnableViewButtons(v);
   ShowName(v.name);
   emit editor().hub()->currentTextureChanged(v.index);
 }

@@ -32,6 +32,8 @@ class TMenu_Map : public KyrForm {
   void SpeedButton2Click();  // "Mask"
   void SpeedButton3Click();  // "Render"
   void SpeedButton4Click();  // "Close"
+  // The material view was closed through its frame: "Close" goes down.
+  void OnMaterialViewClosed();
   void SpeedButton5Click();  // "Zoom"
   void ScrollBarChange();
   // Fills the material view plane in `mode` from the current slot; the result text goes to Label14.
@@ -57,6 +59,8 @@ class TMenu_Map : public KyrForm {
   void ShowName(const std::string& name);
   // The view buttons and the mask load for what the slot holds.
   void EnableViewButtons(const TextureSlotView& v);
+  // Index, width, height and kind ("State:") of the slot described by `v`.
+  void ShowSlotFigures(const TextureSlotView& v);
 
   bool adjusting_ = false;
 };

@@ -1,12 +1,20 @@
 #include "ui/material_view.h"
 
 #include <QFrame>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QShowEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
 #include "edit/handles.h"
 #include "ui/change_hub.h"
 #include "ui/editor.h"
+#include "ui/main_toolbar.h"
+#include "ui/material_menu.h"
+#include "ui/object_menu.h"
+#include "ui/object_view.h"
+#include "ui/window_places.h"
 
 namespace kyr::ui {
 namespace {
@@ -40,10 +48,9 @@ class HandleLine : public QWidget {
 }  // namespace
 
 TMap_Render::TMap_Render(Editor& editor)
-    : KyrForm(editor, "TMap_Render", QStringLiteral("Material"), QSize(256, 256), FormFrame::Fixed),
+    : KyrForm(editor, "TMap_Render", QStringLiteral("Material"), QSize(256, 256), FormFrame::View),
       view_(new PresentationWidget(this)),
       line_(new HandleLine(view_)) {
-  move(203, 235);
   view_->setGeometry(0, 0, 256, 256);
   // A repaint shows the current slot again at its size; the plane is not refilled.
   view_->onPaint = [this] {
@@ -65,6 +72,41 @@ TMap_Render::TMap_Render(Editor& editor)
     handle->setEnabled(false);
     handle->installEventFilter(this);
   }
+}
+
+std::vector<QRect> TMap_Render::KeepFree() const {
+  const Editor& ed = editor();
+  return {ed.main->frameGeometry(), ed.menuMap->frameGeometry(), ed.menuObject->frameGeometry()};
+}
+
+void TMap_Render::PlaceWindow() {
+  const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+  if (screen == nullptr) return;
+  // The frame the window system adds is the one the menus have (not yet known for a window that
+  // is only now being shown).
+  const QWidget* like = editor().menuMap;
+  const QMargins frame(like->geometry().left() - like->frameGeometry().left(),
+                       like->geometry().top() - like->frameGeometry().top(),
+                       like->frameGeometry().right() - like->geometry().right(),
+                       like->frameGeometry().bottom() - like->geometry().bottom());
+  const QSize outer = size().grownBy(frame);
+  move(PlaceBeside(outer, editor().objRender->ExpectedFrame(), KeepFree(), screen->availableGeometry()));
+}
+
+void TMap_Render::showEvent(QShowEvent* event) {
+  if (!event->spontaneous()) PlaceWindow();
+  KyrForm::showEvent(event);
+}
+
+void TMap_Render::resizeEvent(QResizeEvent* event) {
+  KyrForm::resizeEvent(event);
+  if (!isVisible()) return;
+  // A place the user chose stays while the larger window still leaves the others free.
+  const QRect at = frameGeometry();
+  const QScreen* screen = this->screen();
+  bool clear = screen == nullptr || screen->availableGeometry().contains(at);
+  for (const QRect& r : KeepFree()) clear = clear && !r.intersects(at);
+  if (!clear) PlaceWindow();
 }
 
 QWidget* TMap_Render::Handle(int k) const {

@@ -4,6 +4,8 @@
 // with the line from handle 1 to handle 2. Dragging a handle moves its corner's texture
 // coordinate by the distance dragged.
 
+#include <vector>
+
 #include "ui/kyr_form.h"
 #include "ui/presentation_widget.h"
 
@@ -29,9 +31,16 @@ class TMap_Render : public KyrForm {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // Opened, the window goes beside the object view, clear of the toolbar and the menus; grown by
+  // "Zoom" over one of those, it moves again.
+  void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   QWidget* Handle(int k) const;
+  // The frames of the windows this one must not cover.
+  std::vector<QRect> KeepFree() const;
+  void PlaceWindow();
 
   PresentationWidget* view_;
   QWidget* line_;  // the line between handles 1 and 2, over the picture

@@ -58,6 +58,8 @@ constexpr const char* kAddObjectFullHint = "Add object (the project holds 256 ob
 constexpr const char* kAddFrameHint = "Add frame";
 constexpr const char* kInsertFrameHint = "Insert frames before the current frame";
 constexpr const char* kInsertFrameFullHint = "Insert frames (this object has 256 frames, the most it can)";
+// The frame group's "Edit" stays disabled: it has nothing to do yet.
+constexpr const char* kEditFrameHint = "Edit frame (no function yet)";
 constexpr const char* kAddFrameFullHint = "Add frame (this object has 256 frames, the most it can)";
 
 }  // namespace
@@ -144,6 +146,9 @@ TMenu_Object::TMenu_Object(Editor& editor)
   animation_->setObjectName(QStringLiteral("AnimationTimer"));
   connect(animation_, &QTimer::timeout, this, &TMenu_Object::AnimationStep);
   animation_rate_ = kDefaultAnimationRate;
+  // The swatches and the ramp box show the colours they stand for from the start.
+  SwatchRefresh();
+  RampBoxPaint();
   on_click("BitBtn2", &TMenu_Object::BitBtn2Click);
   on_click("BitBtn4", &TMenu_Object::BitBtn4Click);
   on_click("SpeedButton12", &TMenu_Object::SpeedButton12Click);
@@ -305,7 +310,7 @@ void TMenu_Object::BuildEditPage(QWidget* page) {
           {"BitBtn11", Ctl::BitBtn, "Add", kAddFrameHint, 4, 56, 47, 22, kDisabled, 0, "GroupBox_Frame"},
           {"BitBtn12", Ctl::BitBtn, "Insert", kInsertFrameHint, 52, 56, 47, 22, kDisabled, 0, "GroupBox_Frame"},
           {"BitBtn15", Ctl::BitBtn, "Define", "Load frame", 4, 80, 47, 22, kDisabled, 0, "GroupBox_Frame"},
-          {"BitBtn14", Ctl::BitBtn, "Edit", nullptr, 52, 80, 47, 22, kDisabled, 0, "GroupBox_Frame"},
+          {"BitBtn14", Ctl::BitBtn, "Edit", kEditFrameHint, 52, 80, 47, 22, kDisabled, 0, "GroupBox_Frame"},
           {"BitBtn3DS", Ctl::BitBtn, "3DS", "Load frame from 3DS file", 4, 104, 95, 22, kDisabled, 0, "GroupBox_Frame"},
           {"SpeedButton5", Ctl::SpeedToggle, "Animated", nullptr, 4, 128, 95, 20, kDisabled, 0, "GroupBox_Frame"},
           {"Label30", Ctl::Label, "........................", nullptr, 4, 152, 95, 13, kNone, 0, "GroupBox_Frame"},
@@ -424,10 +429,10 @@ void TMenu_Object::ObjectRefresh() {
   SetLabel("Label1", o.current_frame[cur]);
   SetLabel("Label4", o.frame_count[cur]);
   if (o.frame_count[cur] > 0) {
-    for (const char* name : {"BitBtn9", "BitBtn10", "BitBtn11", "BitBtn12", "BitBtn14", "BitBtn15"})
+    for (const char* name : {"BitBtn9", "BitBtn10", "BitBtn11", "BitBtn12", "BitBtn15"})
       Control<QWidget>(name)->setEnabled(true);
   } else {
-    for (const char* name : {"BitBtn10", "BitBtn9", "BitBtn12", "BitBtn14", "BitBtn15"})
+    for (const char* name : {"BitBtn10", "BitBtn9", "BitBtn12", "BitBtn15"})
       Control<QWidget>(name)->setEnabled(false);
   }
   UpdateLimitHints();
@@ -453,11 +458,18 @@ void TMenu_Object::UpdateEditPageButtons() {
 }
 
 void TMenu_Object::ShowAnimationRate() {
-  Control<QLabel>("Label30")->setText(QStringLiteral("%1 frames/s").arg(animation_rate_));
+  Control<QLabel>("Label30")->setText(animation_rate_ == 1 ? QStringLiteral("1 frame/s")
+                                                           : QStringLiteral("%1 frames/s").arg(animation_rate_));
+}
+
+void TMenu_Object::ShowCurrentFrame() {
+  const object_lib& o = editor().objects();
+  SetLabel("Label1", o.current_frame[o.current_object]);
 }
 
 void TMenu_Object::StopAnimation() {
   animation_->stop();
+  ShowCurrentFrame();
   Control<QToolButton>("SpeedButton5")->setChecked(false);
   Control<QPushButton>("SpeedButton23")->setChecked(false);
 }
@@ -472,6 +484,7 @@ void TMenu_Object::SpeedButton5Click() {
     animation_->start(AnimationInterval(animation_rate_));
   } else {
     animation_->stop();
+    ShowCurrentFrame();
     Render();  // the current frame again
   }
 }
@@ -489,6 +502,8 @@ void TMenu_Object::AnimationStep() {
   o.current_frame[cur] = animation_frame_;
   Render();
   o.current_frame[cur] = current;
+  // The counter shows the frame on the screen while it plays.
+  SetLabel("Label1", animation_frame_);
 }
 
 void TMenu_Object::BitBtn20Click() {
@@ -548,13 +563,21 @@ void TMenu_Object::BitBtn6Click() {
 }
 
 void TMenu_Object::BitBtn7Click() {
-  const EditResult r =
-      editor().hub()->Record(Scope::NewObject(), AddObjectStepName(), [this] { return AddObject(editor().objects()); });
+  const EditResult r = editor().hub()->Record(Scope::NewObject(), AddObjectStepName(), [this] {
+    object_lib& o = editor().objects();
+    const int added = o.object_count;
+    const EditResult added_r = AddObject(o);
+    // The new slot is the current object when it is the first: it keeps the name the edit shows
+    // (typed before there was an object to hold it).
+    if (added_r.changed && added == o.current_object) SetObjectName(o, added, name_edit_->text().toStdString());
+    return added_r;
+  });
   if (r.changed) emit editor().hub()->objectCountChanged();
 }
 
 void TMenu_Object::OnObjectCountChanged() {
   SetLabel("Label7", editor().objects().object_count);
+  ShowName();
   Control<QWidget>("BitBtn11")->setEnabled(true);
   UpdateLimitHints();
   UpdateEditPageButtons();
@@ -613,6 +636,8 @@ void TMenu_Object::SpeedButton13Click() {
 
 void TMenu_Object::SpeedButton14Click() { editor().objRender->hide(); }
 
+void TMenu_Object::OnObjectViewClosed() { Control<QToolButton>("SpeedButton14")->setChecked(true); }
+
 void TMenu_Object::ScrollBarChange(int bar, int position) {
   SetLabel(kBars[bar].label, position);
   Render();
@@ -634,6 +659,8 @@ void TMenu_Object::OnProjectReplaced() {
     for (const char* name : {"BitBtn9", "BitBtn10", "BitBtn12"}) Control<QWidget>(name)->setEnabled(true);
   UpdateLimitHints();
   UpdateEditPageButtons();
+  SwatchRefresh();
+  RampBoxPaint();
   // No picture of the old project stays up as if it were current: the next "All" renders anew.
   editor().objRender->hide();
   Control<QToolButton>("SpeedButton14")->setChecked(true);
@@ -641,6 +668,8 @@ void TMenu_Object::OnProjectReplaced() {
 
 void TMenu_Object::OnDocumentRestored() {
   SetLabel("Label7", editor().objects().object_count);
+  SwatchRefresh();
+  RampBoxPaint();
   ObjectRefresh();
   const SelectionResult r = SelectionRecount(editor().maps(), editor().objects(), AdjustRule::kTexturedFace);
   SelectionDone(r);
@@ -709,19 +738,26 @@ void TMenu_Object::SpeedButton8Click() {
 void TMenu_Object::BitBtn3Click() {
   mapping_lib& maps = editor().maps();
   object_lib& objects = editor().objects();
+  const bool planar = Control<QToolButton>("SpeedButton6")->isChecked();
+  const bool spherical = Control<QToolButton>("SpeedButton7")->isChecked();
+  const bool cylindrical = Control<QToolButton>("SpeedButton8")->isChecked();
+  // The buttons go up before the edit renders, so the planar frame leaves the view with it. The
+  // mapping reads the last render's positions, which the frame does not change.
+  for (const char* name : {"SpeedButton6", "SpeedButton7", "SpeedButton8"})
+    Control<QToolButton>(name)->setChecked(false);
+  Control<QWidget>("BitBtn3")->setEnabled(false);
   FaceEditResult r;
   auto mapping = [&](FaceStep what, FaceEditResult (*apply)(const mapping_lib&, object_lib&)) {
     EditFaces(what, [&] { return r = apply(maps, objects); });
   };
-  const bool any = Control<QToolButton>("SpeedButton6")->isChecked() ||
-                   Control<QToolButton>("SpeedButton7")->isChecked() ||
-                   Control<QToolButton>("SpeedButton8")->isChecked();
-  if (Control<QToolButton>("SpeedButton6")->isChecked())
+  if (planar)
     mapping(FaceStep::kPlanar, ApplyPlanarMapping);
-  else if (Control<QToolButton>("SpeedButton7")->isChecked())
+  else if (spherical)
     mapping(FaceStep::kSpherical, ApplySphericalMapping);
-  else if (Control<QToolButton>("SpeedButton8")->isChecked())
+  else if (cylindrical)
     mapping(FaceStep::kCylindrical, ApplyCylindricalMapping);
+  else
+    Render();
   if (r.refused()) {
     if (refusal_ == nullptr) {
       refusal_ = new QMessageBox(QMessageBox::Information, windowTitle(), QString(), QMessageBox::Ok, this);
@@ -730,10 +766,6 @@ void TMenu_Object::BitBtn3Click() {
     refusal_->setText(QString::fromStdString(r.message));
     refusal_->open();
   }
-  for (const char* name : {"SpeedButton6", "SpeedButton7", "SpeedButton8"})
-    Control<QToolButton>(name)->setChecked(false);
-  Control<QWidget>("BitBtn3")->setEnabled(false);
-  if (!any) Render();
 }
 
 void TMenu_Object::SpeedButton10Click() {

@@ -88,6 +88,8 @@ class TMenu_Object : public KyrForm {
   void SpeedButton12Click();  // "All"
   void SpeedButton13Click();  // "Selected"
   void SpeedButton14Click();  // "Close"
+  // The object view was closed through its frame: "Close" goes down.
+  void OnObjectViewClosed();
   void ScrollBarChange(int bar, int position);
 
   // The three paint colour swatches, and the ramp box (ramp entry 4i on row i).
@@ -130,6 +132,8 @@ class TMenu_Object : public KyrForm {
   // "Delete", "Animated", "-" and "+" for the current object.
   void UpdateEditPageButtons();
   void ShowAnimationRate();
+  // "Label1" shows the current frame of the current object.
+  void ShowCurrentFrame();
   void StopAnimation();
 
   QStackedWidget* notebook_ = nullptr;

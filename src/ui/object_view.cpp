@@ -1,16 +1,27 @@
 #include "ui/object_view.h"
 
+#include <QGuiApplication>
 #include <QMouseEvent>
+#include <QScreen>
 
 #include "edit/selection.h"
 
 namespace kyr::ui {
 
 TObj_Render::TObj_Render(Editor& editor)
-    : KyrForm(editor, "TObj_Render", QStringLiteral("Obj_Render"), QSize(398, 398), FormFrame::Fixed),
+    : KyrForm(editor, "TObj_Render", QStringLiteral("Obj_Render"), QSize(398, 398), FormFrame::View),
       view_(new PresentationWidget(this)) {
   view_->setGeometry(0, 0, 398, 398);
   view_->installEventFilter(this);
+}
+
+QRect TObj_Render::ExpectedFrame() const {
+  if (shown_before_) return frameGeometry();
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return frameGeometry();
+  QRect r(QPoint(0, 0), size());
+  r.moveCenter(screen->availableGeometry().center());
+  return r;
 }
 
 void TObj_Render::showEvent(QShowEvent* event) {

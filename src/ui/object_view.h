@@ -13,6 +13,8 @@ class TObj_Render : public KyrForm {
  public:
   explicit TObj_Render(Editor& editor);
   PresentationWidget* presentation() const { return view_; }
+  // Where the window's frame is, or will be when it first shows (centred on the screen).
+  QRect ExpectedFrame() const;
 
  signals:
   // Mouse down, move (while a button is held) and up, at plane pixel (x, y). A position outside

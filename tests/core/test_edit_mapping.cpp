@@ -366,11 +366,23 @@ TEST(Handles, PlacedOnTheLastSelectedFace) {
   EXPECT_EQ(p.centre[1], (HandlePoint{63, 4}));
   EXPECT_EQ(p.centre[2], (HandlePoint{63, 31}));
   EXPECT_EQ(p.top_left[0], (HandlePoint{8, 18}));
-  EXPECT_EQ(p.top_left[1], (HandlePoint{61, 2}));
+  // At the right and bottom edges the square leans inwards, drawn whole; its centre stays.
+  EXPECT_EQ(p.top_left[1], (HandlePoint{59, 2}));
+  EXPECT_EQ(p.top_left[2], (HandlePoint{59, 27}));
 
   p = PlaceHandles(s.objects, 64, 32, true);
   EXPECT_EQ(p.centre[0], (HandlePoint{20, 40}));
   EXPECT_EQ(p.top_left[0], (HandlePoint{18, 38}));
+  EXPECT_EQ(p.centre[2], (HandlePoint{126, 62}));
+  EXPECT_EQ(p.top_left[2], (HandlePoint{123, 59}));
+
+  // At the left and top edges too, and on a picture smaller than a handle.
+  f[kU0] = 1, f[kV0] = 1;
+  p = PlaceHandles(s.objects, 64, 32, false);
+  EXPECT_EQ(p.centre[0], (HandlePoint{0, 0}));
+  EXPECT_EQ(p.top_left[0], (HandlePoint{0, 0}));
+  p = PlaceHandles(s.objects, 3, 2, false);
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(p.top_left[k], (HandlePoint{0, 0})) << k;
 
   EXPECT_FALSE(PlaceHandles(s.objects, 0, 0, false).shown) << "empty slot";
   s.objects.LastSelectedFace = 2;

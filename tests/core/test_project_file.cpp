@@ -402,4 +402,19 @@ TEST(ProjectInfo, Figures) {
   EXPECT_EQ(f.object_size, 816);
   EXPECT_EQ(f.object_description, 30);
   EXPECT_EQ(f.file_size, 0);
+  EXPECT_EQ(f.file_bytes, 846);
+}
+
+TEST(ProjectInfo, SizesWithUnits) {
+  const struct {
+    int64_t bytes;
+    const char* text;
+  } cases[] = {
+      {0, "0 bytes"},           {1, "1 byte"},          {262, "262 bytes"},
+      {10239, "10239 bytes"},   {10240, "10 KiB"},      {12800, "12.5 KiB"},
+      {12901, "12.5 KiB"},      {262144, "256 KiB"},    {10485759, "10239.9 KiB"},
+      {10485760, "10 MiB"},     {150157312, "143.2 MiB"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ByteSizeText(c.bytes), c.text) << c.bytes;
+  EXPECT_EQ(ExactByteSizeText(262144), "262144 bytes");
 }

@@ -14,6 +14,7 @@
 #include "ui/gradient_editor.h"
 #include "ui/main_toolbar.h"
 #include "ui/object_menu.h"
+#include "ui/kyr_form.h"
 #include "ui_support.h"
 
 using namespace kyr;
@@ -101,6 +102,8 @@ class ColourDialogsTest : public QObject {
   void colourCancelPutsBackNineBytes();
   void colourOkRefillsTheSwatches();
   void colourCloseBoxCancels();
+  void enterKeepsAndEscPutsBack_data();
+  void enterKeepsAndEscPutsBack();
 };
 
 void ColourDialogsTest::gradientControls_data() {
@@ -200,10 +203,12 @@ void ColourDialogsTest::colourBarsChangeOnlyTheSelectedKey() {
   for (int k : {0, 1, 3}) QVERIFY2(SameKey(keys[k], before[k]), qPrintable(QString::number(k)));
   QVERIFY(Fill(g, "Shape3").contains(Rgb(20, 128, 254)));
   QCOMPARE(Fill(g, "Shape2"), box1);
-  // The value labels keep the values of the opening.
-  QCOMPARE(Text(g, "Label19"), QStringLiteral("0"));
-  QCOMPARE(Text(g, "Label20"), QStringLiteral("0"));
-  QCOMPARE(Text(g, "Label21"), QStringLiteral("255"));
+  // The selected key's value labels follow the bars; the others keep theirs.
+  QCOMPARE(Text(g, "Label19"), QStringLiteral("20"));
+  QCOMPARE(Text(g, "Label20"), QStringLiteral("128"));
+  QCOMPARE(Text(g, "Label21"), QStringLiteral("254"));
+  const int k1[3] = {before[1].r, before[1].g, before[1].b};
+  for (int c = 0; c < 3; ++c) QCOMPARE(Text(g, QStringLiteral("Label%1").arg(16 + c).toLatin1()), QString::number(k1[c]));
   // The ramp follows at once.
   QCOMPARE(ed->objects().colour_ramp[170], (RGB{20, 128, 254}));
   QCOMPARE(RampRow(g, 170), QColor(20, 128, 254));
@@ -461,7 +466,9 @@ void ColourDialogsTest::colourBarsChangeOnlyTheSelectedColour() {
 void ColourDialogsTest::colourCancelPutsBackNineBytes() {
   auto ed = StartEditor();
   TForm14* d = ed->colourDialog;
-  ed->menuObject->SwatchRefresh();
+  // The swatches show the paint colours from the start, before "F" or the dialog.
+  QVERIFY(Fill(ed->menuObject, "Shape1").contains(Rgb(255, 0, 0)));
+  QVERIFY(Fill(ed->menuObject, "Shape3").contains(Rgb(0, 0, 255)));
   QSignalSpy refills(ed->hub(), &ChangeHub::paintColoursChanged);
   const auto colours = ed->objects().paint_colours;
   const QString swatches[3] = {Fill(ed->menuObject, "Shape1"), Fill(ed->menuObject, "Shape2"),
@@ -488,7 +495,9 @@ void ColourDialogsTest::colourCancelPutsBackNineBytes() {
 void ColourDialogsTest::colourOkRefillsTheSwatches() {
   auto ed = StartEditor();
   TForm14* d = ed->colourDialog;
-  ed->menuObject->SwatchRefresh();
+  // The swatches show the paint colours from the start, before "F" or the dialog.
+  QVERIFY(Fill(ed->menuObject, "Shape1").contains(Rgb(255, 0, 0)));
+  QVERIFY(Fill(ed->menuObject, "Shape3").contains(Rgb(0, 0, 255)));
   QSignalSpy refills(ed->hub(), &ChangeHub::paintColoursChanged);
   d->Open();
   Press(d, "Shape2");
@@ -518,6 +527,41 @@ void ColourDialogsTest::colourCloseBoxCancels() {
   QVERIFY(FiveWindowsAre(*ed, true));
   QVERIFY(ed->objects().paint_colours == colours);
   QCOMPARE(refills.count(), 0);
+}
+
+void ColourDialogsTest::enterKeepsAndEscPutsBack_data() {
+  QTest::addColumn<bool>("gradient");
+  QTest::addColumn<bool>("enter");
+  QTest::newRow("colour dialog, Enter") << false << true;
+  QTest::newRow("colour dialog, Esc") << false << false;
+  QTest::newRow("gradient editor, Enter") << true << true;
+  QTest::newRow("gradient editor, Esc") << true << false;
+}
+
+void ColourDialogsTest::enterKeepsAndEscPutsBack() {
+  QFETCH(bool, gradient);
+  QFETCH(bool, enter);
+  auto ed = StartWithRamp();
+  const auto colours = ed->objects().paint_colours;
+  const auto keys = ed->objects().gradient_keys;
+  KyrForm* d = gradient ? static_cast<KyrForm*>(ed->gradientEditor) : static_cast<KyrForm*>(ed->colourDialog);
+  if (gradient)
+    ed->gradientEditor->Open();
+  else
+    ed->colourDialog->Open();
+  // The user drags the red bar, then presses Enter or Esc on it.
+  QScrollBar* red = Bar(d, "ScrollBar1");
+  Drag(red, 253);
+  QTest::keyClick(red, enter ? Qt::Key_Return : Qt::Key_Escape);
+  QVERIFY(!d->isVisible());
+  QVERIFY(FiveWindowsAre(*ed, true));
+  const int want_red = enter ? 253 : 255;
+  if (gradient)
+    QCOMPARE(int(ed->objects().gradient_keys[0].r), want_red);
+  else
+    QCOMPARE(int(ed->objects().paint_colours[0].r), want_red);
+  QVERIFY(ed->objects().paint_colours == colours || (!gradient && enter));
+  QVERIFY(SameKeys(ed->objects().gradient_keys, keys) || (gradient && enter));
 }
 
 QTEST_MAIN(ColourDialogsTest)

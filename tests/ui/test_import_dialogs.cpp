@@ -173,18 +173,30 @@ void ImportDialogsTest::importPickedEntriesWithScale() {
 
 void ImportDialogsTest::importWithNothingPicked() {
   auto ed = WithEmptyObject();
-  ed->objects().object_name[0] = "kept";
   Scan(*ed, kAse, "cube_max_layout.ase");
-  QVERIFY(ClickListItem(Find<QListWidget>(ed->aseDialog, "ListBox1"), "Box01       8     12"));
+  auto* list = Find<QListWidget>(ed->aseDialog, "ListBox1");
+  auto* import = Find<QWidget>(ed->aseDialog, "BitBtn3");
+  QVERIFY(!import->isEnabled());
+  QVERIFY(ClickListItem(list, "Box01       8     12"));
+  QVERIFY(import->isEnabled());
   Click(ed->aseDialog, "BitBtn3");
   QCOMPARE(ed->objects().vertex_count[0], 8);
-  Click(ed->menuObject, "BitBtn15");
-  ed->aseDialog->notebook()->setCurrentIndex(1);  // "Import" stays enabled, the list is empty
-  QVERIFY(Find<QWidget>(ed->aseDialog, "BitBtn3")->isEnabled());
-  Click(ed->aseDialog, "BitBtn3");
-  QCOMPARE(ed->objects().vertex_count[0], 0);
-  QCOMPARE(ed->objects().face_count[0], 0);
-  QCOMPARE(ed->objects().object_name[0], std::string("Box01"));
+  // Scanned again: nothing is picked, so "Import" is off however it was left.
+  Scan(*ed, kAse, "cube_max_layout.ase");
+  QVERIFY(!import->isEnabled());
+  // Picked, then unpicked with Ctrl and a click: off again, and Enter imports nothing.
+  QVERIFY(ClickListItem(list, "Box01       8     12"));
+  QVERIFY(import->isEnabled());
+  const QRect line = list->visualItemRect(list->item(0));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, line.center());
+  QVERIFY(list->selectedItems().isEmpty());
+  QVERIFY(!import->isEnabled());
+  QCOMPARE(Text(ed->aseDialog, "Label7"), QStringLiteral("0"));
+  QTest::keyClick(list, Qt::Key_Return);
+  QVERIFY(ed->aseDialog->isVisible());
+  QCOMPARE(ed->objects().vertex_count[0], 8);
+  QCOMPARE(ed->objects().face_count[0], 12);
+  QVERIFY(!ed->objects().vertex_block[0][0].empty());
 }
 
 void ImportDialogsTest::badFilesAreRefused() {
@@ -228,21 +240,30 @@ void ImportDialogsTest::cancelOnBothPages() {
 
 void ImportDialogsTest::otherFramesAreEmptiedOnlyWhenConfirmed() {
   auto ed = WithEmptyObject(2);
-  PutCube(ed->objects(), 0, 60, 2);  // frame 0 holds a cube of 8 vertices
+  PutCube(ed->objects(), 0, 60, 3);  // frames 0 and 2 hold a cube of 8 vertices
+  ed->objects().vertex_block[0][2] = ed->objects().vertex_block[0][0];
   ed->objects().current_frame[0] = 1;
   Scan(*ed, kAse, "cube_and_tetra.ase");
   auto* list = Find<QListWidget>(ed->aseDialog, "ListBox1");
   QVERIFY(ClickListItem(list, "Tetra       4      4"));
-  // "No": nothing changes and the dialog stays.
-  QTimer::singleShot(0, [] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    QVERIFY(box && box->text().contains("Frames 0"));
-    box->button(QMessageBox::No)->click();
-  });
-  Click(ed->aseDialog, "BitBtn3");
-  QCOMPARE(ed->objects().vertex_count[0], 8);
-  QVERIFY(ed->aseDialog->isVisible());
-  // "Yes": frame 1 gets the tetrahedron and frame 0 is emptied.
+  // "No", and Enter (the answer that keeps the frame): nothing changes and the dialog stays.
+  for (bool enter : {false, true}) {
+    QTimer::singleShot(0, [enter] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      QVERIFY(box);
+      QCOMPARE(box->text(), QStringLiteral("Frames 0, 2 of this object hold another number of vertices and will be "
+                                           "emptied. Import anyway?"));
+      if (enter)
+        QTest::keyClick(box, Qt::Key_Return);
+      else
+        box->button(QMessageBox::No)->click();
+    });
+    Click(ed->aseDialog, "BitBtn3");
+    QCOMPARE(ed->objects().vertex_count[0], 8);
+    QCOMPARE(ed->objects().vertex_block[0][0].size(), size_t(16));
+    QVERIFY(ed->aseDialog->isVisible());
+  }
+  // "Yes": frame 1 gets the tetrahedron and frames 0 and 2 are emptied.
   QTimer::singleShot(0, [] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     QVERIFY(box);
@@ -251,6 +272,7 @@ void ImportDialogsTest::otherFramesAreEmptiedOnlyWhenConfirmed() {
   Click(ed->aseDialog, "BitBtn3");
   QCOMPARE(ed->objects().vertex_count[0], 4);
   QVERIFY(ed->objects().vertex_block[0][0].empty());
+  QVERIFY(ed->objects().vertex_block[0][2].empty());
   QCOMPARE(ed->objects().vertex_block[0][1].size(), size_t(8));
 }
 
@@ -344,7 +366,7 @@ void ImportDialogsTest::threeDsAsksBeforeOtherFramesMayBeEmptied() {
   bool asked = false;
   QTimer::singleShot(0, [&asked] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    QVERIFY(box && box->text().contains("Frames 0"));
+    QVERIFY(box && box->text().startsWith("Frame 0 of this object holds data"));
     asked = true;
     box->button(QMessageBox::No)->click();
   });

@@ -79,6 +79,7 @@ class MappingTest : public QObject {
   void adjustShowsTheHandlesAndDragsMoveTheCorner();
   void zoomedHandlesStayOnTheirTexels();
   void repaintShowsTheCurrentSlotAtItsSize();
+  void handlesAtTheEdgesAreDrawnWhole();
 };
 
 void MappingTest::planarFromTheView() {
@@ -99,6 +100,8 @@ void MappingTest::planarFromTheView() {
   QVERIFY(!Down(ed->menuObject, "SpeedButton6"));
   QVERIFY(!Enabled(ed->menuObject, "BitBtn3"));
   QVERIFY(ed->hub()->modified());
+  // The frame left the view with the mapping's own render.
+  QVERIFY(ed->objRender->presentation()->picture().pixel(150, 136) != qRgb(0, 255, 0));
 }
 
 void MappingTest::letterButtonsAndApply() {
@@ -110,11 +113,14 @@ void MappingTest::letterButtonsAndApply() {
   QVERIFY(Enabled(ed->menuObject, "BitBtn3"));
   Click(ed->menuObject, "SpeedButton8");  // a second click puts it up
   QVERIFY(!Enabled(ed->menuObject, "BitBtn3"));
-  // "Apply" with no face selected changes nothing but still puts the letters up.
+  // "Apply" with no face selected changes nothing but still puts the letters up, and the
+  // planar frame goes with "P".
   Click(ed->menuObject, "SpeedButton6");
+  QCOMPARE(ed->objRender->presentation()->picture().pixel(150, 136), qRgb(0, 255, 0));
   Click(ed->menuObject, "BitBtn3");
   QVERIFY(!ed->hub()->modified());
   QVERIFY(!Down(ed->menuObject, "SpeedButton6"));
+  QVERIFY(ed->objRender->presentation()->picture().pixel(150, 136) != qRgb(0, 255, 0));
 }
 
 void MappingTest::emptySlotIsRefused() {
@@ -217,6 +223,34 @@ void MappingTest::repaintShowsTheCurrentSlotAtItsSize() {
   ed->mapRender->presentation()->repaint();
   QCOMPARE(ed->mapRender->presentation()->presentCount(), presents + 1);
   QCOMPARE(ed->mapRender->size(), QSize(256, 256));
+}
+
+void MappingTest::handlesAtTheEdgesAreDrawnWhole() {
+  auto ed = WithScene();
+  Face& f = ed->objects().face_array[0][1];
+  PickAt(*ed, 300, 60);
+  for (bool zoomed : {false, true}) {
+    // Corners on v = 0 stand on the picture's last row, u = 0 on its last column, (1, 1) on its
+    // first pixel: each square leans inwards and shows whole.
+    const int16_t uv[6] = {5, 0, 0, 0, 1, 1};
+    for (int i = 0; i < 6; ++i) f[kU0 + i] = uv[i];
+    if (zoomed) Click(ed->menuMap, "SpeedButton5");
+    Click(ed->menuObject, "SpeedButton10");  // "Adjust" down
+    const int scale = zoomed ? 2 : 1;
+    const QRect picture(0, 0, 256 * scale, 128 * scale);
+    QCOMPARE(ed->mapRender->presentation()->rect(), picture);
+    const QRect want[3] = {{4 * scale - 2, 128 * scale - 5, 5, 5}, {256 * scale - 5, 128 * scale - 5, 5, 5}, {0, 0, 5, 5}};
+    for (int k = 1; k <= 3; ++k) {
+      QVERIFY(HandleOf(*ed, k)->isVisible());
+      QCOMPARE(HandleOf(*ed, k)->geometry(), want[k - 1]);
+      QVERIFY(picture.contains(HandleOf(*ed, k)->geometry()));
+    }
+    // A drag still moves its corner by the distance dragged.
+    DragHandle(*ed, 2, 3 * scale, 2 * scale);
+    QCOMPARE(f[kU1], int16_t(3));
+    QCOMPARE(f[kV1], int16_t(2));
+    Click(ed->menuObject, "SpeedButton10");  // up
+  }
 }
 
 QTEST_MAIN(MappingTest)

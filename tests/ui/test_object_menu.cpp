@@ -55,6 +55,7 @@ class ObjectMenuTest : public QObject {
   void addFramesAndCancel();
   void currentFrameBelongsToEachObject();
   void nameEditKeepsEighteenCharacters();
+  void nameTypedBeforeTheFirstAdd();
   void closeThenFlatRendersWithoutShowing();
   void zBarExtremes();
   void scrollBarsShowTheirValues();
@@ -117,7 +118,7 @@ void ObjectMenuTest::initialStates_data() {
   row("BitBtn11", "Add", "Add frame", false);
   row("BitBtn12", "Insert", "Insert frames before the current frame", false);
   row("BitBtn15", "Define", "Load frame", false);
-  row("BitBtn14", "Edit", "", false);
+  row("BitBtn14", "Edit", "Edit frame (no function yet)", false);
   row("SpeedButton5", "Animated", "", false);
   row("BitBtn20", "-", "", false);
   row("BitBtn21", "+", "", false);
@@ -167,12 +168,11 @@ void ObjectMenuTest::formFrame() {
     QCOMPARE(bar->pageStep(), 10);
     QCOMPARE(bar->value(), 0);
   }
-  // The object view: fixed, no frame buttons, 398 by 398.
+  // The object view: fixed, 398 by 398, a close box and no maximise box.
   QCOMPARE(ed->objRender->size(), QSize(398, 398));
-  QVERIFY(!(ed->objRender->windowFlags() & Qt::WindowCloseButtonHint));
-  ed->objRender->show();
-  ed->objRender->close();
-  QVERIFY(ed->objRender->isVisible());  // the frame cannot close it
+  QVERIFY(ed->objRender->windowFlags() & Qt::WindowCloseButtonHint);
+  QVERIFY(!(ed->objRender->windowFlags() & Qt::WindowMaximizeButtonHint));
+  QCOMPARE(ed->objRender->minimumSize(), ed->objRender->maximumSize());
   // Its close box only hides the menu.
   ed->menuObject->show();
   ed->menuObject->close();
@@ -212,8 +212,10 @@ void ObjectMenuTest::addTwiceThenNext() {
   QCOMPARE(Text(m, "Label6"), QStringLiteral("1"));
   QCOMPARE(Find<QLineEdit>(m, "Edit1")->text(), QStringLiteral("second"));
   QCOMPARE(Text(m, "Label4"), QStringLiteral("2"));
-  for (const char* b : {"BitBtn9", "BitBtn10", "BitBtn11", "BitBtn12", "BitBtn14", "BitBtn15", "SpeedButton2", "SpeedButton1"})
+  for (const char* b : {"BitBtn9", "BitBtn10", "BitBtn11", "BitBtn12", "BitBtn15", "SpeedButton2", "SpeedButton1"})
     QVERIFY2(Enabled(m, b), b);
+  // The frame group's "Edit" has nothing to do: it stays off whatever the frames.
+  QVERIFY(!Enabled(m, "BitBtn14"));
   Click(m, "BitBtn6");  // at the end: stays
   QCOMPARE(ed->objects().current_object, 1);
   Click(m, "BitBtn5");
@@ -290,6 +292,32 @@ void ObjectMenuTest::nameEditKeepsEighteenCharacters() {
   QCOMPARE(ed->objects().object_name[0], std::string("a-name-of-twenty-f"));
   edit->clear();
   QCOMPARE(ed->objects().object_name[0], std::string());
+}
+
+void ObjectMenuTest::nameTypedBeforeTheFirstAdd() {
+  auto ed = OpenObjectMenu();
+  TMenu_Object* m = ed->menuObject;
+  auto* edit = Find<QLineEdit>(m, "Edit1");
+  edit->setFocus();
+  QTest::keyClicks(edit, "Car");
+  Click(m, "BitBtn7");
+  QCOMPARE(ed->objects().object_count, 1);
+  QCOMPARE(edit->text(), QStringLiteral("Car"));
+  QCOMPARE(ed->objects().object_name[0], std::string("Car"));
+  // The second object starts without a name; the edit still shows the current object's.
+  Click(m, "BitBtn7");
+  QCOMPARE(edit->text(), QStringLiteral("Car"));
+  QCOMPARE(ed->objects().object_name[1], std::string());
+  Click(m, "BitBtn6");
+  QCOMPARE(edit->text(), QString());
+  // Undo takes back both adds; the first with its name.
+  ed->hub()->Undo();
+  ed->hub()->Undo();
+  QCOMPARE(ed->objects().object_count, 0);
+  QCOMPARE(edit->text(), QStringLiteral("Car"));  // as typed before the first "Add"
+  ed->hub()->Redo();
+  QCOMPARE(ed->objects().object_name[0], std::string("Car"));
+  QCOMPARE(edit->text(), QStringLiteral("Car"));
 }
 
 void ObjectMenuTest::closeThenFlatRendersWithoutShowing() {

@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QProgressBar>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -91,6 +92,7 @@ class ProjectDialogsTest : public QObject {
   void failedSaveKeepsTheDialogAndTheOldFile();
   void badFilesAreRefused_data();
   void badFilesAreRefused();
+  void openedProjectShowsItsSlots();
   void noStalePictureAfterLoad();
   void informationFigures_data();
   void informationFigures();
@@ -394,11 +396,49 @@ void ProjectDialogsTest::badFilesAreRefused() {
   QVERIFY2(!error.contains(dir.path()), qPrintable(error));  // the folder is shown anyway
   QVERIFY2(error.contains(reason), qPrintable(error));
   QVERIFY(Find<QLabel>(ed->loadProject, "Label_Error")->toolTip().contains(dir.filePath("bad.kyr")));
+  // The whole reason reads in its box without scrolling, inside the dialog and over no control.
+  auto* label = Find<QLabel>(ed->loadProject, "Label_Error");
+  auto* box = Find<QScrollArea>(ed->loadProject, "Label_Error_Box");
+  QVERIFY(box->isVisible());
+  QVERIFY(label->heightForWidth(box->viewport()->width()) <= box->viewport()->height());
+  QVERIFY(ed->loadProject->rect().contains(box->geometry()));
+  for (const char* control : {"BitBtn1", "BitBtn2", "BitBtn_Browse", "Edit_Name"})
+    QVERIFY2(!box->geometry().intersects(Find<QWidget>(ed->loadProject, control)->geometry()), control);
   QVERIFY(Document(*ed) == before);
   QCOMPARE(ed->objects().frame_count[0], 2);
   QCOMPARE(ed->objects().current_frame[0], 1);
   Click(ed->loadProject, "BitBtn2");
   QVERIFY(FiveWindowsAre(*ed, true));
+  // Opened again, without a reason, the dialog has its own size.
+  Click(ed->main, "Load");
+  QCOMPARE(ed->loadProject->size(), QSize(297, 183));
+  Click(ed->loadProject, "BitBtn2");
+}
+
+void ProjectDialogsTest::openedProjectShowsItsSlots() {
+  QTemporaryDir dir;
+  {
+    auto first = StartEditor(false);
+    FillProject(*first);  // slot 0 an image, slot 1 a masked image
+    WriteBytes(dir.filePath("two.kyr"), Document(*first));
+  }
+  auto ed = StartEditor();
+  Click(ed->main, "View_Map");
+  QVERIFY(!Find<QWidget>(ed->menuMap, "BitBtn6")->isEnabled());
+  LoadFrom(*ed, dir.path(), "two.kyr");
+  QVERIFY(!ed->loadProject->isVisible());
+  // "delete" and "State:" follow the opened project at once, then each slot stepped to.
+  QVERIFY(Find<QWidget>(ed->menuMap, "BitBtn6")->isEnabled());
+  QCOMPARE(Text(ed->menuMap, "Label13"), QStringLiteral("1"));
+  Click(ed->menuMap, "BitBtn2");
+  QCOMPARE(Text(ed->menuMap, "Label13"), QStringLiteral("2"));
+  Click(ed->menuMap, "BitBtn1");
+  QCOMPARE(Text(ed->menuMap, "Label13"), QStringLiteral("1"));
+  Click(ed->menuMap, "BitBtn6");  // the question comes up: the button works
+  auto* question = ed->menuMap->findChild<QMessageBox*>(QStringLiteral("DeleteTextureQuestion"));
+  QVERIFY(question != nullptr && question->isVisible());
+  QTest::keyClick(question, Qt::Key_Return);  // "No" is the default: nothing is deleted
+  QCOMPARE(ed->maps().texture_count, 2);
 }
 
 void ProjectDialogsTest::noStalePictureAfterLoad() {
@@ -429,9 +469,11 @@ void ProjectDialogsTest::noStalePictureAfterLoad() {
 void ProjectDialogsTest::informationFigures_data() {
   QTest::addColumn<int>("setup");
   QTest::addColumn<QStringList>("figures");  // Label16 Label18 Label19 Label21 Label23 Label25 Label27
-  QTest::newRow("empty project") << 0 << QStringList{"0", "0", "0", "0", "0", "0", "0"};
-  QTest::newRow("one masked 256 texture") << 1 << QStringList{"1", "0", "262144", "30", "0", "0", "256"};
-  QTest::newRow("one cube") << 2 << QStringList{"0", "1", "0", "0", "816", "30", "0"};
+  QTest::newRow("empty project") << 0
+                                 << QStringList{"0", "0", "0 bytes", "0 bytes", "0 bytes", "0 bytes", "0 bytes"};
+  QTest::newRow("one masked 256 texture")
+      << 1 << QStringList{"1", "0", "256 KiB", "30 bytes", "0 bytes", "0 bytes", "256 KiB"};
+  QTest::newRow("one cube") << 2 << QStringList{"0", "1", "0 bytes", "0 bytes", "816 bytes", "30 bytes", "846 bytes"};
 }
 
 void ProjectDialogsTest::informationFigures() {
@@ -451,6 +493,10 @@ void ProjectDialogsTest::informationFigures() {
   QVERIFY(FiveWindowsAre(*ed, false));
   const char* labels[] = {"Label16", "Label18", "Label19", "Label21", "Label23", "Label25", "Label27"};
   for (int i = 0; i < 7; ++i) QCOMPARE(Text(ed->infoWindow, labels[i]), figures[i]);
+  if (setup == 1) {  // past 10 KiB the exact count is in the tooltip
+    QCOMPARE(Find<QLabel>(ed->infoWindow, "Label19")->toolTip(), QStringLiteral("262144 bytes"));
+    QCOMPARE(Find<QLabel>(ed->infoWindow, "Label27")->toolTip(), QStringLiteral("262174 bytes"));
+  }
   auto* table = Find<QTabWidget>(ed->infoWindow, "table");
   QCOMPARE(table->tabText(1), QStringLiteral("KYR"));
   QVERIFY(Find<QLabel>(table->widget(1), "Label1")->text() == QStringLiteral("KYR version 0.1b"));

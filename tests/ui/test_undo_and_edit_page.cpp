@@ -220,14 +220,24 @@ void UndoAndEditPageTest::animatedPlaysDefinedFrames() {
   auto* timer = ed->menuObject->findChild<QTimer*>(QStringLiteral("AnimationTimer"));
   QVERIFY(timer->isActive());
   const int presents = ed->objRender->presentation()->presentCount();
+  // The frame counter shows each frame as it plays: 2, then 0 again (frame 1 is skipped).
+  auto* counter = Find<QLabel>(ed->menuObject, "Label1");
+  QTRY_COMPARE(counter->text(), QStringLiteral("2"));
+  QTRY_COMPARE(counter->text(), QStringLiteral("0"));
   ed->menuObject->AnimationStep();
+  QCOMPARE(counter->text(), QStringLiteral("2"));
   ed->menuObject->AnimationStep();
   QVERIFY(ed->objRender->presentation()->presentCount() >= presents + 2);
   QCOMPARE(o.current_frame[0], 0);  // playing does not change the current frame
+  ed->menuObject->AnimationStep();
+  QCOMPARE(counter->text(), QStringLiteral("2"));
   Click(ed->menuObject, "SpeedButton5");
   QVERIFY(!timer->isActive());
+  QCOMPARE(counter->text(), QStringLiteral("0"));  // stopped: the current frame again
   for (int i = 0; i < 40; ++i) Click(ed->menuObject, "BitBtn20");
-  QCOMPARE(Find<QLabel>(ed->menuObject, "Label30")->text(), QStringLiteral("1 frames/s"));
+  QCOMPARE(Find<QLabel>(ed->menuObject, "Label30")->text(), QStringLiteral("1 frame/s"));
+  Click(ed->menuObject, "BitBtn21");
+  QCOMPARE(Find<QLabel>(ed->menuObject, "Label30")->text(), QStringLiteral("2 frames/s"));
 }
 
 void UndoAndEditPageTest::insertFramesBeforeTheCurrentOne() {

@@ -37,9 +37,12 @@ HandlePlacement PlaceHandles(const object_lib& objects, int w, int h, bool zoome
   if (face == nullptr || w < 1 || h < 1) return place;
   place.shown = true;
   constexpr int half = kHandleSize / 2;
+  const int scale = zoomed ? 2 : 1;
+  // The square is drawn whole inside the picture: at an edge it leans inwards, its point stays.
+  auto inside = [](int start, int picture) { return std::max(0, std::min(start, picture - kHandleSize)); };
   for (int k = 0; k < 3; ++k) {
     place.centre[k] = HandleCentre((*face)[kU0 + 2 * k], (*face)[kV0 + 2 * k], w, h, zoomed);
-    place.top_left[k] = HandlePoint{place.centre[k].x - half, place.centre[k].y - half};
+    place.top_left[k] = HandlePoint{inside(place.centre[k].x - half, w * scale), inside(place.centre[k].y - half, h * scale)};
   }
   return place;
 }

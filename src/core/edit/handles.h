@@ -29,7 +29,9 @@ HandlePoint HandleCentre(int u, int v, int w, int h, bool zoomed);
 struct HandlePlacement {
   bool shown = false;  // false: no face to adjust or an empty image; the handles stay hidden
   std::array<HandlePoint, 3> centre{};    // handles 1, 2, 3; the line runs from centre[0] to centre[1]
-  std::array<HandlePoint, 3> top_left{};  // centre − (2, 2): where each handle's square starts
+  // Where each handle's square starts: centre − (2, 2), moved inwards where that would put part of
+  // the square outside the picture (w by h pixels, doubled while zoomed).
+  std::array<HandlePoint, 3> top_left{};
 };
 
 // The handles of the face `LastSelectedFace` of the current object on the current slot's image of

@@ -14,9 +14,23 @@ ProjectFigures ComputeProjectFigures(const mapping_lib& maps, const object_lib& 
     f.object_size += 60 * int64_t(objects.face_count[o]) + 12 * int64_t(objects.vertex_count[o]);
   f.texture_description = 30 * f.texture_number;
   f.object_description = 30 * f.object_number;
-  f.file_size =
-      (f.texture_size + f.object_size + f.texture_description + f.object_description) / 1024;
+  f.file_bytes = f.texture_size + f.object_size + f.texture_description + f.object_description;
+  f.file_size = f.file_bytes / 1024;
   return f;
+}
+
+std::string ExactByteSizeText(int64_t bytes) {
+  return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+}
+
+std::string ByteSizeText(int64_t bytes) {
+  constexpr int64_t kKiB = 1024, kMiB = 1024 * kKiB;
+  if (bytes < 10 * kKiB) return ExactByteSizeText(bytes);
+  const int64_t unit = bytes < 10 * kMiB ? kKiB : kMiB;
+  const int64_t tenths = bytes * 10 / unit;  // rounded down: never more than there is
+  std::string text = std::to_string(tenths / 10);
+  if (tenths % 10 != 0) text += "." + std::to_string(tenths % 10);
+  return text + (unit == kKiB ? " KiB" : " MiB");
 }
 
 }  // namespace kyr

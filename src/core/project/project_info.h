@@ -4,6 +4,7 @@
 // estimate in KiB, rounded down.
 
 #include <cstdint>
+#include <string>
 
 #include "model/project_model.h"
 
@@ -17,8 +18,15 @@ struct ProjectFigures {
   int64_t object_size = 0;          // Σ 60 F + 12 N
   int64_t object_description = 0;   // 30 M
   int64_t file_size = 0;            // (all four above) / 1024, rounded down
+  int64_t file_bytes = 0;           // all four above: the bytes file_size counts in KiB
 };
 
 ProjectFigures ComputeProjectFigures(const mapping_lib& maps, const object_lib& objects);
+
+// A byte count as people read it: "262 bytes" ("1 byte") below 10 KiB, then KiB and from 10 MiB
+// on MiB, with one decimal rounded down and none when it is 0 ("12.5 KiB", "256 KiB").
+std::string ByteSizeText(int64_t bytes);
+// The exact count: "262144 bytes".
+std::string ExactByteSizeText(int64_t bytes);
 
 }  // namespace kyr
