@@ -58,9 +58,9 @@ int main(int argc, char** argv) {
     ok = ok && Press(editor.menuObject, "SpeedButton2");   // page "V"
     ok = ok && Press(editor.menuObject, "SpeedButton16");  // "MAP"
     ok = ok && Press(editor.menuObject, "SpeedButton12");  // "All": the object view
-    Turn(editor.menuObject, "ScrollBar3", -60);
-    Turn(editor.menuObject, "ScrollBar4", 40);
-    Turn(editor.menuObject, "ScrollBar5", 60);
+    Turn(editor.menuObject, "ScrollBar3", -120);  // "Move Z:"
+    Turn(editor.menuObject, "ScrollBar4", 16);    // "Rotate X:"
+    Turn(editor.menuObject, "ScrollBar5", 140);   // "Rotate Y:"
     if (!ok) status = 1;
   });
   // The window manager places and frames the windows before the screen is taken.
@@ -70,7 +70,8 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "kyr-readme-shot: %s: cannot be written\n", qPrintable(out));
       status = 1;
     }
-    app.quit();
+    // exit(), not quit(): quit asks every window to close, and the editor's windows decline.
+    QCoreApplication::exit(status);
   });
   app.exec();
   return status;
