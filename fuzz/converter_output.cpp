@@ -1,18 +1,43 @@
-// Fuzz target: the converter's output file "obj.$$$". Any input is parsed or refused; a parsed
-// mesh written again parses to the same mesh; importing it leaves a consistent Project, and a
-// refused import leaves the whole document as it was.
+// Fuzz target: the converter's output file "obj.$$$" and its size report ("conv.exe -e"). Any
+// input is parsed or refused; a parsed mesh written again parses to the same mesh; importing it
+// leaves a consistent Project, and a refused import leaves the whole document as it was. A parsed
+// size report written again reads the same, and gives sizes at every scale.
 
 #include <string>
 #include <vector>
 
 #include "document_snapshot.h"
 #include "fuzz_check.h"
+#include "import/converter_extent.h"
 #include "import/converter_output.h"
 #include "model/consistency.h"
 
 using namespace kyr;
 
+namespace {
+
+void SizeReport(const uint8_t* data, size_t size) {
+  ConverterExtent extent;
+  std::string error;
+  if (!ParseConverterExtent(std::string(data, data + size), "conv.exe", extent, error)) {
+    FUZZ_CHECK(error.rfind("conv.exe: size report ", 0) == 0, "a refusal names the converter: " + error);
+    return;
+  }
+  const std::string text = FormatConverterExtent(extent);
+  ConverterExtent again;
+  FUZZ_CHECK(ParseConverterExtent(text, "again", again, error), "the written report is refused: " + error);
+  FUZZ_CHECK(FormatConverterExtent(again) == text, "written and read again differs");
+  for (double scale : {100.0, 1.0, 0.01}) {
+    const MeshExtent e = Imported3dsExtent(extent, scale);
+    FUZZ_CHECK(e.any == (extent.vertices > 0), "a size exactly when there are vertices");
+    for (int a = 0; a < 3; ++a) FUZZ_CHECK(e.size[a] >= 0, "sizes are not negative");
+  }
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  SizeReport(data, size);
   ConvertedMesh mesh;
   std::string error;
   if (!ParseConvertedMesh(std::vector<uint8_t>(data, data + size), "obj.$$$", mesh, error)) {

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "import/converter_extent.h"
 #include "import/converter_output.h"
 
 namespace kyr::conv {
@@ -32,5 +33,11 @@ constexpr char kClaimsTooMuch[] = "damaged 3DS file: it claims more data than it
 // when it ran out of memory), hold no mesh with faces, or hold a coordinate outside 16 bits.
 bool Convert3dsBytes(const std::vector<uint8_t>& bytes, const std::string& name, ConvertedMesh& mesh,
                      std::string& error, double scale = 1.0);
+
+// The counts and coordinate bounds of the mesh Convert3dsBytes would make, before any scale and
+// rounding, so that nothing is refused for its range ("conv.exe -e"). False with `error` for the
+// reasons Convert3dsBytes gives, the range excepted.
+bool Measure3dsBytes(const std::vector<uint8_t>& bytes, const std::string& name, ConverterExtent& extent,
+                     std::string& error);
 
 }  // namespace kyr::conv

@@ -1,4 +1,4 @@
-// kyr-tool scan-ase, import-ase, import-3ds: mesh import without the dialogs.
+// kyr-tool scan-ase, import-ase, scan-3ds, import-3ds: mesh import without the dialogs.
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +9,7 @@
 
 #include "edit/objects.h"
 #include "import/ase_import.h"
+#include "import/converter_extent.h"
 #include "import/import_3ds.h"
 #include "tool/tool.h"
 
@@ -129,16 +130,35 @@ class ScratchFolder {
   std::string path_;
 };
 
+// conv.exe in the working directory, else beside kyr-tool.
+std::string Converter() {
+  const std::string converter = FindConverter({".", ProgramFolder()});
+  if (converter.empty()) throw InputError("conv.exe not found in the working directory or beside kyr-tool");
+  return converter;
+}
+
+// The mesh's counts and its size at the scale, as the 3DS dialog shows it; nothing is written.
+int RunScan3ds(const Args& args) {
+  ParsedArgs p = ParseArgs(args, {{"--scale", 1}}, {});
+  if (p.positional.size() != 1) throw UsageError("scan-3ds takes one 3DS file");
+  const double scale = Scale(p);
+  ConverterExtent extent;
+  std::string error;
+  if (!Measure3dsFile(Converter(), p.positional[0], ConverterRunOptions{}, extent, error)) throw InputError(error);
+  std::printf("vertices: %d\nfaces: %d\n%s\n", extent.vertices, extent.faces,
+              ExtentText(Imported3dsExtent(extent, scale), scale).c_str());
+  return 0;
+}
+
 int RunImport3ds(const Args& args) {
-  ParsedArgs p = ParseArgs(args, {{"--object", 1}}, {});
+  ParsedArgs p = ParseArgs(args, {{"--object", 1}, {"--scale", 1}}, {});
   if (p.positional.size() != 3) throw UsageError("import-3ds takes IN.kyr FILE.3ds OUT.kyr");
   Project project = LoadProject(p.positional[0]);
   object_lib& objects = *project.objects;
   const int o = TargetObject(p, objects, false);
   Import3dsOptions options;
-  options.converter = FindConverter({".", ProgramFolder()});
-  if (options.converter.empty())
-    throw InputError("conv.exe not found in the working directory or beside kyr-tool");
+  options.run.scale = Scale(p);
+  options.converter = Converter();
   ScratchFolder scratch;
   if (scratch.path().empty()) throw InputError("cannot create a folder for the converter's output");
   options.output = JoinPath(scratch.path(), "obj.$$$");
@@ -152,7 +172,8 @@ int RunImport3ds(const Args& args) {
 const Registrar kScanAse({"scan-ase", "FILE.ase", RunScanAse});
 const Registrar kImportAse({"import-ase", "IN.kyr FILE.ase OUT.kyr [--object N] [--pick LIST] [--scale S]",
                             RunImportAse});
-const Registrar kImport3ds({"import-3ds", "IN.kyr FILE.3ds OUT.kyr [--object N]", RunImport3ds});
+const Registrar kScan3ds({"scan-3ds", "FILE.3ds [--scale S]", RunScan3ds});
+const Registrar kImport3ds({"import-3ds", "IN.kyr FILE.3ds OUT.kyr [--object N] [--scale S]", RunImport3ds});
 
 }  // namespace
 }  // namespace kyr::tool

@@ -26,7 +26,7 @@ constexpr const char* kScaleButtons[5] = {"SpeedButton1", "SpeedButton2", "Speed
 }  // namespace
 
 TForm16::TForm16(Editor& editor)
-    : FileDialog(editor, "TForm16", QStringLiteral("Load .ASE file"), QSize(321, 262)),
+    : FileDialog(editor, "TForm16", QStringLiteral("Load .ASE file"), QSize(321, 262), FileKind::Meshes),
       notebook_(new QStackedWidget(this)) {
   notebook_->setObjectName(QStringLiteral("Notebook1"));
   notebook_->setGeometry(0, 0, 321, 262);

@@ -16,7 +16,7 @@
 namespace kyr::ui {
 
 TForm5::TForm5(Editor& editor)
-    : FileDialog(editor, "TForm5", QStringLiteral("Load BMP file"), QSize(430, 250)) {
+    : FileDialog(editor, "TForm5", QStringLiteral("Load BMP file"), QSize(430, 250), FileKind::Images) {
   InstallChooser(this, {QStringLiteral("*.bmp"), QRect(8, 8, 140, 22), QRect(8, 34, 140, 106),
                         QRect(152, 8, 130, 132), QRect(8, 176, 412, 32), QRect(8, 146, 206, 22),
                         QRect(218, 146, 64, 22)});

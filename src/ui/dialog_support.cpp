@@ -146,6 +146,13 @@ void InstallDialogKeys(QWidget* dialog, std::function<QAbstractButton*()> accept
   dialog->installEventFilter(new DialogKeys(dialog, std::move(accept), std::move(cancel)));
 }
 
+bool IsEnterKey(const QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return false;
+  const auto* key = static_cast<const QKeyEvent*>(event);
+  return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+         (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
 int TextWidth(const QWidget* w, const QString& text) {
   return w->fontMetrics().horizontalAdvance(text) + 6;
 }

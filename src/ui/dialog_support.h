@@ -8,6 +8,7 @@
 #include <functional>
 
 class QAbstractButton;
+class QEvent;
 class QLabel;
 class QWidget;
 
@@ -34,6 +35,9 @@ QString ReasonText(const QString& text, const QStringList& shown_folders);
 // presses that button. Installed once per dialog.
 void InstallDialogKeys(QWidget* dialog, std::function<QAbstractButton*()> accept,
                        std::function<QAbstractButton*()> cancel);
+
+// True for a press of Enter or Return (the keypad's too) without other modifiers.
+bool IsEnterKey(const QEvent* event);
 
 // The width `text` takes in `w`'s font, with a little room for the control's frame.
 int TextWidth(const QWidget* w, const QString& text);

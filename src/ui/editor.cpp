@@ -9,6 +9,7 @@
 #include "ui/bitmap_dialog.h"
 #include "ui/change_hub.h"
 #include "ui/colour_dialog.h"
+#include "ui/file_dialog.h"
 #include "ui/gradient_editor.h"
 #include "ui/import_3ds_dialog.h"
 #include "ui/import_progress.h"
@@ -110,6 +111,7 @@ bool Editor::ReadProject(const QString& path, std::string& error) {
   const bool read = hub_->Record(Scope::Document(), ReadProjectStepName(file),
                                  [&] { return ReadProjectFile(file, maps(), objects(), error); });
   if (!read) return false;
+  RememberProjectFile(*this, path);
   hub_->MarkClean();
   emit hub_->projectReplaced();
   return true;

@@ -57,7 +57,8 @@ class Editor {
   void OpenAtStart(const QString& path);
   // Reads the project file at `path` over the current project as one undo step (undone, the
   // project before the read comes back), marks the project unmodified and shows it in every
-  // window. On failure nothing changes and `error` says why.
+  // window; the project dialogs remember the file (RememberProjectFile). On failure nothing
+  // changes and `error` says why.
   bool ReadProject(const QString& path, std::string& error);
   // What OpenAtStart could not read; empty when it read the file or was not asked.
   const QString& startProblem() const { return start_problem_; }

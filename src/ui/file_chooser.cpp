@@ -4,11 +4,12 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <QListWidget>
 #include <QSignalBlocker>
 #include <QStorageInfo>
 #include <QStyledItemDelegate>
+
+#include "ui/dialog_support.h"
 
 namespace kyr::ui {
 namespace {
@@ -35,13 +36,6 @@ class IndentDelegate : public QStyledItemDelegate {
  private:
   static int Indent(const QModelIndex& index) { return 8 * index.data(kDepthRole).toInt(); }
 };
-
-bool IsEnter(const QEvent* event) {
-  if (event->type() != QEvent::KeyPress) return false;
-  const auto* key = static_cast<const QKeyEvent*>(event);
-  return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-         (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-}
 
 }  // namespace
 
@@ -82,7 +76,7 @@ FileChooser::FileChooser(QWidget* parent, const QString& mask, QRect drives, QRe
 }
 
 bool FileChooser::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == folders_ && IsEnter(event)) {
+  if (watched == folders_ && IsEnterKey(event)) {
     // Enter opens the highlighted folder and goes no further (it is not the dialog's Enter).
     if (QListWidgetItem* item = folders_->currentItem()) setDirectory(item->data(kPathRole).toString());
     return true;

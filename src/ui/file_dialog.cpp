@@ -2,9 +2,11 @@
 
 #include <QAbstractButton>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <array>
 
 #include "ui/change_hub.h"
 #include "ui/dialog_support.h"
@@ -14,36 +16,52 @@
 namespace kyr::ui {
 namespace {
 
-// The folder the file dialogs of one editor share, kept with the editor's change route so that
-// it lives and dies with the editor.
-class SharedFolderMemory : public QObject {
+// The current folder of each kind of file and the project file last read or saved, kept with the
+// editor's change route so that they live and die with the editor.
+class FileMemory : public QObject {
  public:
-  explicit SharedFolderMemory(QObject* parent) : QObject(parent) {
-    setObjectName(QStringLiteral("SharedFileFolder"));
+  explicit FileMemory(QObject* parent) : QObject(parent) { setObjectName(QStringLiteral("FileMemory")); }
+  struct Folder {
+    QString path;
+    int serial = 0;  // grows with each change
+  };
+  std::array<Folder, 3> folders;  // by FileKind
+  QString project_file;
+
+  Folder& Of(FileKind kind) { return folders[static_cast<size_t>(kind)]; }
+  void Share(FileKind kind, const QString& path) {
+    Folder& f = Of(kind);
+    if (f.path == path) return;
+    f.path = path;
+    ++f.serial;
   }
-  QString folder;
-  int serial = 0;  // grows with each change
 };
 
-SharedFolderMemory* Memory(Editor& editor) {
+FileMemory* Memory(Editor& editor) {
   QObject* hub = editor.hub();
   for (QObject* child : hub->children())
-    if (auto* memory = dynamic_cast<SharedFolderMemory*>(child)) return memory;
-  return new SharedFolderMemory(hub);
+    if (auto* memory = dynamic_cast<FileMemory*>(child)) return memory;
+  return new FileMemory(hub);
 }
 
 }  // namespace
 
-FileDialog::FileDialog(Editor& editor, const char* form_name, const QString& caption, QSize client)
-    : KyrForm(editor, form_name, caption, client, FormFrame::Dialog) {}
+QString LastProjectFile(Editor& editor) { return Memory(editor)->project_file; }
+
+void RememberProjectFile(Editor& editor, const QString& path) {
+  const QFileInfo info(path);
+  FileMemory* memory = Memory(editor);
+  memory->project_file = info.absoluteFilePath();
+  memory->Share(FileKind::Projects, info.absolutePath());
+}
+
+FileDialog::FileDialog(Editor& editor, const char* form_name, const QString& caption, QSize client, FileKind kind)
+    : KyrForm(editor, form_name, caption, client, FormFrame::Dialog), kind_(kind) {}
 
 void FileDialog::ShareFolder(const QString& folder) {
-  SharedFolderMemory* memory = Memory(editor());
-  if (memory->folder != folder) {
-    memory->folder = folder;
-    ++memory->serial;
-  }
-  shared_seen_ = memory->serial;
+  FileMemory* memory = Memory(editor());
+  memory->Share(kind_, folder);
+  folder_seen_ = memory->Of(kind_).serial;
 }
 
 void FileDialog::InstallChooser(QWidget* page, const ChooserPlace& place) {
@@ -54,7 +72,7 @@ void FileDialog::InstallChooser(QWidget* page, const ChooserPlace& place) {
     name_->setObjectName(QStringLiteral("Edit_Name"));
     name_->setGeometry(place.name);
     name_->setPlaceholderText(QStringLiteral("File name or path"));
-    connect(name_, &QLineEdit::returnPressed, this, &FileDialog::NameTyped);
+    name_->installEventFilter(this);
   }
   auto* browse = new QPushButton(QStringLiteral("Browse..."), page);
   browse->setObjectName(QStringLiteral("BitBtn_Browse"));
@@ -65,15 +83,31 @@ void FileDialog::InstallChooser(QWidget* page, const ChooserPlace& place) {
     ShareFolder(chooser_->directory());
     if (name_) name_->setText(chooser_->selectedFileName());
   });
+  // A name left from another folder would be picked there by the next Enter.
+  connect(chooser_, &FileChooser::fileSelectionChanged, this, [this](const QString& path) {
+    if (name_ && path.isEmpty()) name_->clear();
+  });
 }
 
 void FileDialog::InstallKeys(std::function<QAbstractButton*()> accept, std::function<QAbstractButton*()> cancel) {
   InstallDialogKeys(this, std::move(accept), std::move(cancel));
 }
 
-void FileDialog::NameTyped() {
+bool FileDialog::NameTyped() {
   QString error;
-  ShowError(chooser_->PickPath(name_->text(), error) ? QString() : error);
+  const bool found = chooser_->PickPath(name_->text(), error);
+  ShowError(found ? QString() : error);
+  return found;
+}
+
+bool FileDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == name_ && name_ && IsEnterKey(event)) {
+    // The key reaches the dialog's Enter (its accepting button) only after a file was picked, and
+    // only where the dialog wants that.
+    const bool picked = NameTyped() && !chooser_->selectedFilePath().isEmpty();
+    return !(picked && NameEnterAccepts());
+  }
+  return KyrForm::eventFilter(watched, event);
 }
 
 void FileDialog::Browse() {
@@ -92,13 +126,15 @@ void FileDialog::ShowError(const QString& text) { ShowReason(error_, text, Shown
 
 void FileDialog::showEvent(QShowEvent* event) {
   if (chooser_) {
-    SharedFolderMemory* memory = Memory(editor());
-    const bool follow = memory->serial != shared_seen_ && !memory->folder.isEmpty();
-    shared_seen_ = memory->serial;
-    if (follow && memory->folder != chooser_->directory())
-      chooser_->setDirectory(memory->folder);
+    const FileMemory::Folder& shared = Memory(editor())->Of(kind_);
+    const bool follow = shared.serial != folder_seen_ && !shared.path.isEmpty();
+    folder_seen_ = shared.serial;
+    if (follow && shared.path != chooser_->directory())
+      chooser_->setDirectory(shared.path);
     else
       chooser_->refresh();
+    // What was typed and left at the last closing is not the pick.
+    if (name_) name_->setText(chooser_->selectedFileName());
   }
   ShowError(QString());
   KyrForm::showEvent(event);

@@ -3,10 +3,16 @@
 // can be typed ("Edit_Name"; the save dialog has its own "Edit1"), a "Browse..." button that opens
 // the desktop's own file dialog, and a reason box ("Label_Error") that says why a file was
 // refused. Each opening lists the folder again (files may have been saved since), keeping the
-// pick while its file is there, and clears the last reason.
+// pick while its file is there, and clears the last reason. The name field shows the picked
+// file's name, and is empty while nothing is picked.
 //
-// The file dialogs of one editor share a current folder: the folder of the file picked last in
-// any of them. A dialog opens there when a file was picked elsewhere since it last moved.
+// Each kind of file (meshes, images, projects) has its current folder: the folder of the file of
+// that kind picked last (a project read or saved counts too, also one read from the command line),
+// at first the start folder. A dialog opens there when a file of its kind was picked in another
+// dialog since it last moved.
+//
+// Enter in the name field picks the file it names (a folder is opened instead); whether the same
+// Enter then goes on to the dialog's accepting button is the dialog's choice (NameEnterAccepts).
 
 #include <QRect>
 #include <QString>
@@ -22,6 +28,9 @@ namespace kyr::ui {
 
 class FileChooser;
 
+// What a file dialog picks; the dialogs of one kind share their folder.
+enum class FileKind { Meshes, Images, Projects };
+
 struct ChooserPlace {
   QString mask;  // "*.kyr", "*.bmp", …
   QRect drives, folders, files, error;
@@ -29,18 +38,24 @@ struct ChooserPlace {
   QRect browse;  // "Browse..."
 };
 
+// The project file last read or saved in `editor` (full path); empty when none was.
+QString LastProjectFile(Editor& editor);
+// A project file was read or saved: the project dialogs open in its folder, and the save dialog
+// offers its name.
+void RememberProjectFile(Editor& editor, const QString& path);
+
 class FileDialog : public KyrForm {
   Q_OBJECT
  public:
-  FileDialog(Editor& editor, const char* form_name, const QString& caption, QSize client);
+  FileDialog(Editor& editor, const char* form_name, const QString& caption, QSize client, FileKind kind);
 
   FileChooser* chooser() const { return chooser_; }
+  FileKind kind() const { return kind_; }
   // Shows `text` in the reason box, reason first (paths in the shown folder cut to file names);
   // an empty text hides it.
   void ShowError(const QString& text);
 
-  // Makes `folder` the folder the file dialogs of this editor share (a file was picked or saved
-  // there).
+  // Makes `folder` the current folder of this dialog's kind (a file was picked or saved there).
   void ShareFolder(const QString& folder);
 
  protected:
@@ -54,15 +69,22 @@ class FileDialog : public KyrForm {
   virtual void Browse();
   // Folders whose paths the reason box cuts to file names.
   virtual QStringList ShownFolders() const;
+  // True: Enter in the name field, once it has picked a file, also presses the accepting button
+  // (the project is opened at once); false: it only picks, and the dialog shows what it picked.
+  virtual bool NameEnterAccepts() const { return true; }
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
  private:
-  void NameTyped();
+  // Picks the file or opens the folder the name field names; false (with the reason shown) when
+  // it names nothing.
+  bool NameTyped();
 
+  FileKind kind_;
   FileChooser* chooser_ = nullptr;
   QLabel* error_ = nullptr;
   QLineEdit* name_ = nullptr;
-  int shared_seen_ = 0;  // the shared folder's change this dialog has followed
+  int folder_seen_ = 0;  // the change of its kind's folder this dialog has followed
 };
 
 }  // namespace kyr::ui

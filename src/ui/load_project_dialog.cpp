@@ -12,7 +12,7 @@
 namespace kyr::ui {
 
 Tl_pro::Tl_pro(Editor& editor)
-    : FileDialog(editor, "Tl_pro", QStringLiteral("Load project"), QSize(297, 183)) {
+    : FileDialog(editor, "Tl_pro", QStringLiteral("Load project"), QSize(297, 183), FileKind::Projects) {
   InstallChooser(this, {QStringLiteral("*.kyr"), QRect(8, 8, 140, 22), QRect(8, 34, 140, 82),
                         QRect(152, 8, 137, 108), QRect(8, 146, 140, 34), QRect(8, 120, 212, 22),
                         QRect(224, 120, 65, 22)});

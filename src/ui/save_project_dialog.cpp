@@ -32,7 +32,7 @@ QString FrameList(const std::vector<int>& frames) {
 }  // namespace
 
 Ts_pro::Ts_pro(Editor& editor)
-    : FileDialog(editor, "Ts_pro", QStringLiteral("Save project"), QSize(301, 243)) {
+    : FileDialog(editor, "Ts_pro", QStringLiteral("Save project"), QSize(301, 243), FileKind::Projects) {
   InstallChooser(this, {QStringLiteral("*.kyr"), QRect(8, 8, 140, 22), QRect(8, 34, 140, 110),
                         QRect(152, 8, 141, 136), QRect(8, 176, 140, 36), QRect(), QRect(232, 150, 61, 22)});
   BuildControls(this, {
@@ -62,7 +62,21 @@ Ts_pro::Ts_pro(Editor& editor)
 
 bool Ts_pro::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseButtonPress && watched == Control<QLineEdit>("Edit1")) Edit1Click();
-  return KyrForm::eventFilter(watched, event);
+  return FileDialog::eventFilter(watched, event);
+}
+
+void Ts_pro::showEvent(QShowEvent* event) {
+  FileDialog::showEvent(event);
+  // The name of the project last read or saved is offered, for the folder the dialog shows (its
+  // own, unless a project was picked elsewhere since); a name typed and left is not kept.
+  const QString last = LastProjectFile(editor());
+  auto* edit = Control<QLineEdit>("Edit1");
+  if (last.isEmpty()) {
+    edit->setText(QStringLiteral("*.kyr"));
+    return;
+  }
+  edit->setText(QFileInfo(last).fileName());
+  Edit1Click();
 }
 
 void Ts_pro::ResetProgress() { Control<QProgressBar>("ProgressBar1")->setValue(0); }
@@ -157,7 +171,7 @@ void Ts_pro::BitBtn2Click() {
     return;
   }
   ShowError(QString());
-  ShareFolder(target.absolutePath());
+  RememberProjectFile(editor(), target.absoluteFilePath());
   chooser()->setDirectory(target.absolutePath());  // the saved file shows in the list
   editor().hub()->MarkClean();
   saved_ = true;

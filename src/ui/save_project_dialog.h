@@ -7,6 +7,9 @@
 // Before writing, the dialog asks when the file cannot hold everything (an object with more than
 // one defined frame: the file holds one frame per object) and when the file exists already. A
 // failed save leaves the progress bar at 0. Enter presses "Save", Esc "Cancel".
+//
+// Each opening offers the name of the project file last read or saved, with "Save" enabled;
+// before any was, the edit shows "*.kyr".
 
 #include "ui/file_dialog.h"
 
@@ -28,6 +31,7 @@ class Ts_pro : public FileDialog {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   // Tells the change route whether this opening wrote the project.
   void hideEvent(QHideEvent* event) override;
   // "Browse...": the desktop's dialog chooses the name to save under.

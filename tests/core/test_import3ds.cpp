@@ -7,9 +7,12 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <dirent.h>
 #include <fstream>
 #include <thread>
 
+#include "import/ase_import.h"
+#include "import/converter_extent.h"
 #include "import/converter_output.h"
 #include "import/converter_run.h"
 #include "import/import_3ds.h"
@@ -328,6 +331,61 @@ TEST(ConverterRun, PathsLiveInTheStartDirectory) {
   EXPECT_EQ(FindConverter({a.path()}), "");
 }
 
+TEST(ConverterRun, TheStandardOutputIsCollectedWhenWanted) {
+  TempDir dir;
+  const std::string talks = Script(dir, "talks", "printf 'first\\nsecond\\n'; echo 'a note' >&2; exit 0");
+  std::string out, error;
+  ASSERT_TRUE(RunConverterProgram({talks, "-e", "in.3ds"}, "in.3ds", {}, &out, error)) << error;
+  EXPECT_EQ(out, "first\nsecond\n");
+  // Without a place for it, stdout goes nowhere and the run is the same.
+  ASSERT_TRUE(RunConverterProgram({talks, "-e", "in.3ds"}, "in.3ds", {}, nullptr, error)) << error;
+}
+
+// --- the size report with a stand-in converter ------------------------------------------------
+
+TEST(ConverterExtent, MeasuringRunsTheConverterWithEAndReadsItsReport) {
+  TempDir dir;
+  const std::string reports = Script(dir, "reports",
+                                     "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" + dir.path() +
+                                         "/args\"; printf 'vertices 3\\nfaces 1\\nmin 10 20 30\\nmax 40 60 30.5\\n'");
+  ConverterExtent extent;
+  std::string error;
+  const std::string input = dir / "a model; $HOME.3ds";
+  ASSERT_TRUE(Measure3dsFile(reports, input, {}, extent, error)) << error;
+  const std::vector<uint8_t> args = ReadFile(dir / "args");
+  EXPECT_EQ(std::string(args.begin(), args.end()), "-e\n" + input + "\n");
+  EXPECT_EQ(extent.vertices, 3);
+  EXPECT_EQ(extent.faces, 1);
+  EXPECT_EQ(ExtentText(Imported3dsExtent(extent, 1.0), 1.0), "size at x1: 30 x 1 x 40");
+
+  struct Case {
+    const char* what;
+    std::string converter;
+    std::string error;
+  };
+  const std::string fails = Script(dir, "fails", "echo \"conv.exe: $2: not a 3DS file\" >&2; exit 1");
+  const std::string old = Script(dir, "old", "echo 'conv.exe: usage: conv.exe -b IN OUT' >&2; exit 2");
+  const std::string mute = Script(dir, "mute", "exit 0");
+  const Case cases[] = {
+      {"cannot read the file", fails, fails + ": failed with exit status 1: conv.exe: in.3ds: not a 3DS file"},
+      {"a converter without -e", old, old + ": failed with exit status 2: conv.exe: usage: conv.exe -b IN OUT"},
+      {"no report", mute, mute + ": size report ends before line 1: expected \"vertices N\""},
+      {"no converter", dir / "none", dir / "none: converter not found"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_FALSE(Measure3dsFile(c.converter, "in.3ds", {}, extent, error));
+    EXPECT_EQ(error, c.error);
+  }
+
+  // A hung converter is stopped when the caller stops waiting.
+  const std::string hangs = Script(dir, "hangs", "sleep 60");
+  ConverterRunOptions options;
+  options.keep_waiting = [] { return false; };
+  EXPECT_FALSE(Measure3dsFile(hangs, "in.3ds", options, extent, error));
+  EXPECT_EQ(error, hangs + ": stopped before it finished");
+}
+
 // --- the whole import with a stand-in converter -----------------------------------------------
 
 TEST(Import3ds, RunsTheConverterAndImportsItsOutput) {
@@ -568,6 +626,89 @@ TEST(Import3dsConverter, AFileClaimingMoreThanMemoryHoldsIsRefusedAsDamaged) {
   EXPECT_EQ(SerializeProject(*p.maps, *p.objects), before);
 }
 
+// The files of a folder, "." and ".." left out.
+std::vector<std::string> FolderFiles(const std::string& folder) {
+  std::vector<std::string> names;
+  if (DIR* d = ::opendir(folder.c_str())) {
+    while (const dirent* e = ::readdir(d))
+      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
+    ::closedir(d);
+  }
+  return names;
+}
+
+TEST(Import3dsConverter, TheSizeReportIsTheSizeTheImportGivesAtEveryScale) {
+  if (!HaveConverter()) GTEST_SKIP() << "conv.exe is not built here";
+  const std::string corpus = std::string(KYR_CORPUS) + "/3ds/";
+  const std::string files[] = {corpus + "test1.3ds",    corpus + "cubes_with_alpha.3DS", corpus + "fels.3ds",
+                               corpus + "jeep1.3ds",    corpus + "CameraRollAnim.3ds",   corpus + "mar_rifle.3ds",
+                               kFixtures + "triangle.3ds", kFixtures + "two_meshes.3ds",
+                               kFixtures + "coordinate_too_large.3ds"};
+  int too_large = 0;
+  for (const std::string& file : files) {
+    SCOPED_TRACE(file);
+    TempDir dir;
+    // Measuring writes nothing, not even beside the file.
+    const std::string copy = dir / "model.3ds";
+    WriteFile(copy, ReadFile(file));
+    ConverterExtent extent;
+    std::string error;
+    ASSERT_TRUE(Measure3dsFile(kConv, copy, {}, extent, error)) << error;
+    EXPECT_EQ(FolderFiles(dir.path()), std::vector<std::string>{"model.3ds"});
+    for (double scale : kAseScales) {
+      SCOPED_TRACE(scale);
+      const MeshExtent shown = Imported3dsExtent(extent, scale);
+      Project p = OneObject();
+      Import3dsOptions options;
+      options.converter = kConv;
+      options.output = dir / "obj.$$$";
+      options.run.scale = scale;
+      ImportReport report;
+      if (!Import3dsFile(copy, *p.objects, 0, 0, options, report, error)) {
+        // Refused for its range exactly when the size says it is too large.
+        EXPECT_NE(error.find("outside the 16-bit range"), std::string::npos) << error;
+        EXPECT_FALSE(shown.fits_16_bits);
+        ++too_large;
+        continue;
+      }
+      EXPECT_TRUE(shown.fits_16_bits);
+      EXPECT_EQ(report.vertex_count, extent.vertices);
+      EXPECT_EQ(report.face_count, extent.faces);
+      const VertexBlock& b = p.objects->vertex_block[0][0];
+      int lo[3] = {b[0].x, b[0].y, b[0].z}, hi[3] = {b[0].x, b[0].y, b[0].z};
+      for (int i = 1; i < report.vertex_count; ++i) {
+        const int v[3] = {b[i].x, b[i].y, b[i].z};
+        for (int a = 0; a < 3; ++a) {
+          lo[a] = std::min(lo[a], v[a]);
+          hi[a] = std::max(hi[a], v[a]);
+        }
+      }
+      for (int a = 0; a < 3; ++a) EXPECT_EQ(shown.size[a], hi[a] - lo[a]) << "axis " << a;
+    }
+  }
+  EXPECT_EQ(too_large, 4);  // cubes_with_alpha at x 100, coordinate_too_large from x 1 up
+}
+
+TEST(Import3dsConverter, TheSizeReportRefusesWhatTheConversionRefuses) {
+  if (!HaveConverter()) GTEST_SKIP() << "conv.exe is not built here";
+  const struct {
+    std::string file;
+    const char* reason;
+  } cases[] = {
+      {std::string(KYR_CORPUS) + "/3ds/empty.3ds", ": empty file"},
+      {kFixtures + "key-track-claims-4-billion-keys.3ds", ": damaged 3DS file: it claims more data than it holds"},
+      {kFixtures + "missing.3ds", "missing.3ds: file not found"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    ConverterExtent extent;
+    std::string error;
+    EXPECT_FALSE(Measure3dsFile(kConv, c.file, {}, extent, error));
+    EXPECT_EQ(error.rfind(kConv + ": failed with exit status 1: conv.exe: ", 0), 0u) << error;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+  }
+}
+
 // --- kyr-tool ---------------------------------------------------------------------------------
 
 TEST(Import3dsTool, ImportsThroughTheConverterInTheWorkingDirectory) {
@@ -597,6 +738,30 @@ TEST(Import3dsTool, ImportsThroughTheConverterInTheWorkingDirectory) {
   EXPECT_EQ(p.objects->face_count[0], 1);
   EXPECT_EQ(p.objects->vertex_block[0][0][2].z, 60);
   EXPECT_TRUE(ReadFile(dir / "obj.$$$").empty());  // the tool keeps its output elsewhere
+}
+
+TEST(Import3dsTool, ScanPrintsTheSizeAtTheScale) {
+  if (!HaveConverter()) GTEST_SKIP() << "conv.exe is not built here";
+  TempDir dir;
+  ASSERT_EQ(::symlink(kConv.c_str(), (dir / "conv.exe").c_str()), 0);
+  char here[4096];
+  ASSERT_NE(::getcwd(here, sizeof here), nullptr);
+  ASSERT_EQ(::chdir(dir.path().c_str()), 0);
+  const auto plain = RunTool({"scan-3ds", kFixtures + "triangle.3ds"});
+  const auto ten = RunTool({"scan-3ds", kFixtures + "triangle.3ds", "--scale", "10"});
+  const auto big = RunTool({"scan-3ds", kFixtures + "coordinate_too_large.3ds"});
+  const auto bad_scale = RunTool({"scan-3ds", kFixtures + "triangle.3ds", "--scale", "3"});
+  const auto unreadable = RunTool({"scan-3ds", std::string(KYR_CORPUS) + "/3ds/empty.3ds"});
+  ASSERT_EQ(::chdir(here), 0);
+  EXPECT_EQ(plain.status, 0) << plain.err;
+  EXPECT_EQ(plain.out, "vertices: 3\nfaces: 1\nsize at x1: 30 x 0 x 40\n");
+  EXPECT_EQ(ten.out, "vertices: 3\nfaces: 1\nsize at x10: 300 x 4 x 400\n");
+  EXPECT_EQ(big.out, "vertices: 3\nfaces: 1\nsize at x1: 40000 x 0 x 10 (too large: over 16 bits)\n");
+  EXPECT_EQ(bad_scale.status, 1);
+  EXPECT_NE(bad_scale.err.find("bad value for --scale: 3"), std::string::npos) << bad_scale.err;
+  EXPECT_EQ(unreadable.status, 1);
+  EXPECT_NE(unreadable.err.find("empty.3ds: empty file"), std::string::npos) << unreadable.err;
+  EXPECT_EQ(FolderFiles(dir.path()), std::vector<std::string>{"conv.exe"});
 }
 
 TEST(Import3dsTool, RealConverterFromTheWorkingDirectory) {

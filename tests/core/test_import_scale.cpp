@@ -1,14 +1,16 @@
-// Scales before an import: the extent of picked ASE objects at a scale, and the scale handed to
-// the 3DS converter.
+// Scales before an import: the extent of picked ASE objects and of a measured 3DS file at a scale,
+// and the scale handed to the 3DS converter.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cmath>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "import/ase_extent.h"
 #include "import/ase_import.h"
+#include "import/converter_extent.h"
 #include "import/converter_run.h"
 #include "test_support.h"
 
@@ -115,4 +117,91 @@ TEST(ConverterScale, RunPassesTheScale) {
   std::ifstream args(dir / "args");
   const std::string text((std::istreambuf_iterator<char>(args)), {});
   EXPECT_EQ(text, "-b\n-s\n0.1\nin put.3ds\n" + (dir / "out") + "\n");
+}
+
+TEST(ConverterExtent, ImportedSizeRoundsAsTheConverterAndSwapsTheLastTwoAxes) {
+  const struct {
+    const char* what;
+    double min[3], max[3];
+    double scale;
+    const char* text;
+  } cases[] = {
+      // triangle.3ds: (10, 20, 30), (40, 20, 30), (10, 60, 30.4 as a float)
+      {"x 1: b and c change places", {10, 20, 30}, {40, 60, 30.399999618530273}, 1.0, "size at x1: 30 x 0 x 40"},
+      {"x 10", {10, 20, 30}, {40, 60, 30.399999618530273}, 10.0, "size at x10: 300 x 4 x 400"},
+      {"x 0.1", {10, 20, 30}, {40, 60, 30.399999618530273}, 0.1, "size at x0.1: 3 x 0 x 4"},
+      {"halves away from zero, not truncated", {-0.5, 0, 0}, {0.5, 0, 0}, 1.0, "size at x1: 2 x 0 x 0"},
+      {"the largest that fits", {-32768.4, 0, 0}, {32767.4, 0, 0}, 1.0, "size at x1: 65535 x 0 x 0"},
+      {"rounded past 32767", {0, 0, 0}, {0, 0, 32767.5}, 1.0, "size at x1: 0 x 32768 x 0 (too large: over 16 bits)"},
+      {"rounded below -32768", {-32768.5, 0, 0}, {0, 0, 0}, 1.0, "size at x1: 32769 x 0 x 0 (too large: over 16 bits)"},
+      {"x 100 of coordinate_too_large.3ds", {0, 0, 0}, {40000, 10, 0}, 100.0,
+       "size at x100: 4000000 x 0 x 1000 (too large: over 16 bits)"},
+      {"an infinite coordinate", {0, 0, 0}, {INFINITY, 0, 0}, 1.0,
+       "size at x1: 9223372036854775807 x 0 x 0 (too large: over 16 bits)"},
+      {"a coordinate that is not a number", {NAN, 0, 0}, {1, 0, 0}, 1.0, "size at x1: 0 x 0 x 0 (too large: over 16 bits)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ConverterExtent e;
+    e.vertices = e.bounds.vertices = 3;
+    e.faces = 1;
+    for (int a = 0; a < 3; ++a) {
+      e.bounds.min[a] = c.min[a];
+      e.bounds.max[a] = c.max[a];
+    }
+    EXPECT_EQ(ExtentText(Imported3dsExtent(e, c.scale), c.scale), c.text);
+  }
+  EXPECT_EQ(ExtentText(Imported3dsExtent(ConverterExtent{}, 1.0), 1.0), "");  // nothing measured
+}
+
+TEST(ConverterExtent, ReportReadsBackExactly) {
+  ConverterExtent e;
+  e.vertices = e.bounds.vertices = 1190;
+  e.faces = 2032;
+  const double min[3] = {-5.529236793518066, 0.1f, -1e-300}, max[3] = {5.5, 12.298015594482422, INFINITY};
+  for (int a = 0; a < 3; ++a) {
+    e.bounds.min[a] = min[a];
+    e.bounds.max[a] = max[a];
+  }
+  const std::string text = FormatConverterExtent(e);
+  EXPECT_EQ(text, "vertices 1190\nfaces 2032\nmin -5.529236793518066 0.10000000149011612 -1e-300\n"
+                  "max 5.5 12.298015594482422 inf\n");
+  ConverterExtent back;
+  std::string error;
+  ASSERT_TRUE(ParseConverterExtent(text, "conv.exe", back, error)) << error;
+  EXPECT_EQ(back.vertices, 1190);
+  EXPECT_EQ(back.faces, 2032);
+  EXPECT_EQ(back.bounds.vertices, 1190);
+  for (int a = 0; a < 3; ++a) {
+    EXPECT_EQ(back.bounds.min[a], min[a]);
+    EXPECT_EQ(back.bounds.max[a], max[a]);
+  }
+  EXPECT_EQ(FormatConverterExtent(ConverterExtent{}), "vertices 0\nfaces 0\n");
+}
+
+TEST(ConverterExtent, ReportsThatAreNotOneAreRefused) {
+  const struct {
+    const char* what;
+    const char* text;
+    const char* error;
+  } cases[] = {
+      {"nothing printed", "", "conv.exe: size report ends before line 1: expected \"vertices N\""},
+      {"a usage message", "usage: conv.exe -b IN OUT\n",
+       "conv.exe: size report line 1 \"usage: conv.exe -b IN OUT\": expected \"vertices N\""},
+      {"a negative count", "vertices -3\nfaces 1\n", "conv.exe: size report line 1 \"vertices -3\": expected \"vertices N\""},
+      {"faces missing", "vertices 0\n", "conv.exe: size report ends before line 2: expected \"faces N\""},
+      {"bounds missing", "vertices 3\nfaces 1\n", "conv.exe: size report ends before line 3: expected \"min X Y Z\""},
+      {"a bound that is no number", "vertices 3\nfaces 1\nmin 1 2 3\nmax 4 5 six\n",
+       "conv.exe: size report line 4 \"max 4 5 six\": expected \"max X Y Z\""},
+      {"a number with more after it", "vertices 3x\nfaces 1\n", "conv.exe: size report line 1 \"vertices 3x\": expected \"vertices N\""},
+      {"a line too many", "vertices 0\nfaces 0\nmin 1 2 3\n",
+       "conv.exe: size report line 3 \"min 1 2 3\": more lines than the report has"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ConverterExtent e;
+    std::string error;
+    EXPECT_FALSE(ParseConverterExtent(c.text, "conv.exe", e, error));
+    EXPECT_EQ(error, c.error);
+  }
 }

@@ -1,6 +1,6 @@
 // The dialogs from the keyboard: Enter presses the accepting button and Esc "Cancel"; the file
-// dialogs share their folder, take a typed path, find folders by typing, and browse with the
-// desktop's file dialog.
+// dialogs keep a folder per kind of file, take a typed path, find folders by typing, and browse
+// with the desktop's file dialog.
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -64,7 +64,7 @@ class DialogKeysTest : public QObject {
   void informationWindowCloses();
   void loadAndSaveFromTheKeyboard();
   void focusedButtonTakesEnter();
-  void dialogsShareTheFolderOfTheLastPick();
+  void eachKindOfFileHasItsFolder();
   void typedPathInTheNameField();
   void folderListFindsByTyping();
   void browseOpensTheDesktopDialogOnTheFolder();
@@ -161,50 +161,85 @@ void DialogKeysTest::focusedButtonTakesEnter() {
   QVERIFY(ed->objects().project_name.empty());
 }
 
-void DialogKeysTest::dialogsShareTheFolderOfTheLastPick() {
-  QTemporaryDir a, b;
+void DialogKeysTest::eachKindOfFileHasItsFolder() {
+  QTemporaryDir projects, meshes, other_meshes, images;
   auto ed = StartEditor();
-  WriteProject(*ed, a.filePath("in-a.kyr"), "a");
-  QFile::copy(QStringLiteral(KYR_FIXTURES "/ase/cube_and_tetra.ase"), b.filePath("mesh.ase"));
-  Click(ed->main, "Load");
-  ed->loadProject->chooser()->setDirectory(a.path());
-  QVERIFY(ClickListItem(ed->loadProject->chooser()->files(), "in-a.kyr"));
-  Click(ed->loadProject, "BitBtn2");
-  // The save dialog and the bitmap dialog open where the last file was picked.
-  Click(ed->main, "Save");
-  QCOMPARE(ed->saveProject->chooser()->directory(), a.path());
-  Click(ed->saveProject, "BitBtn1");
-  Click(ed->main, "View_Map");
-  Click(ed->menuMap, "BitBtn5");
-  Click(ed->menuMap, "BitBtn3");
-  QCOMPARE(ed->bitmapDialog->chooser()->directory(), a.path());
-  Click(ed->bitmapDialog, "BitBtn2");
-  // A pick in the ASE dialog moves the shared folder; the load dialog follows it.
+  const QString start = QDir::currentPath();
+  WriteProject(*ed, projects.filePath("in-a.kyr"), "a");
+  QFile::copy(QStringLiteral(KYR_FIXTURES "/ase/cube_and_tetra.ase"), meshes.filePath("mesh.ase"));
+  QFile::copy(QStringLiteral(KYR_FIXTURES "/3ds/triangle.3ds"), other_meshes.filePath("t.3ds"));
+  QFile::copy(QStringLiteral(KYR_FIXTURES "/bmp/image-2x2-32bit.bmp"), images.filePath("p.bmp"));
+  auto open_bitmap = [&] {
+    Click(ed->main, "View_Map");
+    Click(ed->menuMap, "BitBtn5");
+    Click(ed->menuMap, "BitBtn3");
+    return ed->bitmapDialog->chooser();
+  };
+  auto open_ase = [&] {
+    Click(ed->menuObject, "BitBtn15");
+    return ed->aseDialog->chooser();
+  };
   Click(ed->main, "View_Obj");
   Click(ed->menuObject, "BitBtn7");
   ed->objects().frame_count[0] = 1;
   ed->menuObject->ObjectRefresh();
-  Click(ed->menuObject, "BitBtn15");
-  ed->aseDialog->chooser()->setDirectory(b.path());
-  QVERIFY(ClickListItem(ed->aseDialog->chooser()->files(), "mesh.ase"));
-  Click(ed->aseDialog, "BitBtn1");
+
+  // A project picked and opened: the project dialogs go there; images and meshes stay in the
+  // start folder.
   Click(ed->main, "Load");
-  QCOMPARE(ed->loadProject->chooser()->directory(), b.path());
-  // A folder only looked into, without a pick, moves no other dialog.
-  ed->loadProject->chooser()->setDirectory(a.path());
-  Click(ed->loadProject, "BitBtn2");
-  Click(ed->menuObject, "BitBtn3DS");
-  QCOMPARE(ed->import3dsDialog->chooser()->directory(), b.path());
-  Click(ed->import3dsDialog, "BitBtn3");
-  // The folder of a saved file is shared as well.
+  ed->loadProject->chooser()->setDirectory(projects.path());
+  QVERIFY(ClickListItem(ed->loadProject->chooser()->files(), "in-a.kyr"));
+  Click(ed->loadProject, "BitBtn1");
   Click(ed->main, "Save");
+  QCOMPARE(ed->saveProject->chooser()->directory(), projects.path());
+  Click(ed->saveProject, "BitBtn1");
+  QCOMPARE(open_bitmap()->directory(), start);
+  // An image picked: the bitmap dialog's folder, and no other.
+  ed->bitmapDialog->chooser()->setDirectory(images.path());
+  QVERIFY(ClickListItem(ed->bitmapDialog->chooser()->files(), "p.bmp"));
+  Click(ed->bitmapDialog, "BitBtn2");
+  QCOMPARE(open_ase()->directory(), start);
+  // A mesh picked in the ASE dialog: the 3DS dialog opens there too.
+  ed->aseDialog->chooser()->setDirectory(meshes.path());
+  QVERIFY(ClickListItem(ed->aseDialog->chooser()->files(), "mesh.ase"));
+  QCOMPARE(Find<QLineEdit>(ed->aseDialog, "Edit_Name")->text(), QStringLiteral("mesh.ase"));
+  Click(ed->aseDialog, "BitBtn1");
+  Click(ed->menuObject, "BitBtn3DS");
+  QCOMPARE(ed->import3dsDialog->chooser()->directory(), meshes.path());
+  // A mesh picked in the 3DS dialog elsewhere: the ASE dialog follows, without its old name.
+  ed->import3dsDialog->chooser()->setDirectory(other_meshes.path());
+  QVERIFY(ClickListItem(ed->import3dsDialog->chooser()->files(), "t.3ds"));
+  Click(ed->import3dsDialog, "BitBtn3");
+  QCOMPARE(open_ase()->directory(), other_meshes.path());
+  QCOMPARE(Find<QLineEdit>(ed->aseDialog, "Edit_Name")->text(), QString());
+  QVERIFY(!Find<QWidget>(ed->aseDialog, "BitBtn2")->isEnabled());
+  // A name typed and left without Enter is gone at the next opening.
+  QTest::keyClicks(Focus(Find<QLineEdit>(ed->aseDialog, "Edit_Name")), "typed.ase");
+  Click(ed->aseDialog, "BitBtn1");
+  open_ase();
+  QCOMPARE(Find<QLineEdit>(ed->aseDialog, "Edit_Name")->text(), QString());
+  Click(ed->aseDialog, "BitBtn1");
+  // The other kinds kept their folders, and the bitmap dialog its pick.
+  QCOMPARE(open_bitmap()->directory(), images.path());
+  QCOMPARE(Find<QLineEdit>(ed->bitmapDialog, "Edit_Name")->text(), QStringLiteral("p.bmp"));
+  Click(ed->bitmapDialog, "BitBtn2");
+  Click(ed->main, "Load");
+  QCOMPARE(ed->loadProject->chooser()->directory(), projects.path());
+  // A folder only looked into, without a pick, moves no other dialog.
+  ed->loadProject->chooser()->setDirectory(start);
+  Click(ed->loadProject, "BitBtn2");
+  Click(ed->main, "Save");
+  QCOMPARE(ed->saveProject->chooser()->directory(), projects.path());
+  // The folder of a saved project is the load dialog's too.
   auto* edit = Find<QLineEdit>(ed->saveProject, "Edit1");
   QTest::mouseClick(edit, Qt::LeftButton);
-  edit->setText(a.filePath("saved"));
+  edit->setText(other_meshes.filePath("saved"));
   Click(ed->saveProject, "BitBtn2");
-  QVERIFY(QFile::exists(a.filePath("saved.kyr")));
-  Click(ed->menuObject, "BitBtn15");
-  QCOMPARE(ed->aseDialog->chooser()->directory(), a.path());
+  QVERIFY(QFile::exists(other_meshes.filePath("saved.kyr")));
+  Click(ed->main, "Load");
+  QCOMPARE(ed->loadProject->chooser()->directory(), other_meshes.path());
+  Click(ed->loadProject, "BitBtn2");
+  QCOMPARE(open_bitmap()->directory(), images.path());
 }
 
 void DialogKeysTest::typedPathInTheNameField() {

@@ -89,6 +89,16 @@ void DialogLayoutTest::fileDialogsWithTheirReasonsShown() {
     QCOMPARE(error->toolTip(), kLongReason);
     d->hide();
   }
+  // The 3DS dialog's longest size line fits its place beside the reason.
+  auto* size = Find<QLabel>(ed->import3dsDialog, "Label_Size");
+  size->setText("size at x100: 4000000 x 1000000 x 4000000 (too large: over 16 bits)");
+  ed->import3dsDialog->show();
+  ed->import3dsDialog->ShowError(kLongReason);
+  CheckLayout(ed->import3dsDialog);
+  QVERIFY(size->wordWrap());
+  QVERIFY2(size->heightForWidth(size->width()) <= size->height(),
+           qPrintable(QStringLiteral("needs %1 of %2").arg(size->heightForWidth(size->width())).arg(size->height())));
+  ed->import3dsDialog->hide();
   // The bitmap dialog's large-picture reason and its sizes stay apart.
   auto* bitmap = ed->bitmapDialog;
   Find<QLabel>(bitmap, "Label2")->setText("65535");

@@ -15,8 +15,12 @@
 #include <tuple>
 #include <QToolButton>
 #include <QtTest>
+#include <cerrno>
+#include <signal.h>
 
+#include "project/project_file.h"
 #include "ui/ase_dialog.h"
+#include "ui/change_hub.h"
 #include "ui/editor.h"
 #include "ui/file_chooser.h"
 #include "ui/import_3ds_dialog.h"
@@ -98,6 +102,30 @@ QString FailingConverter(const QTemporaryDir& dir) {
   return path;
 }
 
+const QString k3ds = QStringLiteral(KYR_FIXTURES "/3ds");
+
+// An editor started in `start` with one object of one frame, the object menu open on it, and the
+// 3DS dialog, running `converter`, open.
+std::unique_ptr<Editor> In3dsDialog(const QTemporaryDir& start, const QString& converter) {
+  EditorOptions options;
+  options.start_directory = start.path();
+  options.pattern_path = QStringLiteral(KYR_ASSETS "/patern.bmp");
+  auto ed = std::make_unique<Editor>(options);
+  Click(ed->splash, "Button1");
+  Click(ed->main, "View_Obj");
+  Click(ed->menuObject, "BitBtn7");
+  ed->objects().frame_count[0] = 1;
+  ed->menuObject->ObjectRefresh();
+  ed->import3dsDialog->setConverter(converter);
+  Click(ed->menuObject, "BitBtn3DS");
+  return ed;
+}
+
+// The names in a folder.
+QStringList Entries(const QString& folder) {
+  return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+}
+
 }  // namespace
 
 class ImportDialogsTest : public QObject {
@@ -121,6 +149,10 @@ class ImportDialogsTest : public QObject {
   void threeDsScaleReachesTheConverter();
   void threeDsReasonComesFirstAndWhole();
   void threeDsScaleBeforeRounding();
+  void threeDsSizeOfThePickAtTheChosenScale();
+  void threeDsEnterInTheNameFieldPicksWithoutImporting();
+  void aseEnterInTheNameFieldOpensWithoutImporting();
+  void threeDsHungConverterDoesNotHoldTheDialog();
 };
 
 void ImportDialogsTest::scanListsTheObjects() {
@@ -363,6 +395,8 @@ void ImportDialogsTest::threeDsAsksBeforeOtherFramesMayBeEmptied() {
   Click(ed->menuObject, "BitBtn3DS");
   ed->import3dsDialog->chooser()->setDirectory(dir.path());
   QVERIFY(ClickListItem(ed->import3dsDialog->chooser()->files(), "any.3ds"));
+  ed->import3dsDialog->FinishMeasuring();  // its reason: the converter is missing
+  const QString measured = Find<QLabel>(ed->import3dsDialog, "Label_Error")->toolTip();
   bool asked = false;
   QTimer::singleShot(0, [&asked] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -372,8 +406,8 @@ void ImportDialogsTest::threeDsAsksBeforeOtherFramesMayBeEmptied() {
   });
   Click(ed->import3dsDialog, "BitBtn1");
   QVERIFY(asked);
-  // "No": the converter was not even started, and frame 0 keeps its cube.
-  QVERIFY(Find<QLabel>(ed->import3dsDialog, "Label_Error")->isHidden());
+  // "No": the converter was not even started (no reason of its own), and frame 0 keeps its cube.
+  QCOMPARE(Find<QLabel>(ed->import3dsDialog, "Label_Error")->toolTip(), measured);
   QCOMPARE(ed->objects().vertex_block[0][0].size(), size_t(16));
   QVERIFY(ed->import3dsDialog->isVisible());
 }
@@ -634,6 +668,180 @@ void ImportDialogsTest::threeDsScaleBeforeRounding() {
   QCOMPARE(status, 1);  // 30.4 × 1000 does not fit 16 bits
   QVERIFY2(message.contains("outside the 16-bit range"), qPrintable(message));
 #endif
+}
+
+void ImportDialogsTest::threeDsSizeOfThePickAtTheChosenScale() {
+#ifndef KYR_CONV
+  QSKIP("the converter is not built here");
+#else
+  QTemporaryDir start;
+  auto ed = In3dsDialog(start, QStringLiteral(KYR_CONV));
+  TForm8* d = ed->import3dsDialog;
+  const std::vector<uint8_t> before = SerializeProject(ed->maps(), ed->objects());
+  const bool modified = ed->hub()->modified();
+  const QStringList fixtures = Entries(k3ds);
+  d->chooser()->setDirectory(k3ds);
+  QCOMPARE(Text(d, "Label_Size"), QString());  // nothing picked
+  // triangle.3ds: (10, 20, 30), (40, 20, 30), (10, 60, 30.4): x across 30, y (the file's third
+  // coordinate) across 0.4, z across 40; the converter rounds halves away from zero.
+  QVERIFY(ClickListItem(d->chooser()->files(), "triangle.3ds"));
+  d->FinishMeasuring();
+  const struct {
+    const char* button;
+    const char* size;
+  } scales[] = {
+      {"SpeedButton3", "size at x1: 30 x 0 x 40"},         {"SpeedButton2", "size at x10: 300 x 4 x 400"},
+      {"SpeedButton1", "size at x100: 3000 x 40 x 4000"},  {"SpeedButton4", "size at x0.1: 3 x 0 x 4"},
+      {"SpeedButton5", "size at x0.01: 0 x 0 x 1"},
+  };
+  for (const auto& c : scales) {
+    Click(d, c.button);
+    QCOMPARE(Text(d, "Label_Size"), QString(c.size));
+  }
+  // Picks by the keys are measured as well, at the scale chosen; the size says when the
+  // coordinates do not fit, and a file the converter cannot read shows the reason instead.
+  Click(d, "SpeedButton1");
+  QWidget* files = Focus(d->chooser()->files());
+  const struct {
+    Qt::Key key;
+    const char* file;
+    const char* size;
+    const char* reason;
+  } picks[] = {
+      {Qt::Key_End, "two_meshes.3ds", "size at x100: 1000 x 550 x 1000", ""},
+      {Qt::Key_Home, "coordinate_too_large.3ds", "size at x100: 4000000 x 0 x 1000 (too large: over 16 bits)", ""},
+      {Qt::Key_Down, "key-track-claims-4-billion-keys.3ds", "", "it claims more data than it holds"},
+  };
+  for (const auto& c : picks) {
+    QTest::keyClick(files, c.key);
+    QCOMPARE(d->chooser()->selectedFileName(), QString(c.file));
+    d->FinishMeasuring();
+    QCOMPARE(Text(d, "Label_Size"), QString(c.size));
+    auto* error = Find<QLabel>(d, "Label_Error");
+    QCOMPARE(error->isHidden(), QString(c.reason).isEmpty());
+    QCOMPARE(error->text().section('\n', 0, 0), QString(c.reason));  // the reason first
+    QVERIFY(Find<QWidget>(d, "BitBtn1")->isEnabled());
+  }
+  // Measuring changed nothing and left no file anywhere.
+  QVERIFY(d->isVisible());
+  QVERIFY(!ed->importProgress->isVisible());
+  QCOMPARE(SerializeProject(ed->maps(), ed->objects()), before);
+  QCOMPARE(ed->hub()->modified(), modified);
+  QCOMPARE(Entries(start.path()), QStringList());
+  QCOMPARE(Entries(k3ds), fixtures);
+#endif
+}
+
+void ImportDialogsTest::threeDsEnterInTheNameFieldPicksWithoutImporting() {
+#ifndef KYR_CONV
+  QSKIP("the converter is not built here");
+#else
+  QTemporaryDir start;
+  auto ed = In3dsDialog(start, QStringLiteral(KYR_CONV));
+  TForm8* d = ed->import3dsDialog;
+  const std::vector<uint8_t> before = SerializeProject(ed->maps(), ed->objects());
+  d->chooser()->setDirectory(k3ds);
+  auto* name = Find<QLineEdit>(d, "Edit_Name");
+  QWidget* field = Focus(name);
+  QCOMPARE(field, static_cast<QWidget*>(name));
+  // A name, then a path into another folder: each is picked in the list and measured, and
+  // nothing is imported, by Return or by the keypad's Enter.
+  const struct {
+    QString typed;
+    Qt::Key key;
+    QString folder, file, size;
+  } cases[] = {
+      {"triangle.3ds", Qt::Key_Return, k3ds, "triangle.3ds", "size at x1: 30 x 0 x 40"},
+      {"triangle.3ds", Qt::Key_Enter, k3ds, "triangle.3ds", "size at x1: 30 x 0 x 40"},
+      {QStringLiteral(KYR_CORPUS "/3ds/test1.3ds"), Qt::Key_Return, QStringLiteral(KYR_CORPUS "/3ds"), "test1.3ds",
+       "size at x1: 20 x 20 x 10"},
+  };
+  for (const auto& c : cases) {
+    name->clear();
+    QTest::keyClicks(field, c.typed);
+    QTest::keyClick(field, c.key, c.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    QVERIFY(d->isVisible());
+    QCOMPARE(d->chooser()->directory(), c.folder);
+    QCOMPARE(d->chooser()->files()->currentItem()->text(), c.file);
+    QCOMPARE(name->text(), c.file);
+    QVERIFY(Find<QWidget>(d, "BitBtn1")->isEnabled());
+    d->FinishMeasuring();
+    QCOMPARE(Text(d, "Label_Size"), c.size);
+    QVERIFY(!ed->importProgress->isVisible());
+    QCOMPARE(SerializeProject(ed->maps(), ed->objects()), before);
+  }
+  QCOMPARE(Entries(start.path()), QStringList());
+  // A name that names nothing: the reason, and the pick stays.
+  name->clear();
+  QTest::keyClicks(field, "missing.3ds");
+  QTest::keyClick(field, Qt::Key_Return);
+  QVERIFY(Text(d, "Label_Error").startsWith("no such file or folder"));
+  QCOMPARE(d->chooser()->selectedFileName(), QStringLiteral("test1.3ds"));
+  QCOMPARE(ed->objects().vertex_count[0], 0);
+  // Enter with the focus elsewhere presses "Ok" as before.
+  QTest::keyClick(Focus(d->chooser()->files()), Qt::Key_Return);
+  QVERIFY(!d->isVisible());
+  QCOMPARE(ed->objects().vertex_count[0], 72);
+  QVERIFY(FiveWindowsAre(*ed, true));
+#endif
+}
+
+void ImportDialogsTest::aseEnterInTheNameFieldOpensWithoutImporting() {
+  // As in the 3DS dialog, Enter in the name field shows what the file holds and imports nothing:
+  // here that is "Open", the list of its objects.
+  auto ed = WithEmptyObject();
+  const std::vector<uint8_t> before = SerializeProject(ed->maps(), ed->objects());
+  Click(ed->menuObject, "BitBtn15");
+  ed->aseDialog->chooser()->setDirectory(kAse);
+  QWidget* field = Focus(Find<QLineEdit>(ed->aseDialog, "Edit_Name"));
+  QTest::keyClicks(field, "cube_and_tetra.ase");
+  QTest::keyClick(field, Qt::Key_Return);
+  QVERIFY(ed->aseDialog->isVisible());
+  QCOMPARE(ed->aseDialog->notebook()->currentIndex(), 1);
+  QCOMPARE(Find<QListWidget>(ed->aseDialog, "ListBox1")->count(), 2);
+  QCOMPARE(ed->objects().vertex_count[0], 0);
+  // The next Enter finds "Import" off until a line is picked.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QVERIFY(ed->aseDialog->isVisible());
+  QCOMPARE(SerializeProject(ed->maps(), ed->objects()), before);
+}
+
+void ImportDialogsTest::threeDsHungConverterDoesNotHoldTheDialog() {
+  QTemporaryDir start, dir;
+  Write(dir, "a.3ds", "MM");
+  Write(dir, "b.3ds", "MM");
+  // A converter that never ends; it notes its process number, which stays its own (exec).
+  const QString pid_file = dir.filePath("pid");
+  const QString converter = dir.filePath("hangs");
+  Write(dir, "hangs", "#!/bin/sh\necho $$ > '" + pid_file.toUtf8() + "'\nexec sleep 60\n");
+  QFile::setPermissions(converter, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  auto ed = In3dsDialog(start, converter);
+  TForm8* d = ed->import3dsDialog;
+  d->chooser()->setDirectory(dir.path());
+  auto running = [&pid_file] {
+    QFile f(pid_file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed().toInt() : 0;
+  };
+  auto gone = [](int pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; };
+  QVERIFY(ClickListItem(d->chooser()->files(), "a.3ds"));
+  QTRY_VERIFY_WITH_TIMEOUT(running() != 0, 60000);
+  const int first = running();
+  // While it runs the dialog answers: the scale buttons, another pick.
+  QCOMPARE(Text(d, "Label_Size"), QStringLiteral("measuring the size..."));
+  Click(d, "SpeedButton2");
+  QCOMPARE(d->scale(), 10.0);
+  QFile::remove(pid_file);
+  QVERIFY(ClickListItem(d->chooser()->files(), "b.3ds"));
+  QTRY_VERIFY_WITH_TIMEOUT(running() != 0, 60000);  // the first run was stopped, the next started
+  QVERIFY(gone(first));
+  const int second = running();
+  QVERIFY(second != first);
+  // "Cancel" closes at once and stops it.
+  Click(d, "BitBtn3");
+  QVERIFY(!d->isVisible());
+  QVERIFY(gone(second));
+  QVERIFY(FiveWindowsAre(*ed, true));
+  QCOMPARE(ed->objects().vertex_count[0], 0);
 }
 
 QTEST_MAIN(ImportDialogsTest)

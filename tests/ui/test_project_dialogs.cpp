@@ -24,6 +24,7 @@
 #include "ui/object_menu.h"
 #include "ui/object_view.h"
 #include "ui/save_project_dialog.h"
+#include "ui/splash.h"
 #include "ui_support.h"
 
 using namespace kyr;
@@ -103,6 +104,7 @@ class ProjectDialogsTest : public QObject {
   void framesTheFileCannotHoldAreNamed();
   void frameZeroWithoutGeometryIsSavedFromTheDefinedFrame();
   void pickFollowsTheKeyboardAndStaysWhileItsFileIsThere();
+  void saveOffersTheProjectLastReadOrSaved();
 };
 
 void ProjectDialogsTest::openDisabledUntilAFileIsClicked() {
@@ -534,6 +536,64 @@ void ProjectDialogsTest::nameShowsWithoutItsPadding() {
   QTest::keyClicks(edit, "s of the year");
   QCOMPARE(edit->text(), QStringLiteral("round trips of the y"));
   QCOMPARE(ed->objects().project_name, std::string("round trips of the y"));
+}
+
+void ProjectDialogsTest::saveOffersTheProjectLastReadOrSaved() {
+  QTemporaryDir given, loaded, saved;
+  {
+    auto maker = StartEditor();
+    FillProject(*maker);
+    WriteBytes(given.filePath("given.kyr"), Document(*maker));
+    WriteBytes(loaded.filePath("loaded.kyr"), Document(*maker));
+  }
+  auto edit = [](Editor& ed) { return Find<QLineEdit>(ed.saveProject, "Edit1"); };
+  // Read from the command line: offered in its folder, "Save" ready for Enter.
+  auto ed = StartEditor(false);
+  ed->OpenAtStart(given.filePath("given.kyr"));
+  Click(ed->splash, "Button1");
+  Click(ed->main, "Save");
+  QCOMPARE(ed->saveProject->chooser()->directory(), given.path());
+  QCOMPARE(edit(*ed)->text(), QStringLiteral("given.kyr"));
+  QVERIFY(Find<QWidget>(ed->saveProject, "BitBtn2")->isEnabled());
+  // A name typed and left with "Cancel" is not offered again.
+  edit(*ed)->selectAll();
+  QTest::keyClicks(edit(*ed), "draft");
+  Click(ed->saveProject, "BitBtn1");
+  Click(ed->main, "Save");
+  QCOMPARE(edit(*ed)->text(), QStringLiteral("given.kyr"));
+  Click(ed->saveProject, "BitBtn1");
+  // Opened in the load dialog: that one.
+  LoadFrom(*ed, loaded.path(), "loaded.kyr");
+  Click(ed->main, "Save");
+  QCOMPARE(ed->saveProject->chooser()->directory(), loaded.path());
+  QCOMPARE(edit(*ed)->text(), QStringLiteral("loaded.kyr"));
+  Click(ed->saveProject, "BitBtn1");
+  // Saved under another name elsewhere: that one, also for the load dialog's folder.
+  SaveAs(*ed, saved.path(), "copy");
+  QVERIFY(QFile::exists(saved.filePath("copy.kyr")));
+  Click(ed->main, "Save");
+  QCOMPARE(ed->saveProject->chooser()->directory(), saved.path());
+  QCOMPARE(edit(*ed)->text(), QStringLiteral("copy.kyr"));
+  // Enter saves it again, over itself once asked.
+  QString question;
+  QTimer::singleShot(0, [&question] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    QVERIFY(box != nullptr);
+    question = box->text();
+    box->button(QMessageBox::Yes)->click();
+  });
+  QTest::keyClick(edit(*ed), Qt::Key_Return);
+  QCOMPARE(question, QStringLiteral("copy.kyr exists already. Replace it?"));
+  QVERIFY(!ed->saveProject->isVisible());
+  Click(ed->main, "Load");
+  QCOMPARE(ed->loadProject->chooser()->directory(), saved.path());
+  Click(ed->loadProject, "BitBtn2");
+  // A file that could not be read is not offered.
+  WriteBytes(loaded.filePath("bad.kyr"), {'n', 'o'});
+  LoadFrom(*ed, loaded.path(), "bad.kyr");
+  Click(ed->loadProject, "BitBtn2");
+  Click(ed->main, "Save");
+  QCOMPARE(edit(*ed)->text(), QStringLiteral("copy.kyr"));
 }
 
 QTEST_MAIN(ProjectDialogsTest)

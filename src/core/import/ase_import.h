@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "import/frame_geometry.h"
+#include "import/mesh_extent.h"
 #include "model/project_model.h"
 
 namespace kyr {
@@ -132,11 +133,7 @@ bool ImportAseIntoCurrentFrame(AseScan& scan, const std::vector<int>& picked_lin
 // The bounds of one entry's vertex positions as the import reads them, before scaling: the vertex
 // lines of its list up to its vertex count, stopping early where the import would refuse the list
 // (no list, or a list cut short). Values beyond double range count as 0, as the import stores them.
-struct AseBounds {
-  int32_t vertices = 0;  // vertex lines taken; 0: min and max are not set
-  double min[3] = {0.0, 0.0, 0.0};
-  double max[3] = {0.0, 0.0, 0.0};
-};
+using AseBounds = MeshBounds;
 // Entry k of the scan (an index outside the entries gives no vertices). Reads only the entry's
 // own vertex lines.
 AseBounds AseEntryBounds(const AseScan& scan, size_t k);

@@ -86,6 +86,13 @@ bool ParseConvertedMesh(const std::vector<uint8_t>& bytes, const std::string& na
   return true;
 }
 
+bool ConvertedMeshFitsObject(int vertices, int faces, const std::string& name, std::string& error) {
+  if (vertices <= kMaxVertices && faces <= kMaxFaces) return true;
+  error = Say(name, ": the mesh has ", vertices, " vertices and ", faces, " faces; an object holds at most ",
+              kMaxVertices, " vertices and ", kMaxFaces, " faces");
+  return false;
+}
+
 bool ImportConvertedMesh(const ConvertedMesh& mesh, const std::string& name, object_lib& objects, int o,
                          int f, ImportProgress& state, const ImportProgressFn& progress,
                          ImportReport& report, std::string& error) {
@@ -104,11 +111,7 @@ bool ImportConvertedMesh(const ConvertedMesh& mesh, const std::string& name, obj
     error = Say(name, ": cannot import: ", reason);
     return false;
   }
-  if (nv > kMaxVertices || nf > kMaxFaces) {
-    error = Say(name, ": the mesh has ", nv, " vertices and ", nf, " faces; an object holds at most ", kMaxVertices,
-                " vertices and ", kMaxFaces, " faces");
-    return false;
-  }
+  if (!ConvertedMeshFitsObject(nv, nf, name, error)) return false;
 
   // Within the limits 2 nf + nv stays below 2^15, the 16-bit maximum of the bar.
   state.maximum = 2 * nf + nv;

@@ -63,6 +63,10 @@ struct ImportProgress {
 };
 using ImportProgressFn = std::function<void(const ImportProgress&)>;
 
+// False with `error` = "<name>: the mesh has … an object holds at most …" when a mesh of these
+// counts is over an object's limits (2250 vertices, 4500 faces), which the import refuses.
+bool ConvertedMeshFitsObject(int vertices, int faces, const std::string& name, std::string& error);
+
 // Puts a parsed mesh into frame f of object o: positions (a, c, b) unscaled, faces flat grey
 // (ImportedFace), NormalRebuild; InstallFrameGeometry's rules for the object's other frames.
 // `progress` (may be null) gets label 3 = nv, then nf, the bar's maximum 2 nf + nv, and the steps

@@ -20,7 +20,7 @@ extern char** environ;
 namespace kyr {
 namespace {
 
-constexpr size_t kMaxMessageBytes = 4096;
+constexpr size_t kMaxMessageBytes = 4096;  // kept of its stderr, and of its stdout when read
 
 // The first lines of the converter's stderr, for a message.
 std::string Excerpt(const std::string& text) {
@@ -31,12 +31,13 @@ std::string Excerpt(const std::string& text) {
   return out;
 }
 
-void ReadAvailable(int fd, std::string& text) {
+// Reads what the pipe holds; false once the writing end is closed (end of file).
+bool ReadAvailable(int fd, std::string& text) {
   char buffer[1024];
   for (;;) {
     const ssize_t got = ::read(fd, buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return;
+    if (got <= 0) return got < 0;
     if (text.size() < kMaxMessageBytes)
       text.append(buffer, std::min(static_cast<size_t>(got), kMaxMessageBytes - text.size()));
   }
@@ -84,8 +85,9 @@ std::vector<std::string> ConverterArguments(const std::string& converter, const 
   return {converter, "-b", "-s", std::string(text, written.ptr), input, output};
 }
 
-bool RunConverter(const std::string& converter, const std::string& input, const std::string& output,
-                  const ConverterRunOptions& options, std::string& error) {
+bool RunConverterProgram(const std::vector<std::string>& arguments, const std::string& input,
+                         const ConverterRunOptions& options, std::string* standard_output, std::string& error) {
+  const std::string& converter = arguments.at(0);
   struct stat st {};
   if (::stat(converter.c_str(), &st) != 0) {
     error = Say(converter, ": converter not found");
@@ -96,15 +98,25 @@ bool RunConverter(const std::string& converter, const std::string& input, const 
     return false;
   }
 
-  int fds[2];
+  // fds[0] reads its stderr, outs[0] its stdout (when it is wanted).
+  int fds[2], outs[2] = {-1, -1};
   if (::pipe2(fds, O_CLOEXEC) != 0) {
     error = Say(converter, ": cannot start: ", std::strerror(errno));
+    return false;
+  }
+  if (standard_output && ::pipe2(outs, O_CLOEXEC) != 0) {
+    error = Say(converter, ": cannot start: ", std::strerror(errno));
+    ::close(fds[0]);
+    ::close(fds[1]);
     return false;
   }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  if (standard_output)
+    posix_spawn_file_actions_adddup2(&actions, outs[1], 1);
+  else
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);
@@ -120,7 +132,7 @@ bool RunConverter(const std::string& converter, const std::string& input, const 
   posix_spawnattr_setsigmask(&attr, &none);
   posix_spawnattr_setsigdefault(&attr, &all);
 
-  std::vector<std::string> args = ConverterArguments(converter, input, output, options.scale);
+  std::vector<std::string> args = arguments;
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -129,14 +141,26 @@ bool RunConverter(const std::string& converter, const std::string& input, const 
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attr);
   ::close(fds[1]);
-  if (spawned != 0) {
+  if (standard_output) ::close(outs[1]);
+  auto close_reads = [&] {
     ::close(fds[0]);
+    if (standard_output) ::close(outs[0]);
+  };
+  if (spawned != 0) {
+    close_reads();
     error = Say(converter, ": cannot start: ", std::strerror(spawned));
     return false;
   }
   ::fcntl(fds[0], F_SETFL, ::fcntl(fds[0], F_GETFL) | O_NONBLOCK);
+  if (standard_output) ::fcntl(outs[0], F_SETFL, ::fcntl(outs[0], F_GETFL) | O_NONBLOCK);
 
-  std::string message;
+  std::string message, output;
+  // A pipe at its end is polled no more: it would wake the poll at once, again and again.
+  bool message_open = true, output_open = standard_output != nullptr;
+  auto read_both = [&] {
+    if (message_open) message_open = ReadAvailable(fds[0], message);
+    if (output_open) output_open = ReadAvailable(outs[0], output);
+  };
   int status = 0;
   bool status_known = true;
   const auto start = std::chrono::steady_clock::now();
@@ -145,7 +169,7 @@ bool RunConverter(const std::string& converter, const std::string& input, const 
     if (done == pid) break;
     if (done < 0 && errno != EINTR) {
       // Someone else reaped the child (SIGCHLD ignored): it has ended, its status is lost; the
-      // output file then tells whether it worked.
+      // output then tells whether it worked.
       status_known = false;
       break;
     }
@@ -153,17 +177,19 @@ bool RunConverter(const std::string& converter, const std::string& input, const 
     const bool timed_out = waited >= std::chrono::milliseconds(options.timeout_ms);
     if (timed_out || (options.keep_waiting && !options.keep_waiting())) {
       Stop(pid);
-      ::close(fds[0]);
+      close_reads();
       error = timed_out ? Say(converter, ": did not finish within ", Fixed(options.timeout_ms / 1000.0, 1),
                               " seconds and was stopped")
                         : Say(converter, ": stopped before it finished");
       return false;
     }
-    pollfd p{fds[0], POLLIN, 0};
-    if (::poll(&p, 1, 50) > 0) ReadAvailable(fds[0], message);
+    // Both pipes are drained as they fill, so that a talkative converter never blocks on one.
+    pollfd p[2] = {{message_open ? fds[0] : -1, POLLIN, 0}, {output_open ? outs[0] : -1, POLLIN, 0}};
+    if (::poll(p, 2, 50) > 0) read_both();
   }
-  ReadAvailable(fds[0], message);
-  ::close(fds[0]);
+  read_both();
+  close_reads();
+  if (standard_output) *standard_output = std::move(output);
 
   if (!status_known) return true;
   if (WIFSIGNALED(status)) {
@@ -177,6 +203,12 @@ bool RunConverter(const std::string& converter, const std::string& input, const 
     return false;
   }
   return true;
+}
+
+bool RunConverter(const std::string& converter, const std::string& input, const std::string& output,
+                  const ConverterRunOptions& options, std::string& error) {
+  return RunConverterProgram(ConverterArguments(converter, input, output, options.scale), input, options, nullptr,
+                             error);
 }
 
 }  // namespace kyr

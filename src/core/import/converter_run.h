@@ -24,8 +24,9 @@ struct ConverterRunOptions {
   // "-s SCALE" after "-b" when it is not 1 (without it the output is the file's own units).
   double scale = 1.0;
   int timeout_ms = 120000;  // a converter still running after this is stopped (SIGKILL)
-  // Polled about every 50 ms while the converter runs (the editor keeps its windows alive here);
-  // returning false stops the converter. May be null.
+  // Polled about every 50 ms, on the thread that runs the converter, while it runs (the editor
+  // keeps its windows alive here, or a measurement on a worker thread looks whether it is still
+  // wanted); returning false stops the converter. May be null.
   std::function<bool()> keep_waiting;
 };
 
@@ -33,6 +34,15 @@ struct ConverterRunOptions {
 // after "-b" when `scale` is not 1 (SCALE as the shortest "C" text of the value: "0.1", "100").
 std::vector<std::string> ConverterArguments(const std::string& converter, const std::string& input,
                                             const std::string& output, double scale);
+
+// Runs the converter `arguments[0]` as a child process with the argument vector `arguments`,
+// without a shell, stdin on /dev/null, its stderr collected for messages and its stdout into
+// `standard_output` (at most 4 KiB kept; null: stdout on /dev/null), and waits for it. `input`
+// names the file converted, for the messages; of `options` the timeout and keep_waiting count (the
+// scale is the arguments' business). True when it exited with status 0; otherwise false
+// with `error` as RunConverter says.
+bool RunConverterProgram(const std::vector<std::string>& arguments, const std::string& input,
+                         const ConverterRunOptions& options, std::string* standard_output, std::string& error);
 
 // Runs `converter` as a child process with ConverterArguments (options.scale),
 // without a shell, stdin and stdout on /dev/null and its stderr collected, and waits for it.

@@ -1,0 +1,101 @@
+#include "import/converter_extent.h"
+
+#include <charconv>
+#include <sstream>
+#include <utility>
+
+#include "io/message.h"
+
+namespace kyr {
+namespace {
+
+std::string Number(double v) {
+  char text[64];
+  const std::to_chars_result written = std::to_chars(text, text + sizeof text, v);
+  return std::string(text, written.ptr);
+}
+
+// The words of one line, split at white space.
+std::vector<std::string> Words(const std::string& line) {
+  std::vector<std::string> words;
+  std::istringstream in(line);
+  for (std::string w; in >> w;) words.push_back(w);
+  return words;
+}
+
+bool ReadDouble(const std::string& text, double& v) {
+  const char* end = text.data() + text.size();
+  const std::from_chars_result r = std::from_chars(text.data(), end, v);
+  return r.ec == std::errc() && r.ptr == end;
+}
+
+bool ReadCount(const std::string& text, int& v) {
+  const char* end = text.data() + text.size();
+  const std::from_chars_result r = std::from_chars(text.data(), end, v);
+  return r.ec == std::errc() && r.ptr == end && v >= 0;
+}
+
+}  // namespace
+
+std::string FormatConverterExtent(const ConverterExtent& extent) {
+  std::string text = Say("vertices ", extent.vertices, "\nfaces ", extent.faces, "\n");
+  if (extent.vertices == 0) return text;
+  text += "min " + Number(extent.bounds.min[0]) + " " + Number(extent.bounds.min[1]) + " " +
+          Number(extent.bounds.min[2]) + "\n";
+  text += "max " + Number(extent.bounds.max[0]) + " " + Number(extent.bounds.max[1]) + " " +
+          Number(extent.bounds.max[2]) + "\n";
+  return text;
+}
+
+bool ParseConverterExtent(const std::string& text, const std::string& name, ConverterExtent& extent,
+                          std::string& error) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ConverterExtent out;
+  auto fail = [&](size_t line, const std::string& what) {
+    error = line < lines.size() ? Say(name, ": size report line ", line + 1, " \"", lines[line].substr(0, 80), "\": ", what)
+                                : Say(name, ": size report ends before line ", line + 1, ": ", what);
+    return false;
+  };
+  const char* const counts[2] = {"vertices", "faces"};
+  int* const count_values[2] = {&out.vertices, &out.faces};
+  for (size_t i = 0; i < 2; ++i) {
+    const std::vector<std::string> w = i < lines.size() ? Words(lines[i]) : std::vector<std::string>();
+    if (w.size() != 2 || w[0] != counts[i] || !ReadCount(w[1], *count_values[i]))
+      return fail(i, Say("expected \"", counts[i], " N\""));
+  }
+  const size_t expected = out.vertices > 0 ? 4 : 2;
+  const char* const bounds[2] = {"min", "max"};
+  double* const bound_values[2] = {out.bounds.min, out.bounds.max};
+  for (size_t i = 2; i < expected; ++i) {
+    const std::vector<std::string> w = i < lines.size() ? Words(lines[i]) : std::vector<std::string>();
+    if (w.size() != 4 || w[0] != bounds[i - 2] || !ReadDouble(w[1], bound_values[i - 2][0]) ||
+        !ReadDouble(w[2], bound_values[i - 2][1]) || !ReadDouble(w[3], bound_values[i - 2][2]))
+      return fail(i, Say("expected \"", bounds[i - 2], " X Y Z\""));
+  }
+  if (lines.size() > expected) return fail(expected, "more lines than the report has");
+  out.bounds.vertices = out.vertices;
+  extent = out;
+  return true;
+}
+
+std::vector<std::string> ConverterExtentArguments(const std::string& converter, const std::string& input) {
+  return {converter, "-e", input};
+}
+
+bool Measure3dsFile(const std::string& converter, const std::string& input, const ConverterRunOptions& options,
+                    ConverterExtent& extent, std::string& error) {
+  std::string report;
+  if (!RunConverterProgram(ConverterExtentArguments(converter, input), input, options, &report, error)) return false;
+  return ParseConverterExtent(report, converter, extent, error);
+}
+
+MeshExtent Imported3dsExtent(const ConverterExtent& extent, double scale) {
+  MeshBounds b = extent.bounds;
+  std::swap(b.min[1], b.min[2]);
+  std::swap(b.max[1], b.max[2]);
+  return ScaledExtent({b}, scale, CoordinateRounding::Nearest);
+}
+
+}  // namespace kyr

@@ -1,0 +1,51 @@
+#pragma once
+// The size of a 3DS file's mesh before it is imported: "conv.exe -e FILE.3ds" converts the file as
+// "-b" would but writes nothing; it prints the mesh's counts and the bounds of its coordinates on
+// its standard output, in the file's axes and units, before any scale and rounding:
+//
+//   vertices 3
+//   faces 1
+//   min 10 20 30
+//   max 40 60 30.399999618530273
+//
+// Numbers in the "C" form; each bound is the shortest text that reads back as the same double
+// (the coordinate the conversion would scale and round), "inf" and "nan" included.
+
+#include <string>
+#include <vector>
+
+#include "import/converter_run.h"
+#include "import/mesh_extent.h"
+
+namespace kyr {
+
+struct ConverterExtent {
+  int vertices = 0;   // as the conversion writes them
+  int faces = 0;
+  MeshBounds bounds;  // axes a, b, c of the converter's output; bounds.vertices = vertices
+};
+
+// The report's text, as above.
+std::string FormatConverterExtent(const ConverterExtent& extent);
+
+// Reads a report. False with `error` = "<name>: <what>" for anything but the four lines above
+// (counts from 0 up, bounds present exactly when there are vertices: min and max lines are left
+// out when vertices is 0).
+bool ParseConverterExtent(const std::string& text, const std::string& name, ConverterExtent& extent,
+                          std::string& error);
+
+// The argument vector of the size report: (converter, "-e", input).
+std::vector<std::string> ConverterExtentArguments(const std::string& converter, const std::string& input);
+
+// Runs the converter with ConverterExtentArguments (RunConverterProgram with `options`) and reads
+// its report. Nothing is written: neither the project nor any file. False with `error` naming the
+// converter or the file and the reason (the converter's own message when it cannot read the file).
+bool Measure3dsFile(const std::string& converter, const std::string& input, const ConverterRunOptions& options,
+                    ConverterExtent& extent, std::string& error);
+
+// How large the import of the measured file comes out at `scale`: the converter multiplies and
+// rounds to the nearest whole unit (halves away from zero), refusing a coordinate beyond 16 bits,
+// and the import makes (a, c, b) of (a, b, c).
+MeshExtent Imported3dsExtent(const ConverterExtent& extent, double scale);
+
+}  // namespace kyr
