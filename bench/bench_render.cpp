@@ -3,7 +3,8 @@
 // BM_RenderFloor is the floor every render pays: clearing the FrameBuffer and copying it to the
 // plane. BM_Render/MODE/CORES is the whole render in FLAT, MAP, and MAP with every face masked
 // (transparent on a kind-2 texture) and environment-mapped, on one core, on two, and as the
-// editor renders (cores 0: the render chooses, kAutoCores); blocks of floors run between its
+// editor renders (cores 0: the render chooses, kAutoCores), and modes 3 and 4 the two mapped ones
+// with textures of sizes that are not powers of two on one core; blocks of floors run between its
 // blocks of renders, so its counters floor_us and x_floor (the render's median over the floor's
 // median) come from the same run on the same machine load. The step benchmarks split a render into
 // rotation, projection, draw list and drawing.
@@ -40,12 +41,15 @@ struct SphereScene {
   NoWindow window;
   ViewControls view;
 
-  // FLAT, MAP, or MAP with masks and environment.
-  enum Mode { kFlat = 0, kMap = 1, kMapMaskEnv = 2 };
+    // FLAT, MAP, or MAP with masks and environment; the last two also with textures whose sizes
+  // are not powers of two (255 by 127 and 255 by 255), which wrap by remainders.
+  enum Mode { kFlat = 0, kMap = 1, kMapMaskEnv = 2, kMapOddSize = 3, kMapMaskEnvOddSize = 4 };
 
   explicit SphereScene(bool mapped) : SphereScene(mapped ? kMap : kFlat) {}
   explicit SphereScene(Mode mode) {
     const bool mapped = mode != kFlat;
+    const bool masked = mode == kMapMaskEnv || mode == kMapMaskEnvOddSize;
+    const bool odd = mode == kMapOddSize || mode == kMapMaskEnvOddSize;
     mapping_lib& maps = *project.maps;
     object_lib& objects = *project.objects;
     CreateDisplaySurface(objects.object_view, &window, kObjectViewSize);
@@ -77,7 +81,7 @@ struct SphereScene {
       std::memcpy(&f[kU0], uv, sizeof uv);
       f[kShadingKind] = mapped ? kShadeTextured : kShadeFlat;
       f[kTextureSlot] = 0;
-      if (mode == kMapMaskEnv) {
+      if (masked) {
         f[kTransparent] = 1;
         f[kEnvOn] = 1;
         f[kEnvSlot] = 1;
@@ -109,15 +113,17 @@ struct SphereScene {
 
     maps.texture_count = 2;
     for (int t = 0; t < 2; ++t) {
+      const int w = odd ? 255 : 256, h = odd && t == 0 ? 127 : w;
       maps.texture_kind[t] = kTextureImage;
-      maps.texture_width[t] = maps.texture_height[t] = 256;
-      maps.pixel_data[t].resize(256 * 256 * 3);
+      maps.texture_width[t] = w;
+      maps.texture_height[t] = h;
+      maps.pixel_data[t].resize(static_cast<size_t>(w) * h * 3);
       for (size_t i = 0; i < maps.pixel_data[t].size(); ++i)
         maps.pixel_data[t][i] = static_cast<uint8_t>((i * 2654435761u + t) >> 13);
     }
-    if (mode == kMapMaskEnv) {
+    if (masked) {
       maps.texture_kind[0] = kTextureMasked;
-      maps.mask_data[0].resize(256 * 256);
+      maps.mask_data[0].resize(static_cast<size_t>(maps.texture_width[0]) * maps.texture_height[0]);
       for (size_t i = 0; i < maps.mask_data[0].size(); ++i)
         maps.mask_data[0][i] = static_cast<uint8_t>(i % 3 == 0 ? 255 : i * 7);
     }
@@ -203,6 +209,11 @@ BENCHMARK(BM_Render)
     ->ArgNames({"mode", "cores"})
     ->ArgsProduct({{SphereScene::kFlat, SphereScene::kMap, SphereScene::kMapMaskEnv},
                    {1, 2, kAutoCores}})
+    ->UseManualTime();
+// The same with textures whose sizes are not powers of two, on one core.
+BENCHMARK(BM_Render)
+    ->ArgNames({"mode", "cores"})
+    ->ArgsProduct({{SphereScene::kMapOddSize, SphereScene::kMapMaskEnvOddSize}, {1}})
     ->UseManualTime();
 
 void BM_RenderStepRotate(benchmark::State& state) {

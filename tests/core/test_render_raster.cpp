@@ -364,26 +364,39 @@ TEST(SpanFillers, Formulas) {
   }
 }
 
-// Coordinates wrap through the masks: u = −1 reads the last column, v = −1 the last row.
+// Coordinates wrap by the non-negative remainder for every size (for powers of two the masks):
+// u = −1 reads the last column, v = −1 the last row; half a texel left of 0 is still texel −1
+// (the whole part is a floor); a whole number of periods away is the same texel.
 TEST(SpanFillers, NegativeCoordinatesWrap) {
-  Texture tex(64, 32);
-  SpanSources src;
-  src.texture = tex.source();
-  Canvas c(4, 1);
-  SpanRow row;
-  row.xl = 0;
-  row.xr = 2;
-  row.u[0] = row.u[1] = ToFix14(-1);
-  row.v[0] = row.v[1] = ToFix14(-1);
-  SpanTexture(row, src, c.target());
-  EXPECT_EQ(c.at(0, 0)[0], 63);
-  EXPECT_EQ(c.at(0, 0)[1], 31);
-  // Half a texel left of 0 is still texel −1: the whole part is a floor.
-  row.u[0] = row.u[1] = -8192;
-  row.v[0] = row.v[1] = 0;
-  SpanTexture(row, src, c.target());
-  EXPECT_EQ(c.at(0, 0)[0], 63);
-  EXPECT_EQ(c.at(0, 0)[1], 0);
+  struct Case {
+    Fix14 u, v;
+    int want_u, want_v;  // for a texture of w by h, with −1 meaning w − 1 or h − 1
+  } cases[] = {
+      {ToFix14(-1), ToFix14(-1), -1, -1},
+      {-8192, 0, -1, 0},
+      {ToFix14(0), ToFix14(0), 0, 0},
+      {ToFix14(5), ToFix14(3), 5, 3},
+  };
+  for (const auto& [w, h] : std::vector<std::pair<int, int>>{{64, 32}, {87, 91}, {100, 33}}) {
+    Texture tex(w, h);
+    SpanSources src;
+    src.texture = tex.source();
+    for (const Case& k : cases)
+      for (const int periods : {0, -3, 2}) {
+        SCOPED_TRACE(std::to_string(w) + " by " + std::to_string(h) + ", texel " +
+                     std::to_string(k.want_u) + "," + std::to_string(k.want_v) + " " +
+                     std::to_string(periods) + " periods away");
+        Canvas c(4, 1);
+        SpanRow row;
+        row.xl = 0;
+        row.xr = 2;
+        row.u[0] = row.u[1] = k.u + periods * ToFix14(w);
+        row.v[0] = row.v[1] = k.v + periods * ToFix14(h);
+        SpanTexture(row, src, c.target());
+        EXPECT_EQ(c.at(0, 0)[0], k.want_u < 0 ? w + k.want_u : k.want_u);
+        EXPECT_EQ(c.at(0, 0)[1], k.want_v < 0 ? h + k.want_v : k.want_v);
+      }
+  }
 }
 
 // A gouraud span from column −20 to 20 with colour 0 at the left and 200 at the right: the

@@ -116,7 +116,7 @@ struct Edge {
 };
 
 // Rows from … to − 1 between a left and a right edge.
-template <typename F>
+template <typename F, typename Walk>
 KYR_ALWAYS_INLINE void FillRows(Edge<F::kNeeds>& left, Edge<F::kNeeds>& right, int from, int to,
                                 const SpanSources& src, const PixelTarget& target) {
   SpanRow row;
@@ -124,15 +124,17 @@ KYR_ALWAYS_INLINE void FillRows(Edge<F::kNeeds>& left, Edge<F::kNeeds>& right, i
     row.y = y;
     left.template Put<0>(row);
     right.template Put<1>(row);
-    F::kRow(row, src, target);
+    F::template kRow<Walk>(row, src, target);
     left.Next();
     right.Next();
   }
 }
 
-// Set-up and rows of one triangle for one filler.
-template <typename F>
-void DrawTriangle(const TriangleSetup& tri, const PixelTarget& pixels, RowRange rows) {
+// Set-up and rows of one triangle for one filler and texel walk: one function each, called once
+// per triangle (kept out of RasterizeTriangle, which would otherwise take in some of them and
+// draw those with other register choices).
+template <typename F, typename Walk>
+KYR_NEVER_INLINE void DrawTriangle(const TriangleSetup& tri, const PixelTarget& pixels, RowRange rows) {
   // Local copies, kept in registers: the target's stores cannot make the loops reload them.
   const PixelTarget target = pixels;
   SpanSources src;
@@ -163,13 +165,13 @@ void DrawTriangle(const TriangleSetup& tri, const PixelTarget& pixels, RowRange 
     if (x0 == x1) return;
     left.Start(tri, x0 > x1 ? i1 : i0, i2, first);
     right.Start(tri, x0 > x1 ? i0 : i1, i2, first);
-    FillRows<F>(left, right, first, last, src, target);
+    FillRows<F, Walk>(left, right, first, last, src, target);
   } else if (y1 == y2) {
     // Flat bottom, likewise.
     if (x1 == x2) return;
     left.Start(tri, i0, x1 > x2 ? i2 : i1, first);
     right.Start(tri, i0, x1 > x2 ? i1 : i2, first);
-    FillRows<F>(left, right, first, last, src, target);
+    FillRows<F, Walk>(left, right, first, last, src, target);
   } else {
     // The long edge's column at the middle row, with the edge's own slope q: both divisions
     // truncate toward zero, and (y1 − y0) × q stays below |x2 − x0| × 256.
@@ -184,11 +186,11 @@ void DrawTriangle(const TriangleSetup& tri, const PixelTarget& pixels, RowRange 
     const int middle = std::clamp(y1, first, last);
     if (first < middle) {
       bent.Start(tri, i0, i1, first);
-      FillRows<F>(left, right, first, middle, src, target);
+      FillRows<F, Walk>(left, right, first, middle, src, target);
     }
     if (middle < last) {
       bent.Start(tri, i1, i2, middle);
-      FillRows<F>(left, right, middle, last, src, target);
+      FillRows<F, Walk>(left, right, middle, last, src, target);
     }
   }
 }
@@ -225,7 +227,11 @@ void RasterizeTriangle(const TriangleSetup& tri, const PixelTarget& target, RowR
       (tri.texture.pixels == nullptr || (tri.transparent != 0 && tri.texture.mask == nullptr)))
     return;
   if (tri.environment != 0 && tri.environment_map.pixels == nullptr) return;
-  span_rows::WithFiller(filler, [&](auto f) { DrawTriangle<decltype(f)>(tri, target, rows); });
+  span_rows::WithFiller(filler, [&](auto f) {
+    using F = decltype(f);
+    span_rows::WithWalk<F>(tri.texture, tri.environment_map,
+                           [&](auto walk) { DrawTriangle<F, decltype(walk)>(tri, target, rows); });
+  });
 }
 
 }  // namespace kyr

@@ -3,9 +3,9 @@
 // corners are sorted by row; each side of the triangle is an edge (or, on the side of the middle
 // corner, two edges one after the other) whose x (24.8) and interpolants (18.14) are set up once
 // and then stepped row by row; each row is filled between its two sides by the span filler chosen
-// once for the triangle (spans.h). Interpolation is affine in screen space; there is no depth
-// test. Coverage rules: the bottom row of a triangle (y2) is never drawn, nor the target's last
-// row.
+// once for the triangle, with the texel wrap its textures' sizes call for (spans.h).
+// Interpolation is affine in screen space; there is no depth test. Coverage rules: the bottom row
+// of a triangle (y2) is never drawn, nor the target's last row.
 
 #include <cstdint>
 

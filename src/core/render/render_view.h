@@ -13,9 +13,10 @@
 //    environment mapping;
 //  - a face with a corner index outside the object's vertices is not drawn (BuildDrawList leaves
 //    it out), and a frame without vertex data draws the background only.
-// Textures are addressed with their own row length and wrap masks width − 1 and height − 1, so
-// narrow textures show their own texels and sizes that are not powers of two stay inside their
-// data; a 256-texel-wide texture is addressed exactly as rows of 768 bytes.
+// Textures are read with their own rows (3 × width bytes, masks width bytes), and texel
+// coordinates wrap by the non-negative remainder (u mod width, v mod height), so a texture of any
+// size repeats whole across a face and is never read outside its data; a 256-texel-wide texture
+// is addressed exactly as rows of 768 bytes.
 
 #include "model/project_model.h"
 #include "render/rasterizer.h"

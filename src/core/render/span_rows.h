@@ -18,6 +18,14 @@
 #endif
 
 #if defined(__GNUC__)
+#define KYR_NEVER_INLINE __attribute__((noinline))
+#elif defined(_MSC_VER)
+#define KYR_NEVER_INLINE __declspec(noinline)
+#else
+#define KYR_NEVER_INLINE
+#endif
+
+#if defined(__GNUC__)
 #define KYR_LIKELY(condition) __builtin_expect(!!(condition), 1)
 #else
 #define KYR_LIKELY(condition) (condition)
@@ -59,22 +67,86 @@ KYR_ALWAYS_INLINE uint8_t* PixelAt(const PixelTarget& t, int x, int y) {
   return t.pixels + (static_cast<ptrdiff_t>(y) * t.width + x) * 3;
 }
 
-// Row and column of a texel: the whole parts (floor) wrapped by the masks. The masks are
-// non-negative, so the results are too, and the offsets are formed unsigned (no sign extension
-// per pixel).
-KYR_ALWAYS_INLINE uint32_t TexelRowOf(const TexelSource& s, const Lerp& v) {
-  return static_cast<uint32_t>(v.Whole() & s.height_mask);
+// Texel addressing. The texel of a coordinate pair is its whole parts (floor) as non-negative
+// remainders, column u mod width and row v mod height. A walk carries the pair of a span from
+// pixel to pixel and gives that column and row; there are two, and a filler's body is compiled
+// for each (the `Walk` parameter of the texel rows below).
+
+// Sizes that are powers of two: the remainder is an AND of the whole part (two's complement) with
+// size − 1, read per pixel from the source as the fillers always have. The masks are
+// non-negative, so the results are too.
+struct MaskWalk {
+  Lerp u, v;
+  KYR_ALWAYS_INLINE static MaskWalk Start(const TexelSource&, const Lerp& u0, const Lerp& v0) {
+    return {u0, v0};
+  }
+  KYR_ALWAYS_INLINE uint32_t Column(const TexelSource& s) const {
+    return static_cast<uint32_t>(u.Whole() & s.width_mask);
+  }
+  KYR_ALWAYS_INLINE uint32_t Row(const TexelSource& s) const {
+    return static_cast<uint32_t>(v.Whole() & s.height_mask);
+  }
+  KYR_ALWAYS_INLINE void Next() {
+    u.Next();
+    v.Next();
+  }
+};
+
+// An interpolant kept as its remainder modulo period = size × 2^14, in 0 … period − 1. Its whole
+// part is the interpolant's whole part mod size: with a = q × period + r, floor(a / 2^14) =
+// q × size + floor(r / 2^14), and floor(r / 2^14) < size. The step is reduced the same way, so a
+// step adds less than one period and one subtraction at most brings the value back; value + step
+// stays below 2^23.
+struct PeriodicLerp {
+  Fix14 value;
+  Fix14 step;
+  Fix14 period;
+  // Taken once per span, for the value and the step. (The division measured faster here than a
+  // multiply by the reciprocal of the size, as TruncatingDivisor does it.)
+  KYR_ALWAYS_INLINE static Fix14 Remainder(Fix14 a, Fix14 period) {
+    const Fix14 r = a % period;  // truncated: r has the sign of a
+    return r < 0 ? r + period : r;
+  }
+  KYR_ALWAYS_INLINE static PeriodicLerp Of(const Lerp& l, int size) {
+    const Fix14 period = ToFix14(size);
+    return {Remainder(l.value, period), Remainder(l.step, period), period};
+  }
+  KYR_ALWAYS_INLINE uint32_t Whole() const { return static_cast<uint32_t>(WholeFix14(value)); }
+  KYR_ALWAYS_INLINE void Next() {
+    value += step;
+    if (value >= period) value -= period;
+  }
+};
+
+// Any size: both interpolants walk as remainders.
+struct RemainderWalk {
+  PeriodicLerp u, v;
+  KYR_ALWAYS_INLINE static RemainderWalk Start(const TexelSource& s, const Lerp& u0,
+                                               const Lerp& v0) {
+    return {PeriodicLerp::Of(u0, s.width_mask + 1), PeriodicLerp::Of(v0, s.height_mask + 1)};
+  }
+  KYR_ALWAYS_INLINE uint32_t Column(const TexelSource&) const { return u.Whole(); }
+  KYR_ALWAYS_INLINE uint32_t Row(const TexelSource&) const { return v.Whole(); }
+  KYR_ALWAYS_INLINE void Next() {
+    u.Next();
+    v.Next();
+  }
+};
+
+// A texel's bytes and its mask byte. The offsets are formed unsigned (no sign extension per
+// pixel).
+template <typename Walk>
+KYR_ALWAYS_INLINE const uint8_t* TexelAt(const TexelSource& s, const Walk& w) {
+  return s.pixels + (static_cast<uint32_t>(s.pitch) * w.Row(s) + 3 * w.Column(s));
 }
-KYR_ALWAYS_INLINE uint32_t TexelColumnOf(const TexelSource& s, const Lerp& u) {
-  return static_cast<uint32_t>(u.Whole() & s.width_mask);
+template <typename Walk>
+KYR_ALWAYS_INLINE int MaskAt(const TexelSource& s, const Walk& w) {
+  return s.mask[static_cast<uint32_t>(s.mask_pitch) * w.Row(s) + w.Column(s)];
 }
 
-KYR_ALWAYS_INLINE const uint8_t* TexelAt(const TexelSource& s, const Lerp& u, const Lerp& v) {
-  return s.pixels + (static_cast<uint32_t>(s.pitch) * TexelRowOf(s, v) + 3 * TexelColumnOf(s, u));
-}
-
-KYR_ALWAYS_INLINE int MaskAt(const TexelSource& s, const Lerp& u, const Lerp& v) {
-  return s.mask[static_cast<uint32_t>(s.mask_pitch) * TexelRowOf(s, v) + TexelColumnOf(s, u)];
+// Whether a source's sizes are powers of two, so that MaskWalk reads it.
+KYR_ALWAYS_INLINE bool PowerOfTwoSized(const TexelSource& s) {
+  return (s.width_mask & (s.width_mask + 1)) == 0 && (s.height_mask & (s.height_mask + 1)) == 0;
 }
 
 // Column limits. Advancing fillers may reach the target's last column; the others stop one short
@@ -111,102 +183,102 @@ KYR_ALWAYS_INLINE void FlatBlendRow(const SpanRow& r, const SpanSources& s, cons
 }
 
 // SpanTexture and SpanEnv: the same procedure on different sources and coordinates.
+template <typename Walk>
 KYR_ALWAYS_INLINE void TexelRow(const SpanRow& r, const TexelSource& src, const Fix14 (&u_ends)[2],
                                 const Fix14 (&v_ends)[2], const PixelTarget& t) {
   const int start = FirstColumn(r);
   const int end = EndAdvancing(r, t);
   if (end <= start) return;
   const TruncatingDivisor n = SpanWidth(r);
-  Lerp u = Lerp::Advanced(u_ends, n, start - r.xl);
-  Lerp v = Lerp::Advanced(v_ends, n, start - r.xl);
+  Walk uv = Walk::Start(src, Lerp::Advanced(u_ends, n, start - r.xl),
+                        Lerp::Advanced(v_ends, n, start - r.xl));
   uint8_t* p = PixelAt(t, start, r.y);
   for (int x = start; x < end; ++x, p += 3) {
-    const uint8_t* texel = TexelAt(src, u, v);
+    const uint8_t* texel = TexelAt(src, uv);
     std::memcpy(p, texel, 2);
     p[2] = texel[2];
-    u.Next();
-    v.Next();
+    uv.Next();
   }
 }
 
+template <typename Walk>
 KYR_ALWAYS_INLINE void TextureRow(const SpanRow& r, const SpanSources& s, const PixelTarget& t) {
-  TexelRow(r, s.texture, r.u, r.v, t);
+  TexelRow<Walk>(r, s.texture, r.u, r.v, t);
 }
 
+template <typename Walk>
 KYR_ALWAYS_INLINE void EnvRow(const SpanRow& r, const SpanSources& s, const PixelTarget& t) {
-  TexelRow(r, s.environment, r.eu, r.ev, t);
+  TexelRow<Walk>(r, s.environment, r.eu, r.ev, t);
 }
 
+template <typename Walk>
 KYR_ALWAYS_INLINE void EnvBlendRow(const SpanRow& r, const SpanSources& s, const PixelTarget& t) {
   const int start = FirstColumn(r);
   const int end = EndShort(r, t);
   if (end <= start) return;
   const TruncatingDivisor n = SpanWidth(r);
-  Lerp eu = Lerp::AtLeft(r.eu, n), ev = Lerp::AtLeft(r.ev, n);
+  Walk env = Walk::Start(s.environment, Lerp::AtLeft(r.eu, n), Lerp::AtLeft(r.ev, n));
   uint8_t* p = PixelAt(t, start, r.y);
   for (int x = start; x < end; ++x, p += 3) {
-    const uint8_t* e = TexelAt(s.environment, eu, ev);
+    const uint8_t* e = TexelAt(s.environment, env);
     for (int k = 0; k < 3; ++k) p[k] = static_cast<uint8_t>((e[k] + p[k]) >> 1);
-    eu.Next();
-    ev.Next();
+    env.Next();
   }
 }
 
+template <typename Walk>
 KYR_ALWAYS_INLINE void TextureEnvRow(const SpanRow& r, const SpanSources& s, const PixelTarget& t) {
   const int start = FirstColumn(r);
   const int end = EndShort(r, t);
   if (end <= start) return;
   const TruncatingDivisor n = SpanWidth(r);
-  Lerp u = Lerp::AtLeft(r.u, n), v = Lerp::AtLeft(r.v, n);
-  Lerp eu = Lerp::AtLeft(r.eu, n), ev = Lerp::AtLeft(r.ev, n);
+  Walk uv = Walk::Start(s.texture, Lerp::AtLeft(r.u, n), Lerp::AtLeft(r.v, n));
+  Walk env = Walk::Start(s.environment, Lerp::AtLeft(r.eu, n), Lerp::AtLeft(r.ev, n));
   uint8_t* p = PixelAt(t, start, r.y);
   for (int x = start; x < end; ++x, p += 3) {
-    const uint8_t* tx = TexelAt(s.texture, u, v);
-    const uint8_t* e = TexelAt(s.environment, eu, ev);
+    const uint8_t* tx = TexelAt(s.texture, uv);
+    const uint8_t* e = TexelAt(s.environment, env);
     for (int k = 0; k < 3; ++k) p[k] = static_cast<uint8_t>((tx[k] + e[k]) >> 1);
-    u.Next();
-    v.Next();
-    eu.Next();
-    ev.Next();
+    uv.Next();
+    env.Next();
   }
 }
 
+template <typename Walk>
 KYR_ALWAYS_INLINE void TextureMaskRow(const SpanRow& r, const SpanSources& s,
                                       const PixelTarget& t) {
   const int start = FirstColumn(r);
   const int end = EndShort(r, t);
   if (end <= start) return;
   const TruncatingDivisor n = SpanWidth(r);
-  Lerp u = Lerp::AtLeft(r.u, n), v = Lerp::AtLeft(r.v, n);
+  Walk uv = Walk::Start(s.texture, Lerp::AtLeft(r.u, n), Lerp::AtLeft(r.v, n));
   uint8_t* p = PixelAt(t, start, r.y);
   for (int x = start; x < end; ++x, p += 3) {
-    const uint8_t* tx = TexelAt(s.texture, u, v);
-    const int m = MaskAt(s.texture, u, v);
+    const uint8_t* tx = TexelAt(s.texture, uv);
+    const int m = MaskAt(s.texture, uv);
     for (int k = 0; k < 3; ++k) p[k] = static_cast<uint8_t>((tx[k] * m + (255 - m) * p[k]) >> 8);
-    u.Next();
-    v.Next();
+    uv.Next();
   }
 }
 
+template <typename Walk>
 KYR_ALWAYS_INLINE void TextureEnvMaskRow(const SpanRow& r, const SpanSources& s,
                                          const PixelTarget& t) {
   const int start = FirstColumn(r);
   const int end = EndShort(r, t);
   if (end <= start) return;
   const TruncatingDivisor n = SpanWidth(r);
-  Lerp u = Lerp::AtLeft(r.u, n), v = Lerp::AtLeft(r.v, n);
-  Lerp eu = Lerp::AtLeft(r.eu, n), ev = Lerp::AtLeft(r.ev, n);
+  Walk uv = Walk::Start(s.texture, Lerp::AtLeft(r.u, n), Lerp::AtLeft(r.v, n));
+  Walk env = Walk::Start(s.environment, Lerp::AtLeft(r.eu, n), Lerp::AtLeft(r.ev, n));
   uint8_t* p = PixelAt(t, start, r.y);
   for (int x = start; x < end; ++x, p += 3) {
-    const uint8_t* tx = TexelAt(s.texture, u, v);
-    const uint8_t* e = TexelAt(s.environment, eu, ev);
-    const int m = MaskAt(s.texture, u, v);
+    const uint8_t* tx = TexelAt(s.texture, uv);
+    const uint8_t* e = TexelAt(s.environment, env);
+    const int m = MaskAt(s.texture, uv);
     for (int k = 0; k < 3; ++k)
       p[k] = static_cast<uint8_t>((((tx[k] + e[k]) >> 1) * m + (255 - m) * p[k]) >> 8);
-    u.Next();
-    v.Next();
-    eu.Next();
-    ev.Next();
+    uv.Next();
+    env.Next();
   }
 }
 
@@ -252,7 +324,7 @@ KYR_ALWAYS_INLINE void GouraudBlendRow(const SpanRow& r, const SpanSources&, con
 }
 
 // The environment coordinates of the gouraud fillers walk beside the colours.
-template <typename Mix>
+template <typename Walk, typename Mix>
 KYR_ALWAYS_INLINE void GouraudEnvRow(const SpanRow& r, const SpanSources& s, const PixelTarget& t,
                                      Mix mix) {
   const int start = FirstColumn(r);
@@ -260,53 +332,79 @@ KYR_ALWAYS_INLINE void GouraudEnvRow(const SpanRow& r, const SpanSources& s, con
   if (end <= start) return;
   const TruncatingDivisor n = SpanWidth(r);
   Lerp c[3] = {Lerp::AtLeft(r.c[0], n), Lerp::AtLeft(r.c[1], n), Lerp::AtLeft(r.c[2], n)};
-  Lerp eu = Lerp::AtLeft(r.eu, n), ev = Lerp::AtLeft(r.ev, n);
+  Walk env = Walk::Start(s.environment, Lerp::AtLeft(r.eu, n), Lerp::AtLeft(r.ev, n));
   uint8_t* p = PixelAt(t, start, r.y);
   for (int x = start; x < end; ++x, p += 3) {
-    const uint8_t* e = TexelAt(s.environment, eu, ev);
+    const uint8_t* e = TexelAt(s.environment, env);
     for (int k = 0; k < 3; ++k) p[k] = mix((c[k].Whole() + e[k]) >> 1, p[k]);
     for (Lerp& l : c) l.Next();
-    eu.Next();
-    ev.Next();
+    env.Next();
   }
 }
 
+template <typename Walk>
 KYR_ALWAYS_INLINE void GouraudEnvOnlyRow(const SpanRow& r, const SpanSources& s,
                                          const PixelTarget& t) {
-  GouraudEnvRow(r, s, t, [](int ge, int) { return static_cast<uint8_t>(ge); });
+  GouraudEnvRow<Walk>(r, s, t, [](int ge, int) { return static_cast<uint8_t>(ge); });
 }
 
+template <typename Walk>
 KYR_ALWAYS_INLINE void GouraudEnvBlendRow(const SpanRow& r, const SpanSources& s,
                                           const PixelTarget& t) {
-  GouraudEnvRow(r, s, t, [](int ge, int b) { return static_cast<uint8_t>((ge + b) >> 1); });
+  GouraudEnvRow<Walk>(r, s, t, [](int ge, int b) { return static_cast<uint8_t>((ge + b) >> 1); });
 }
 
 enum Needs : int { kNeedTexture = 1, kNeedEnvironment = 2, kNeedColours = 4 };
+constexpr int kNeedTexels = kNeedTexture | kNeedEnvironment;
 
 using RowFn = void (*)(const SpanRow&, const SpanSources&, const PixelTarget&);
 
-// What each filler reads from the edges (beside x), and its row body.
+// What each filler reads from the edges (beside x), and its row body for a walk (kRow<MaskWalk>,
+// kRow<RemainderWalk>; the same body for both when the filler reads no texels).
 template <SpanFiller F>
 struct Filler;
 #define KYR_FILLER(name, row, needs)     \
   template <>                            \
   struct Filler<SpanFiller::name> {      \
     static constexpr int kNeeds = needs; \
+    template <typename Walk>             \
     static constexpr RowFn kRow = row;   \
+  };
+#define KYR_TEXEL_FILLER(name, row, needs)   \
+  template <>                                \
+  struct Filler<SpanFiller::name> {          \
+    static constexpr int kNeeds = needs;     \
+    template <typename Walk>                 \
+    static constexpr RowFn kRow = row<Walk>; \
   };
 KYR_FILLER(kFlat, FlatRow, 0)
 KYR_FILLER(kFlatBlend, FlatBlendRow, 0)
-KYR_FILLER(kEnv, EnvRow, kNeedEnvironment)
-KYR_FILLER(kEnvBlend, EnvBlendRow, kNeedEnvironment)
-KYR_FILLER(kTexture, TextureRow, kNeedTexture)
-KYR_FILLER(kTextureEnv, TextureEnvRow, kNeedTexture | kNeedEnvironment)
-KYR_FILLER(kTextureMask, TextureMaskRow, kNeedTexture)
-KYR_FILLER(kTextureEnvMask, TextureEnvMaskRow, kNeedTexture | kNeedEnvironment)
+KYR_TEXEL_FILLER(kEnv, EnvRow, kNeedEnvironment)
+KYR_TEXEL_FILLER(kEnvBlend, EnvBlendRow, kNeedEnvironment)
+KYR_TEXEL_FILLER(kTexture, TextureRow, kNeedTexture)
+KYR_TEXEL_FILLER(kTextureEnv, TextureEnvRow, kNeedTexture | kNeedEnvironment)
+KYR_TEXEL_FILLER(kTextureMask, TextureMaskRow, kNeedTexture)
+KYR_TEXEL_FILLER(kTextureEnvMask, TextureEnvMaskRow, kNeedTexture | kNeedEnvironment)
 KYR_FILLER(kGouraud, GouraudRow, kNeedColours)
 KYR_FILLER(kGouraudBlend, GouraudBlendRow, kNeedColours)
-KYR_FILLER(kGouraudEnv, GouraudEnvOnlyRow, kNeedColours | kNeedEnvironment)
-KYR_FILLER(kGouraudEnvBlend, GouraudEnvBlendRow, kNeedColours | kNeedEnvironment)
+KYR_TEXEL_FILLER(kGouraudEnv, GouraudEnvOnlyRow, kNeedColours | kNeedEnvironment)
+KYR_TEXEL_FILLER(kGouraudEnvBlend, GouraudEnvBlendRow, kNeedColours | kNeedEnvironment)
 #undef KYR_FILLER
+#undef KYR_TEXEL_FILLER
+
+// Calls fn(Walk{}) with the walk filler F reads `texture` and `environment` with: MaskWalk when
+// the sources it reads all have sizes that are powers of two (and for a filler that reads none),
+// RemainderWalk otherwise. Choose once per call or per triangle, not per pixel.
+template <typename F, typename Fn>
+KYR_ALWAYS_INLINE void WithWalk(const TexelSource& texture, const TexelSource& environment,
+                                Fn&& fn) {
+  if constexpr ((F::kNeeds & kNeedTexels) != 0) {
+    const bool by_mask = ((F::kNeeds & kNeedTexture) == 0 || PowerOfTwoSized(texture)) &&
+                         ((F::kNeeds & kNeedEnvironment) == 0 || PowerOfTwoSized(environment));
+    if (!by_mask) return fn(RemainderWalk{});
+  }
+  return fn(MaskWalk{});
+}
 
 // The filler of shading kind 0 … 2 with its transparency and environment flags.
 KYR_ALWAYS_INLINE bool SelectFiller(int kind, int transparent, int environment,

@@ -4,14 +4,18 @@
 // Fixed-point formats, named where they are used:
 //   24.8  edge x (EdgeX8): pixel column × 256; its whole part is an arithmetic shift right by 8;
 //   18.14 interpolants (Fix14): value × 16384; whole part = arithmetic shift right by 14, which
-//         rounds toward minus infinity (so u = −1 in texels is texel −1, wrapped by the mask).
+//         rounds toward minus infinity (so u = −0.5 in texels is texel −1, which wraps to the
+//         last column).
 // Divisions truncate toward zero (C++ integer division). Right shifts of negative values are
 // arithmetic on every compiler this program is built with.
 //
 // Every filler draws one row y of a pixel target between the row's left x and right x (the
 // triangle's two sides at that row), clipped to the target's columns; the twelve fillers differ
 // in what they write and in which columns they cover (see each one). None allocates, none tests a
-// mode per pixel.
+// mode per pixel. The fillers that read texels have two bodies: one wraps coordinates with masks
+// and serves sources whose sizes are all powers of two, the other wraps with remainders and
+// serves any size; which one runs is chosen once per call (and by the rasterizer once per
+// triangle), and both draw the same picture where both apply.
 
 #include <array>
 #include <cstdint>
@@ -84,18 +88,21 @@ struct PixelTarget {
   int height = 0;
 };
 
-// A texture as the fillers read it. Texel (u, v) is read at pitch × (v & height_mask) +
-// 3 × (u & width_mask), its mask byte at mask_pitch × (v & height_mask) + (u & width_mask).
-// The caller guarantees that every such address lies inside the blocks: with width_mask =
-// width − 1 and height_mask = height − 1 this holds for any width and height (an AND never gives
-// more than its mask). A 256-texel-wide texture has pitch 768 and mask pitch 256.
+// A texture as the fillers read it, (width_mask + 1) × (height_mask + 1) texels, each size
+// 1 … 256. A texel coordinate is the interpolant's whole part wrapped by the non-negative
+// remainder: texel (u, v) is column u mod width and row v mod height, read at pitch × row +
+// 3 × column and its mask byte at mask_pitch × row + column. For sizes that are powers of two
+// width − 1 and height − 1 are the masks that give the remainder as an AND (u & width_mask); the
+// fillers read those sources so. The caller guarantees that the blocks hold width × height texels
+// at these pitches (pitch ≥ 3 × width, mask_pitch ≥ width): a slot's own rows have pitch
+// 3 × width and mask pitch width (768 and 256 for a 256-texel-wide texture).
 struct TexelSource {
   const uint8_t* pixels = nullptr;  // blue, green, red per texel
   const uint8_t* mask = nullptr;    // 255 = the texel shows; null when there is none
   int pitch = 0;                    // bytes per texel row
   int mask_pitch = 0;               // bytes per mask row
-  int width_mask = 0;
-  int height_mask = 0;
+  int width_mask = 0;               // width − 1
+  int height_mask = 0;              // height − 1
 };
 
 // Everything a filler reads besides its row and the target.
