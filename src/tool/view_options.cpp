@@ -4,6 +4,7 @@
 #include <array>
 #include <sstream>
 
+#include "colour/colour_text.h"
 #include "colour/ramp.h"
 
 namespace kyr::tool {
@@ -12,56 +13,19 @@ namespace {
 // "P0:R,G,B P1:R,G,B P2:R,G,B P3:R,G,B": positions 0 < P1 < P2 < 255 as the gradient editor keeps
 // them (keys 0 and 3 sit at 0 and 255), colour bytes 0 … 255.
 std::array<GradientKey, 4> ParseKeys(const std::string& text) {
-  const std::string bad =
-      "bad value for --keys: " + text +
-      " (expected \"0:R,G,B P1:R,G,B P2:R,G,B 255:R,G,B\" with 0 < P1 < P2 < 255)";
-  std::istringstream in(text);
   std::array<GradientKey, 4> keys{};
-  std::string word;
-  for (GradientKey& key : keys) {
-    if (!(in >> word)) throw InputError(bad);
-    // Four numbers separated by ':', ',', ',': each a whole number 0 … 255.
-    int values[4];
-    size_t from = 0;
-    for (int i = 0; i < 4; ++i) {
-      const size_t to = i < 3 ? word.find(i == 0 ? ':' : ',', from) : word.size();
-      if (to == std::string::npos) throw InputError(bad);
-      try {
-        values[i] = ParseInt("--keys", word.substr(from, to - from), 0, 255);
-      } catch (const InputError&) {
-        throw InputError(bad);
-      }
-      from = to + 1;
-    }
-    key = GradientKey{static_cast<uint8_t>(values[0]), static_cast<uint8_t>(values[1]),
-                      static_cast<uint8_t>(values[2]), static_cast<uint8_t>(values[3])};
-  }
-  if (in >> word) throw InputError(bad);
-  if (keys[0].position != 0 || keys[3].position != 255 || keys[1].position < 1 ||
-      keys[2].position <= keys[1].position || keys[2].position > 254)
-    throw InputError(bad);
+  if (!ParseGradientKeys(text, keys))
+    throw InputError("bad value for --keys: " + text +
+                     " (expected \"0:R,G,B P1:R,G,B P2:R,G,B 255:R,G,B\" with 0 < P1 < P2 < 255)");
   return keys;
 }
 
 // "R,G,B R,G,B R,G,B": the three paint colours, bytes 0 … 255.
 std::array<RGB, 3> ParsePaint(const std::string& text) {
-  const std::string bad = "bad value for --paint: " + text +
-                          " (expected \"R,G,B R,G,B R,G,B\" with whole numbers 0 … 255)";
-  std::istringstream in(text);
   std::array<RGB, 3> colours{};
-  std::string word;
-  for (RGB& colour : colours) {
-    if (!(in >> word)) throw InputError(bad);
-    std::vector<int> v;
-    try {
-      v = ParseIntList("--paint", word, 3, 0, 255, "R,G,B");
-    } catch (const InputError&) {
-      throw InputError(bad);
-    }
-    colour =
-        RGB{static_cast<uint8_t>(v[0]), static_cast<uint8_t>(v[1]), static_cast<uint8_t>(v[2])};
-  }
-  if (in >> word) throw InputError(bad);
+  if (!ParsePaintColours(text, colours))
+    throw InputError("bad value for --paint: " + text +
+                     " (expected \"R,G,B R,G,B R,G,B\" with whole numbers 0 … 255)");
   return colours;
 }
 

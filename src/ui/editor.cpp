@@ -23,6 +23,7 @@
 #include "ui/object_view.h"
 #include "ui/save_project_dialog.h"
 #include "ui/splash.h"
+#include "ui/tool_settings.h"
 
 namespace kyr::ui {
 
@@ -39,6 +40,8 @@ T* Make(Editor& editor, std::vector<std::unique_ptr<QWidget>>& owned) {
 Editor::Editor(const EditorOptions& options) : options_(options), hub_(std::make_unique<ChangeHub>(*project_.maps, *project_.objects)) {
   // The toolbar comes first: its creation initialises the Project for every later window.
   main = Make<TMain>(*this, owned_);
+  // The colours the user last kept, before any window shows them.
+  ToolSettings(options_.settings_file).Load(objects());
   menuMap = Make<TMenu_Map>(*this, owned_);
   menuObject = Make<TMenu_Object>(*this, owned_);
   mapRender = Make<TMap_Render>(*this, owned_);
@@ -104,6 +107,11 @@ void Editor::ConnectChangeRoute() {
   QObject::connect(mapRender, &KyrForm::closedByBox, menuMap, &TMenu_Map::OnMaterialViewClosed);
   QObject::connect(h, &ChangeHub::paintColoursChanged, menuObject, &TMenu_Object::SwatchRefresh);
   QObject::connect(h, &ChangeHub::gradientChanged, menuObject, &TMenu_Object::RampBoxPaint);
+  // Colours and keys kept with "OK" are remembered for the next run.
+  QObject::connect(h, &ChangeHub::paintColoursChanged, h,
+                   [this] { ToolSettings(options_.settings_file).SavePaintColours(objects()); });
+  QObject::connect(h, &ChangeHub::gradientChanged, h,
+                   [this] { ToolSettings(options_.settings_file).SaveGradientKeys(objects()); });
 }
 
 bool Editor::ReadProject(const QString& path, std::string& error) {

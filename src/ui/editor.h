@@ -36,6 +36,7 @@ struct EditorOptions {
   QString start_directory;  // the working directory at start-up; empty: the current one
   QString pattern_path;     // patern.bmp to load; empty: looked up in the start directory, then
                             // beside the executable
+  QString settings_file;    // the colour tools' remembered settings (INI); empty: the user's own
 };
 
 class Editor {

@@ -3,7 +3,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSettings>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
 
@@ -13,6 +15,7 @@
 #include "ui/editor.h"
 #include "ui/gradient_editor.h"
 #include "ui/main_toolbar.h"
+#include "ui/splash.h"
 #include "ui/object_menu.h"
 #include "ui/kyr_form.h"
 #include "ui_support.h"
@@ -104,6 +107,7 @@ class ColourDialogsTest : public QObject {
   void colourCloseBoxCancels();
   void enterKeepsAndEscPutsBack_data();
   void enterKeepsAndEscPutsBack();
+  void coloursAreRememberedForTheNextRun();
 };
 
 void ColourDialogsTest::gradientControls_data() {
@@ -562,6 +566,56 @@ void ColourDialogsTest::enterKeepsAndEscPutsBack() {
     QCOMPARE(int(ed->objects().paint_colours[0].r), want_red);
   QVERIFY(ed->objects().paint_colours == colours || (!gradient && enter));
   QVERIFY(SameKeys(ed->objects().gradient_keys, keys) || (gradient && enter));
+}
+
+void ColourDialogsTest::coloursAreRememberedForTheNextRun() {
+  QTemporaryDir dir;
+  EditorOptions options;
+  options.pattern_path = QStringLiteral(KYR_ASSETS "/patern.bmp");
+  options.settings_file = dir.filePath("kyr.ini");
+  const auto start_colours = NewProject().objects->paint_colours;
+  const auto start_keys = NewProject().objects->gradient_keys;
+  {
+    Editor ed(options);
+    Click(ed.splash, "Button1");
+    Click(ed.main, "View_Obj");
+    // Kept with "OK": remembered; changed and cancelled: not.
+    ed.colourDialog->Open();
+    Press(ed.colourDialog, "Shape2");
+    Drag(Bar(ed.colourDialog, "ScrollBar1"), 40);
+    Click(ed.colourDialog, "SpeedButton1");
+    ed.gradientEditor->Open();
+    Press(ed.gradientEditor, "Shape2");
+    Drag(Bar(ed.gradientEditor, "ScrollBar4"), 60);
+    Drag(Bar(ed.gradientEditor, "ScrollBar3"), 9);
+    Click(ed.gradientEditor, "BitBtn2");
+    ed.colourDialog->Open();
+    Drag(Bar(ed.colourDialog, "ScrollBar3"), 77);
+    Click(ed.colourDialog, "SpeedButton2");
+    QVERIFY(!ed.hub()->modified());  // the user's tools, not the document
+  }
+  {
+    Editor ed(options);
+    Click(ed.splash, "Button1");
+    Click(ed.main, "View_Obj");
+    QCOMPARE(ed.objects().paint_colours[1], (RGB{40, 255, 0}));
+    QCOMPARE(ed.objects().paint_colours[0], start_colours[0]);
+    QCOMPARE(ed.objects().gradient_keys[1].position, 60);
+    QCOMPARE(ed.objects().gradient_keys[1].b, 9);
+    // The swatches and the ramp box show them at once.
+    QVERIFY(Fill(ed.menuObject, "Shape2").contains(Rgb(40, 255, 0)));
+    QCOMPARE(ed.objects().colour_ramp[60], (RGB{0, 255, 9}));
+    QCOMPARE(QColor(RampBox(ed).pixel(5, 15)), QColor(0, 255, 9));
+  }
+  // Values edited into something unreadable keep the start-up ones.
+  {
+    QSettings file(options.settings_file, QSettings::IniFormat);
+    file.setValue("colours/paint", "300,0,0 1,2,3 4,5,6");
+    file.setValue("colours/gradient", "0:1,2,3 200:1,1,1 100:1,1,1 255:0,0,0");
+  }
+  Editor ed(options);
+  QVERIFY(ed.objects().paint_colours == start_colours);
+  QVERIFY(SameKeys(ed.objects().gradient_keys, start_keys));
 }
 
 QTEST_MAIN(ColourDialogsTest)

@@ -1,6 +1,7 @@
 #include "ui_support.h"
 
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 #include "ui/object_menu.h"
@@ -11,6 +12,10 @@ namespace kyr::uitest {
 std::unique_ptr<kyr::ui::Editor> StartEditor(bool press_continue, const QString& pattern) {
   kyr::ui::EditorOptions options;
   options.pattern_path = pattern.isEmpty() ? QStringLiteral(KYR_ASSETS "/patern.bmp") : pattern;
+  // Each editor of a test remembers its colours in a file of its own, never in the user's.
+  static QTemporaryDir settings;
+  static int editors = 0;
+  options.settings_file = settings.filePath(QStringLiteral("settings-%1.ini").arg(++editors));
   auto editor = std::make_unique<kyr::ui::Editor>(options);
   if (press_continue) Click(editor->splash, "Button1");
   return editor;
