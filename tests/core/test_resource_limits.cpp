@@ -249,7 +249,7 @@ void WriteAt(const std::string& path, uint64_t offset, const std::vector<uint8_t
   ::close(fd);
 }
 
-TEST(ResourceLimits, TheLargestProjectWithFramesIsReadWithinItsOwnSizeAndAFifth) {
+TEST(ResourceLimits, TheLargestProjectWithFramesIsReadWithinItsOwnSizeAndATenth) {
   if (kSanitized) GTEST_SKIP() << "1.9 GB under the sanitizers' shadow memory";
   BigFolder dir;
   const std::string path = dir / "largest-frames.kyr";
