@@ -1,6 +1,9 @@
-// Project files at the limits: the largest project the format allows (256 objects of 2250 vertices
-// and 4500 faces, 256 masked textures of 256 by 256; 143 157 300 bytes), written and read, each
-// beside a raw copy of a file of the same size in the same run.
+// Project files at the limits, each written and read beside a raw copy of a file of the same size
+// in the same run:
+//  - classic: the largest project of one frame per object (256 objects of 2250 vertices and 4500
+//    faces, 256 masked textures of 256 by 256; 143 157 300 bytes, no frames block);
+//  - frames: the same with 256 defined frames per object (1 905 728 592 bytes, of which the frames
+//    block holds 1 762 571 292), fewer repetitions.
 //
 // BM_ProjectFileWrite: WriteProjectFile (temporary file, fsync, rename) against copying the
 // written file, which the page cache holds, to a new file ending with fsync. BM_ProjectFileRead:
@@ -113,20 +116,49 @@ Project BuildLargest() {
   return p;
 }
 
-Project& Largest() {
-  static Project p = BuildLargest();
+enum Kind { kClassic = 0, kFrames = 1 };
+
+// The largest project with 256 frames per object: frame f of every object is frame 0 moved by
+// (f, −f, 2 f), its normals turned a little, so that no two frames are alike.
+Project BuildLargestWithFrames() {
+  Project p = BuildLargest();
+  object_lib& o = *p.objects;
+  for (int i = 0; i < kMaxObjects; ++i) {
+    o.frame_count[i] = kMaxFrames;
+    o.current_frame[i] = i % kMaxFrames;
+    o.animation_rate[i] = 1 + i % kMaxAnimationRate;
+    const VertexBlock& first = o.vertex_block[i][0];
+    for (int f = 1; f < kMaxFrames; ++f) {
+      VertexBlock block = first;
+      for (int v = 0; v < kMaxVertices; ++v) {
+        block[v].x = int16_t(block[v].x + f);
+        block[v].y = int16_t(block[v].y - f);
+        block[v].z = int16_t(block[v].z + 2 * f);
+        block[kMaxVertices + v].x = int16_t(block[kMaxVertices + v].x ^ f);
+      }
+      o.vertex_block[i][f] = std::move(block);
+    }
+  }
   return p;
 }
 
-// The largest project's file, written once.
-const std::string& LargestFile() {
-  static const std::string path = [] {
-    const std::string file = Files().path + "/largest.kyr";
+Project& Largest(Kind kind) {
+  static Project classic, frames;
+  Project& p = kind == kClassic ? classic : frames;
+  if (!p.objects || p.objects->object_count == 0) p = kind == kClassic ? BuildLargest() : BuildLargestWithFrames();
+  return p;
+}
+
+// The largest project's file, written once for each kind.
+const std::string& LargestFile(Kind kind) {
+  static std::string paths[2];
+  std::string& path = paths[kind];
+  if (path.empty()) {
+    path = Files().path + (kind == kClassic ? "/largest.kyr" : "/largest-frames.kyr");
     std::string error;
-    if (!WriteProjectFile(file, *Largest().maps, *Largest().objects, error))
+    if (!WriteProjectFile(path, *Largest(kind).maps, *Largest(kind).objects, error))
       std::fprintf(stderr, "%s\n", error.c_str());
-    return file;
-  }();
+  }
   return path;
 }
 
@@ -176,15 +208,16 @@ bool RawRead(const std::string& path) {
   return done == size;
 }
 
-void BM_ProjectFileWrite(benchmark::State& state) {
-  const std::string& source = LargestFile();
+void BM_ProjectFileWrite(benchmark::State& state, Kind kind) {
+  const std::string& source = LargestFile(kind);
+  const Project& project = Largest(kind);
   const std::string target = Files().path + "/written.kyr";
   const std::string copy = Files().path + "/copied.kyr";
   std::vector<double> write, copied;
   for (auto _ : state) {
     std::string error;
     Clock::time_point start = Clock::now();
-    if (!WriteProjectFile(target, *Largest().maps, *Largest().objects, error))
+    if (!WriteProjectFile(target, *project.maps, *project.objects, error))
       state.SkipWithError(error.c_str());
     write.push_back(Since(start));
     state.SetIterationTime(write.back());
@@ -198,10 +231,11 @@ void BM_ProjectFileWrite(benchmark::State& state) {
   state.counters["copy_ms"] = Median(copied) * 1e3;
   state.counters["speed_vs_copy"] = Median(copied) / Median(write);
 }
-BENCHMARK(BM_ProjectFileWrite)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ProjectFileWrite, classic, kClassic)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ProjectFileWrite, frames, kFrames)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-void BM_ProjectFileRead(benchmark::State& state) {
-  const std::string& path = LargestFile();
+void BM_ProjectFileRead(benchmark::State& state, Kind kind) {
+  const std::string& path = LargestFile(kind);
   std::vector<double> read, copied;
   for (auto _ : state) {
     std::unique_ptr<Project> p(new Project(NewProject()));
@@ -220,7 +254,8 @@ void BM_ProjectFileRead(benchmark::State& state) {
   state.counters["copy_ms"] = Median(copied) * 1e3;
   state.counters["speed_vs_copy"] = Median(copied) / Median(read);
 }
-BENCHMARK(BM_ProjectFileRead)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ProjectFileRead, classic, kClassic)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ProjectFileRead, frames, kFrames)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Resident and peak resident memory of this process, in bytes (/proc/self/status).
 uint64_t StatusBytes(const char* field) {
@@ -263,8 +298,8 @@ uint64_t ResetPeak() {
   return StatusBytes("VmRSS");
 }
 
-void BM_ProjectFileMemory(benchmark::State& state) {
-  const std::string& path = LargestFile();
+void BM_ProjectFileMemory(benchmark::State& state, Kind kind) {
+  const std::string& path = LargestFile(kind);
   const std::string target = Files().path + "/memory.kyr";
   const double project = static_cast<double>(FileSize(path));
   std::pair<uint64_t, uint64_t> write{0, 0}, read{0, 0};
@@ -273,13 +308,12 @@ void BM_ProjectFileMemory(benchmark::State& state) {
     write = PeakOf([&](uint64_t* result) {
       result[0] = ResetPeak();
       std::string error;
-      if (!WriteProjectFile(target, *Largest().maps, *Largest().objects, error)) result[0] = 0;
+      if (!WriteProjectFile(target, *Largest(kind).maps, *Largest(kind).objects, error)) result[0] = 0;
       result[1] = StatusBytes("VmHWM");
     });
     // The child lets go of the project first, then reads the file into a fresh one.
     read = PeakOf([&](uint64_t* result) {
-      Project& held = Largest();
-      held = Project{};
+      for (Kind k : {kClassic, kFrames}) Largest(k) = Project{};
       ::malloc_trim(0);
       std::unique_ptr<Project> p(new Project(NewProject()));
       result[0] = ResetPeak();
@@ -300,6 +334,7 @@ void BM_ProjectFileMemory(benchmark::State& state) {
   state.counters["read_extra_MB"] = (double(read.second) - double(read.first)) / 1e6;
   state.counters["read_x_project"] = (double(read.second) - double(read.first)) / project;
 }
-BENCHMARK(BM_ProjectFileMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ProjectFileMemory, classic, kClassic)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ProjectFileMemory, frames, kFrames)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

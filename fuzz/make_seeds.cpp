@@ -169,6 +169,17 @@ int main(int argc, char** argv) {
     DressFaces(maps, objects, 0);
     DressFaces(maps, objects, 1);
 
+    // Every other project has frames the classic layout cannot hold, so that its file carries a
+    // frames block: object 0 of four frames, frames 0 and 3 defined (3 a shifted copy of 0),
+    // frame 3 current, its own rate.
+    if (seed % 2 == 1 && objects.vertex_count[0] > 0) {
+      objects.frame_count[0] = 4;
+      objects.vertex_block[0][3] = objects.vertex_block[0][0];
+      for (int i = 0; i < objects.vertex_count[0]; ++i) objects.vertex_block[0][3][i].y += 16;
+      objects.current_frame[0] = 3;
+      objects.animation_rate[0] = 1 + seed % kMaxAnimationRate;
+    }
+
     const std::string name = BaseName(path);
     const std::vector<uint8_t> project = SerializeProject(maps, objects);
     ok &= Write(out + "/project_file/" + name + ".kyr", project);

@@ -16,15 +16,15 @@
 namespace kyr::tool {
 namespace {
 
-// The target object of an import: `--object N`, default 0; `allow_new` admits N = object count
-// (a new object with one frame is added before the import).
-int TargetObject(const ParsedArgs& p, const object_lib& objects, bool allow_new) {
-  const Args* v = p.Get("--object");
+// `--frame F`, default 0: the frame of object o an import defines, as "Define" does on the current
+// frame. It must be one of the object's frames (a new object, o = object count, gets one).
+int TargetFrame(const ParsedArgs& p, const object_lib& objects, int o) {
+  const Args* v = p.Get("--frame");
   const std::string text = v ? (*v)[0] : "0";
-  int hi = objects.object_count - 1;
-  if (allow_new) hi = std::min(objects.object_count, kMaxObjects - 1);
-  if (hi < 0) throw InputError("bad value for --object: " + text + " (the project has no objects)");
-  return ParseInt("--object", text, 0, hi);
+  const int frames = o < objects.object_count ? objects.frame_count[o] : 1;
+  if (frames <= 0)
+    throw InputError("bad value for --frame: " + text + " (object " + std::to_string(o) + " has no frames)");
+  return ParseInt("--frame", text, 0, frames - 1);
 }
 
 // An import into N = object count adds the object as the object menu's "Add" does, then one
@@ -83,11 +83,12 @@ int RunScanAse(const Args& args) {
 }
 
 int RunImportAse(const Args& args) {
-  ParsedArgs p = ParseArgs(args, {{"--object", 1}, {"--pick", 1}, {"--scale", 1}}, {});
+  ParsedArgs p = ParseArgs(args, {{"--object", 1}, {"--frame", 1}, {"--pick", 1}, {"--scale", 1}}, {});
   if (p.positional.size() != 3) throw UsageError("import-ase takes IN.kyr FILE.ase OUT.kyr");
   Project project = LoadProject(p.positional[0]);
   object_lib& objects = *project.objects;
   const int o = TargetObject(p, objects, true);
+  const int f = TargetFrame(p, objects, o);
   const double scale = Scale(p);
   AseScan scan;
   std::string error;
@@ -95,7 +96,7 @@ int RunImportAse(const Args& args) {
   const std::vector<int> picks = Picks(p, scan);
   AddObjectIfNew(objects, o);
   ImportReport report;
-  if (!ImportAse(scan, picks, scale, objects, o, 0, report, error)) throw InputError(error);
+  if (!ImportAse(scan, picks, scale, objects, o, f, report, error)) throw InputError(error);
   SaveProject(project, p.positional[2]);
   return 0;
 }
@@ -151,11 +152,12 @@ int RunScan3ds(const Args& args) {
 }
 
 int RunImport3ds(const Args& args) {
-  ParsedArgs p = ParseArgs(args, {{"--object", 1}, {"--scale", 1}}, {});
+  ParsedArgs p = ParseArgs(args, {{"--object", 1}, {"--frame", 1}, {"--scale", 1}}, {});
   if (p.positional.size() != 3) throw UsageError("import-3ds takes IN.kyr FILE.3ds OUT.kyr");
   Project project = LoadProject(p.positional[0]);
   object_lib& objects = *project.objects;
   const int o = TargetObject(p, objects, false);
+  const int f = TargetFrame(p, objects, o);
   Import3dsOptions options;
   options.run.scale = Scale(p);
   options.converter = Converter();
@@ -164,16 +166,17 @@ int RunImport3ds(const Args& args) {
   options.output = JoinPath(scratch.path(), "obj.$$$");
   ImportReport report;
   std::string error;
-  if (!Import3dsFile(p.positional[1], objects, o, 0, options, report, error)) throw InputError(error);
+  if (!Import3dsFile(p.positional[1], objects, o, f, options, report, error)) throw InputError(error);
   SaveProject(project, p.positional[2]);
   return 0;
 }
 
 const Registrar kScanAse({"scan-ase", "FILE.ase", RunScanAse});
-const Registrar kImportAse({"import-ase", "IN.kyr FILE.ase OUT.kyr [--object N] [--pick LIST] [--scale S]",
+const Registrar kImportAse({"import-ase", "IN.kyr FILE.ase OUT.kyr [--object N] [--frame F] [--pick LIST] [--scale S]",
                             RunImportAse});
 const Registrar kScan3ds({"scan-3ds", "FILE.3ds [--scale S]", RunScan3ds});
-const Registrar kImport3ds({"import-3ds", "IN.kyr FILE.3ds OUT.kyr [--object N] [--scale S]", RunImport3ds});
+const Registrar kImport3ds({"import-3ds", "IN.kyr FILE.3ds OUT.kyr [--object N] [--frame F] [--scale S]",
+                            RunImport3ds});
 
 }  // namespace
 }  // namespace kyr::tool

@@ -62,6 +62,15 @@ ParsedArgs ParseArgs(const Args& args, const std::vector<std::pair<std::string, 
   return out;
 }
 
+int TargetObject(const ParsedArgs& p, const object_lib& objects, bool allow_new) {
+  const Args* v = p.Get("--object");
+  const std::string text = v ? (*v)[0] : "0";
+  int hi = objects.object_count - 1;
+  if (allow_new) hi = std::min(objects.object_count, kMaxObjects - 1);
+  if (hi < 0) throw InputError("bad value for --object: " + text + " (the project has no objects)");
+  return ParseInt("--object", text, 0, hi);
+}
+
 int ParseInt(const std::string& option, const std::string& text, int lo, int hi) {
   errno = 0;
   char* end = nullptr;

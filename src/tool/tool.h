@@ -53,6 +53,10 @@ struct ParsedArgs {
 ParsedArgs ParseArgs(const Args& args, const std::vector<std::pair<std::string, int>>& with_value,
                      const std::vector<std::string>& flags);
 
+// The object an option `--object N` names (default 0): an existing object; `allow_new` also admits
+// N = object count (below 256), for a command that adds it. InputError otherwise.
+int TargetObject(const ParsedArgs& p, const object_lib& objects, bool allow_new = false);
+
 // Whole-number option values; InputError "bad value for --name: text" when the text is not a
 // number in [lo, hi].
 int ParseInt(const std::string& option, const std::string& text, int lo, int hi);

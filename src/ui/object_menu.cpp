@@ -60,6 +60,8 @@ constexpr const char* kInsertFrameHint = "Insert frames before the current frame
 constexpr const char* kInsertFrameFullHint = "Insert frames (this object has 256 frames, the most it can)";
 // The frame group's "Edit" stays disabled: it has nothing to do yet.
 constexpr const char* kEditFrameHint = "Edit frame (no function yet)";
+// Label30 while the current object has no defined frame to play (and so no rate to show).
+constexpr const char* kNoRateCaption = "........................";
 constexpr const char* kAddFrameFullHint = "Add frame (this object has 256 frames, the most it can)";
 
 }  // namespace
@@ -145,7 +147,6 @@ TMenu_Object::TMenu_Object(Editor& editor)
   animation_ = new QTimer(this);
   animation_->setObjectName(QStringLiteral("AnimationTimer"));
   connect(animation_, &QTimer::timeout, this, &TMenu_Object::AnimationStep);
-  animation_rate_ = kDefaultAnimationRate;
   // The swatches and the ramp box show the colours they stand for from the start.
   SwatchRefresh();
   RampBoxPaint();
@@ -313,7 +314,7 @@ void TMenu_Object::BuildEditPage(QWidget* page) {
           {"BitBtn14", Ctl::BitBtn, "Edit", kEditFrameHint, 52, 80, 47, 22, kDisabled, 0, "GroupBox_Frame"},
           {"BitBtn3DS", Ctl::BitBtn, "3DS", "Load frame from 3DS file", 4, 104, 95, 22, kDisabled, 0, "GroupBox_Frame"},
           {"SpeedButton5", Ctl::SpeedToggle, "Animated", nullptr, 4, 128, 95, 20, kDisabled, 0, "GroupBox_Frame"},
-          {"Label30", Ctl::Label, "........................", nullptr, 4, 152, 95, 13, kNone, 0, "GroupBox_Frame"},
+          {"Label30", Ctl::Label, kNoRateCaption, nullptr, 4, 152, 95, 13, kNone, 0, "GroupBox_Frame"},
           {"BitBtn20", Ctl::BitBtn, "-", nullptr, 4, 170, 47, 22, kDisabled, 0, "GroupBox_Frame"},
           {"BitBtn21", Ctl::BitBtn, "+", nullptr, 52, 170, 47, 22, kDisabled, 0, "GroupBox_Frame"},
       });
@@ -455,11 +456,18 @@ void TMenu_Object::UpdateEditPageButtons() {
   for (const char* name : {"SpeedButton5", "SpeedButton23", "BitBtn20", "BitBtn21"})
     Control<QWidget>(name)->setEnabled(defined);
   if (!defined) StopAnimation();
+  // The rate shown is the current object's.
+  if (defined)
+    ShowAnimationRate();
+  else
+    Control<QLabel>("Label30")->setText(QString::fromLatin1(kNoRateCaption));
 }
 
 void TMenu_Object::ShowAnimationRate() {
-  Control<QLabel>("Label30")->setText(animation_rate_ == 1 ? QStringLiteral("1 frame/s")
-                                                           : QStringLiteral("%1 frames/s").arg(animation_rate_));
+  const object_lib& o = editor().objects();
+  const int rate = o.animation_rate[o.current_object];
+  Control<QLabel>("Label30")->setText(rate == 1 ? QStringLiteral("1 frame/s") : QStringLiteral("%1 frames/s").arg(rate));
+  if (animation_->isActive()) animation_->setInterval(AnimationInterval(rate));
 }
 
 void TMenu_Object::ShowCurrentFrame() {
@@ -481,7 +489,7 @@ void TMenu_Object::SpeedButton5Click() {
   if (down) {
     const object_lib& o = editor().objects();
     animation_frame_ = o.current_frame[o.current_object];
-    animation_->start(AnimationInterval(animation_rate_));
+    animation_->start(AnimationInterval(o.animation_rate[o.current_object]));
   } else {
     animation_->stop();
     ShowCurrentFrame();
@@ -506,16 +514,18 @@ void TMenu_Object::AnimationStep() {
   SetLabel("Label1", animation_frame_);
 }
 
-void TMenu_Object::BitBtn20Click() {
-  animation_rate_ = ClampAnimationRate(animation_rate_ - 1);
-  ShowAnimationRate();
-  if (animation_->isActive()) animation_->setInterval(AnimationInterval(animation_rate_));
-}
+void TMenu_Object::BitBtn20Click() { StepAnimationRate(-1); }
 
-void TMenu_Object::BitBtn21Click() {
-  animation_rate_ = ClampAnimationRate(animation_rate_ + 1);
+void TMenu_Object::BitBtn21Click() { StepAnimationRate(+1); }
+
+void TMenu_Object::StepAnimationRate(int step) {
+  object_lib& o = editor().objects();
+  const int cur = o.current_object;
+  const EditResult r = editor().hub()->Record(
+      Scope::AnimationRate(cur), [&o, cur](const EditResult&) { return AnimationRateStepName(cur, o.animation_rate[cur]); },
+      [&o, cur, step] { return SetAnimationRate(o, cur, o.animation_rate[cur] + step); });
   ShowAnimationRate();
-  if (animation_->isActive()) animation_->setInterval(AnimationInterval(animation_rate_));
+  if (r.changed) emit editor().hub()->objectChanged(cur);
 }
 
 void TMenu_Object::BitBtn8Click() {

@@ -131,7 +131,10 @@ class TMenu_Object : public KyrForm {
   void UpdateLimitHints();
   // "Delete", "Animated", "-" and "+" for the current object.
   void UpdateEditPageButtons();
+  // Label30 shows the current object's animation rate (and a playing animation takes it).
   void ShowAnimationRate();
+  // "-" (−1) and "+" (+1) on the current object's rate, as an undo step.
+  void StepAnimationRate(int step);
   // "Label1" shows the current frame of the current object.
   void ShowCurrentFrame();
   void StopAnimation();
@@ -141,7 +144,6 @@ class TMenu_Object : public KyrForm {
   // A box drag in the object view: from mouse down with "Face" down to mouse up.
   bool box_drag_ = false;
   QTimer* animation_ = nullptr;
-  int animation_rate_ = 0;   // frames per second
   int animation_frame_ = 0;  // the frame shown by the animation
   QMessageBox* refusal_ = nullptr;
   int box_x1_ = 0, box_y1_ = 0;

@@ -13,7 +13,6 @@
 #include <algorithm>
 
 #include "project/project_file.h"
-#include "project/stored_frames.h"
 #include "ui/change_hub.h"
 #include "ui/controls.h"
 #include "ui/dialog_support.h"
@@ -21,15 +20,6 @@
 #include "ui/file_chooser.h"
 
 namespace kyr::ui {
-namespace {
-
-QString FrameList(const std::vector<int>& frames) {
-  QStringList numbers;
-  for (int f : frames) numbers << QString::number(f);
-  return numbers.join(QStringLiteral(", "));
-}
-
-}  // namespace
 
 Ts_pro::Ts_pro(Editor& editor)
     : FileDialog(editor, "Ts_pro", QStringLiteral("Save project"), QSize(301, 243), FileKind::Projects) {
@@ -105,32 +95,6 @@ void Ts_pro::Browse() {
   ShowError(QString());
 }
 
-bool Ts_pro::ConfirmFramesLeftOut() {
-  const object_lib& objects = editor().objects();
-  const std::vector<ObjectFramesNotStored> left_out = FramesNotStoredByProject(objects);
-  if (left_out.empty()) return true;
-  QStringList lines;
-  constexpr size_t kShown = 8;
-  for (size_t i = 0; i < left_out.size() && i < kShown; ++i) {
-    const ObjectFramesNotStored& e = left_out[i];
-    QString line = QStringLiteral("object %1 \"%2\": frame%3 %4")
-                       .arg(e.object)
-                       .arg(ShownName(objects.object_name[e.object]))
-                       .arg(e.frames.size() > 1 ? QStringLiteral("s") : QString())
-                       .arg(FrameList(e.frames));
-    if (e.stored != 0) line += QStringLiteral(" (frame %1 is saved in frame 0's place)").arg(e.stored);
-    lines << line;
-  }
-  if (left_out.size() > kShown) lines << QStringLiteral("and %1 more objects").arg(left_out.size() - kShown);
-  const auto answer = QMessageBox::question(
-      this, windowTitle(),
-      QStringLiteral("A project file holds one frame of each object. These frames cannot be saved and will "
-                     "not be in the file:\n\n%1\n\nSave anyway?")
-          .arg(lines.join(QLatin1Char('\n'))),
-      QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-  return answer == QMessageBox::Yes;
-}
-
 void Ts_pro::BitBtn2Click() {
   save_file_name_ = Control<QLineEdit>("Edit1")->text();
   QString name = save_file_name_.trimmed();
@@ -149,7 +113,6 @@ void Ts_pro::BitBtn2Click() {
   }
   if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".kyr");
   const QFileInfo target(path);
-  if (!ConfirmFramesLeftOut()) return;
   if (target.isFile()) {
     const auto answer = QMessageBox::question(
         this, windowTitle(), QStringLiteral("%1 exists already. Replace it?").arg(target.fileName()),

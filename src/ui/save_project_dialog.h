@@ -4,9 +4,9 @@
 // in the dialog; a name without an extension gets ".kyr"; a name that is a folder opens it. A
 // name with wildcard characters ("*.kyr", the edit's first text) is no name.
 //
-// Before writing, the dialog asks when the file cannot hold everything (an object with more than
-// one defined frame: the file holds one frame per object) and when the file exists already. A
-// failed save leaves the progress bar at 0. Enter presses "Save", Esc "Cancel".
+// Before writing, the dialog asks when the file exists already (the file holds every frame of
+// every object, so nothing else needs asking). A failed save leaves the progress bar at 0. Enter
+// presses "Save", Esc "Cancel".
 //
 // Each opening offers the name of the project file last read or saved, with "Save" enabled;
 // before any was, the edit shows "*.kyr".
@@ -38,9 +38,6 @@ class Ts_pro : public FileDialog {
   void Browse() override;
 
  private:
-  // True when the user agrees to save although frames will be left out (or none will).
-  bool ConfirmFramesLeftOut();
-
   QString save_file_name_;
   bool saved_ = false;
 };

@@ -789,7 +789,7 @@ TEST(AseTool, ImportAseAddsOrFillsAnObject) {
       {{"--scale", "2"}, 1, "bad value for --scale: 2"},
       {{"--pick", "0,x"}, 1, "bad value for --pick: 0,x"},
       {{"--pick", "5"}, 1, "bad value for --pick: 5"},
-      {{"--frame", "1"}, 2, "unknown option --frame"},
+      {{"--frame", "1"}, 1, "bad value for --frame: 1 (expected 0 … 0)"},
   };
   for (const Bad& b : bad) {
     SCOPED_TRACE(b.message);

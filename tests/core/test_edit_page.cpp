@@ -64,6 +64,7 @@ TEST(DeleteObject, LaterObjectsMoveDownAndTheCurrentOneStaysInRange) {
     object_lib& o = *p.objects;
     o.current_object = c.current;
     o.current_frame[c.count - 1] = 0;  // per object: moves with its object
+    for (int i = 0; i < c.count; ++i) o.animation_rate[i] = 20 + i;  // so does the rate
     const EditResult r = DeleteObject(o, c.deleted);
     EXPECT_TRUE(r.changed);
     EXPECT_EQ(o.object_count, c.count - 1);
@@ -76,12 +77,14 @@ TEST(DeleteObject, LaterObjectsMoveDownAndTheCurrentOneStaysInRange) {
       EXPECT_EQ(o.face_count[i], was);
       EXPECT_EQ(static_cast<int>(o.face_array[i].size()), was);
       EXPECT_EQ(o.current_frame[i], was == c.count - 1 ? 0 : 1);
+      EXPECT_EQ(o.animation_rate[i], 20 + was);
     }
     // The slot freed at the end is empty, as "Add" expects.
     const int end = o.object_count;
     EXPECT_EQ(o.object_name[end], "");
     EXPECT_EQ(o.frame_count[end], 0);
     EXPECT_EQ(o.vertex_count[end], 0);
+    EXPECT_EQ(o.animation_rate[end], kDefaultAnimationRate);
     EXPECT_TRUE(o.vertex_block[end][0].empty());
     EXPECT_TRUE(o.face_array[end].empty());
   }
@@ -204,6 +207,25 @@ TEST(Animation, RateStaysWithinOneToThirtyFramesPerSecond) {
     EXPECT_EQ(AnimationInterval(c.fps), c.interval) << c.fps;
   }
   EXPECT_EQ(ClampAnimationRate(kDefaultAnimationRate), kDefaultAnimationRate);
+}
+
+// "-" and "+" set the current object's own rate, within 1 … 30; the other objects keep theirs.
+TEST(Animation, EachObjectHasItsOwnRate) {
+  Project p = Objects(2);
+  object_lib& o = *p.objects;
+  EXPECT_EQ(o.animation_rate[0], kDefaultAnimationRate);
+  const struct {
+    int fps, rate;
+    bool changed;
+  } steps[] = {{11, 11, true}, {11, 11, false}, {40, kMaxAnimationRate, true}, {0, kMinAnimationRate, true}};
+  for (const auto& s : steps) {
+    const EditResult r = SetAnimationRate(o, 1, s.fps);
+    EXPECT_EQ(r.changed, s.changed) << s.fps;
+    EXPECT_EQ(o.animation_rate[1], s.rate) << s.fps;
+  }
+  EXPECT_EQ(o.animation_rate[0], kDefaultAnimationRate);
+  EXPECT_TRUE(SetAnimationRate(o, 2, 5).refused());
+  EXPECT_EQ(o.animation_rate[2], kDefaultAnimationRate);
 }
 
 // Four slots of 2 by 2 texels, each in one colour: slot t is (40 t + 10, 20, 200 − 40 t).

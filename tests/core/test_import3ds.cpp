@@ -738,6 +738,18 @@ TEST(Import3dsTool, ImportsThroughTheConverterInTheWorkingDirectory) {
   EXPECT_EQ(p.objects->face_count[0], 1);
   EXPECT_EQ(p.objects->vertex_block[0][0][2].z, 60);
   EXPECT_TRUE(ReadFile(dir / "obj.$$$").empty());  // the tool keeps its output elsewhere
+
+  // `--frame F` defines frame F of the object, which must have it; every frame is kept.
+  ASSERT_EQ(RunTool({"add-frames", dir / "out.kyr", dir / "frames.kyr", "--object", "0", "--count", "2"}).status, 0);
+  ASSERT_EQ(::chdir(dir.path().c_str()), 0);
+  const auto frame2 = RunTool({"import-3ds", dir / "frames.kyr", kFixtures + "triangle.3ds", dir / "f2.kyr", "--frame", "2"});
+  const auto frame3 = RunTool({"import-3ds", dir / "frames.kyr", kFixtures + "triangle.3ds", dir / "f3.kyr", "--frame", "3"});
+  ASSERT_EQ(::chdir(here), 0);
+  ASSERT_EQ(frame2.status, 0) << frame2.err;
+  EXPECT_EQ(RunTool({"info", dir / "f2.kyr"}).out.find("object 0: frames=3 defined=0,2 vertices=3 faces=1") != std::string::npos, true);
+  EXPECT_EQ(frame3.status, 1);
+  EXPECT_NE(frame3.err.find("bad value for --frame: 3 (expected 0 … 2)"), std::string::npos) << frame3.err;
+  EXPECT_NE(::access((dir / "f3.kyr").c_str(), F_OK), 0);
 }
 
 TEST(Import3dsTool, ScanPrintsTheSizeAtTheScale) {

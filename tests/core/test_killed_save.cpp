@@ -1,8 +1,8 @@
-// Saves killed at random moments. A child process runs WriteProjectFile and is killed (SIGKILL)
-// after a random delay drawn with a fixed seed over the whole length of its writer; every time,
-// the target must be the old file or the complete new one, and the folder may hold nothing but
-// the target and temporary files of its saves. A save that runs to its end leaves no temporary
-// file.
+// Saves killed at random moments, of files with and without a frames block. A child process runs
+// WriteProjectFile and is killed (SIGKILL) after a random delay drawn with a fixed seed over the
+// whole length of its writer; every time, the target must be the old file or the complete new
+// one, and the folder may hold nothing but the target and temporary files of its saves. A save
+// that runs to its end leaves no temporary file.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <time.h>
@@ -32,20 +32,25 @@ using kyr::testing::WriteFile;
 namespace {
 
 // A project of `objects` objects of 2000 vertices and 4000 faces (about 260 kB each) with one
-// masked texture of 32 by 32 pixels, its words drawn from `seed`.
-Project SomeProject(int objects, uint32_t seed) {
+// masked texture of 32 by 32 pixels, its words drawn from `seed`. Each object has `frames` frames,
+// all defined: with more than one the file carries a frames block (24 kB per frame beyond the
+// first).
+Project SomeProject(int objects, uint32_t seed, int frames = 1) {
   std::mt19937 rng(seed);
   Project p;  // the document only: a save needs no work buffers, and a smaller process forks faster
   object_lib& o = *p.objects;
   o.object_count = objects;
   o.project_name = "killed save " + std::to_string(seed);
   for (int k = 0; k < objects; ++k) {
-    o.frame_count[k] = 1;
+    o.frame_count[k] = frames;
+    o.current_frame[k] = frames - 1;
     o.vertex_count[k] = 2000;
     o.face_count[k] = 4000;
     o.object_name[k] = "object " + std::to_string(k);
-    o.vertex_block[k][0] = MakeVertexBlock(2000);
-    for (Vec16& v : o.vertex_block[k][0]) v = Vec16{int16_t(rng()), int16_t(rng()), int16_t(rng())};
+    for (int f = 0; f < frames; ++f) {
+      o.vertex_block[k][f] = MakeVertexBlock(2000);
+      for (Vec16& v : o.vertex_block[k][f]) v = Vec16{int16_t(rng()), int16_t(rng()), int16_t(rng())};
+    }
     o.face_array[k] = MakeFaceArray(4000);
     for (Face& f : o.face_array[k])
       for (int w = 0; w < kFaceWords; ++w) f[w] = int16_t(w < 3 ? rng() % 2000 : rng());
@@ -112,10 +117,14 @@ TEST(KilledSave, TargetIsOldOrWholeNewAndTheNextSaveLeavesNoTemporaryFile) {
   constexpr int kKills = 2000;
   const std::string target = "project.kyr";
   SaveFolder dirs[kLanes];
-  const Project projects[2] = {SomeProject(1, 1), SomeProject(2, 2)};
+  // The saves alternate between a classic file and one with a frames block, so that the kills
+  // fall on both and on the block itself.
+  const Project projects[2] = {SomeProject(1, 1), SomeProject(2, 2, 4)};
   const std::vector<uint8_t> files[2] = {SerializeProject(*projects[0].maps, *projects[0].objects),
                                          SerializeProject(*projects[1].maps, *projects[1].objects)};
   ASSERT_NE(files[0], files[1]);
+  ASSERT_EQ(FramesBlockBytes(*projects[0].objects), 0u);
+  ASSERT_GT(FramesBlockBytes(*projects[1].objects), 6u * 24000);
   std::string error;
   int current[kLanes];  // which file each target holds
   for (int l = 0; l < kLanes; ++l) {

@@ -5,6 +5,7 @@
 // into the Project: about the file's size once for ASE text, the document's own size for a project
 // file (the largest is 143 MB), and nothing large for what is refused by its header or size.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <chrono>
 #include <fcntl.h>
@@ -236,6 +237,62 @@ TEST(ResourceLimits, TheLargestProjectIsWrittenAndReadBackWhole) {
   }
 }
 
+// The largest project with frames: the largest project's 256 objects with 256 defined frames
+// each, 1 905 728 592 bytes. Its frames block: head, table, 255 vertex blocks per object (all
+// zero here) and the CRC-32 of the contents.
+constexpr uint64_t kFramesBlockOfLargest = 20 + 4 + 44 * 256 + 256ull * 255 * 12 * 2250 + 4;
+
+void WriteAt(const std::string& path, uint64_t offset, const std::vector<uint8_t>& bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset)), static_cast<ssize_t>(bytes.size()));
+  ::close(fd);
+}
+
+TEST(ResourceLimits, TheLargestProjectWithFramesIsReadWithinItsOwnSizeAndATenth) {
+  if (kSanitized) GTEST_SKIP() << "1.9 GB under the sanitizers' shadow memory";
+  BigFolder dir;
+  const std::string path = dir / "largest-frames.kyr";
+  const uint64_t size = kLargestProjectBytes + kFramesBlockOfLargest;
+  EXPECT_EQ(size, 1905728592u);
+  kyr::testing::WriteFile(path, LargestProjectHead());
+  ExtendSparse(path, size);
+  std::vector<uint8_t> head;
+  ByteWriter w(head);
+  w.Bytes("KYRFRAME", 8);
+  w.I32(1);
+  const uint64_t length = kFramesBlockOfLargest - 24;
+  w.I32(static_cast<int32_t>(length & 0xFFFFFFFF));
+  w.I32(static_cast<int32_t>(length >> 32));
+  w.I32(256);
+  for (int o = 0; o < 256; ++o) {
+    w.I32(256);
+    w.I32(255);
+    w.I32(30);
+    w.Fill(0xFF, 32);
+  }
+  uLong crc = crc32_z(0, head.data() + 20, head.size() - 20);
+  const std::vector<uint8_t> zeros(1 << 20, 0);
+  for (uint64_t left = length - (head.size() - 20); left > 0;) {
+    const size_t piece = static_cast<size_t>(std::min<uint64_t>(left, zeros.size()));
+    crc = crc32_z(crc, zeros.data(), piece);
+    left -= piece;
+  }
+  WriteAt(path, kLargestProjectBytes, head);
+  std::vector<uint8_t> tail;
+  ByteWriter(tail).I32(static_cast<int32_t>(static_cast<uint32_t>(crc)));
+  WriteAt(path, size - 4, tail);
+
+  const Measured m = RunToolMeasured(dir, {"info", path});
+  EXPECT_EQ(m.status, 0) << m.err;
+  EXPECT_NE(m.out.find("object 255: frames=256 defined=0,1,2,"), std::string::npos) << m.out.substr(0, 400);
+  EXPECT_NE(m.out.find(",254,255 vertices=2250 faces=4500"), std::string::npos);
+  // The document is the file's size; a tenth more for the reader's own needs.
+  ExpectPeakAtMost(m, size + size / 10 + kToolBase, "kyr-tool info on the largest project with frames");
+  std::printf("largest project with frames (%llu bytes): kyr-tool info %s\n", static_cast<unsigned long long>(size),
+              Figures(m).c_str());
+}
+
 TEST(ResourceLimits, ProjectFilesBeyondTheLimitsAreRefusedBeforeTheirBlocksAreTaken) {
   BigFolder dir;
   struct Case {
@@ -249,7 +306,9 @@ TEST(ResourceLimits, ProjectFilesBeyondTheLimitsAreRefusedBeforeTheirBlocksAreTa
       {"one byte more than the largest project", head, kLargestProjectBytes + 1, ""},
       {"the largest project's records and nothing else", head, head.size(), "truncated"},
       {"257 objects", LargestProjectHead(257), 0, "object count 257"},
-      {"a gigabyte", head, 1ull << 30, "file too large (1073741824 bytes)"},
+      {"a gigabyte of zeros after the largest project's data", head, 1ull << 30,
+       "unexpected bytes after the end of the project data at offset 143157300"},
+      {"two gigabytes", head, 1ull << 31, "file too large (2147483648 bytes)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -266,10 +325,8 @@ TEST(ResourceLimits, ProjectFilesBeyondTheLimitsAreRefusedBeforeTheirBlocksAreTa
     const Measured m = RunToolMeasured(dir, {"info", path});
     EXPECT_EQ(m.status, 1);
     EXPECT_NE(m.err.find(c.refusal), std::string::npos) << m.err;
-    // A file one byte over the largest is read before it is refused; the others never bring their
-    // blocks in.
-    ExpectPeakAtMost(m, (c.size > kLargestProjectBytes && c.size < (1ull << 30) ? 2 * kLargestProjectBytes : 0) + kToolBase,
-                     c.what);
+    // None brings its blocks in: what follows the largest project's data is looked at first.
+    ExpectPeakAtMost(m, kToolBase, c.what);
   }
 }
 

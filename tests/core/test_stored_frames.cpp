@@ -1,4 +1,4 @@
-// Which frame of each object a project file holds, and which defined frames it cannot hold.
+// Which frame of each object the classic part of a project file holds, and which frames are defined.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -33,50 +33,36 @@ void PutFrames(object_lib& objects, int o, int frames, const std::vector<int>& d
 
 }  // namespace
 
-TEST(StoredFrames, FrameChoiceAndFramesLeftOut) {
+TEST(StoredFrames, FrameChoiceAndDefinedFrames) {
   const struct {
     const char* what;
     int frames;
     std::vector<int> defined;
     int stored;
-    std::vector<int> left_out;
+    std::vector<int> listed;
   } cases[] = {
-      {"only frame 0", 1, {0}, 0, {}},
-      {"frame 0 and later frames", 4, {0, 2, 3}, 0, {2, 3}},
-      {"frame 0 never defined", 3, {1}, 1, {}},
-      {"frame 0 empty, two later frames", 5, {2, 4}, 2, {4}},
+      {"only frame 0", 1, {0}, 0, {0}},
+      {"frame 0 and later frames", 4, {0, 2, 3}, 0, {0, 2, 3}},
+      {"frame 0 never defined", 3, {1}, 1, {1}},
+      {"frame 0 empty, two later frames", 5, {2, 4}, 2, {2, 4}},
       {"nothing defined", 2, {}, 0, {}},
-      {"a block beyond the frame count does not count", 2, {1, 2}, 1, {}},
+      {"a block beyond the frame count does not count", 2, {1, 2}, 1, {1}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Project p = NewProject();
     PutFrames(*p.objects, 0, c.frames, c.defined);
     EXPECT_EQ(StoredFrame(*p.objects, 0), c.stored);
-    EXPECT_EQ(FramesNotStored(*p.objects, 0), c.left_out);
+    EXPECT_EQ(DefinedFrames(*p.objects, 0), c.listed);
   }
-}
-
-TEST(StoredFrames, ProjectListsOnlyObjectsWithFramesLeftOut) {
+  // An object without vertices has no frame data to hold.
   Project p = NewProject();
   PutFrames(*p.objects, 0, 2, {0});
-  PutFrames(*p.objects, 1, 3, {1, 2});
-  PutFrames(*p.objects, 2, 1, {0});
-  PutFrames(*p.objects, 3, 4, {0, 1, 3});
-  const std::vector<ObjectFramesNotStored> all = FramesNotStoredByProject(*p.objects);
-  ASSERT_EQ(all.size(), 2u);
-  EXPECT_EQ(all[0].object, 1);
-  EXPECT_EQ(all[0].stored, 1);
-  EXPECT_EQ(all[0].frames, std::vector<int>{2});
-  EXPECT_EQ(all[1].object, 3);
-  EXPECT_EQ(all[1].stored, 0);
-  EXPECT_EQ(all[1].frames, (std::vector<int>{1, 3}));
-  // Objects beyond the object count are not in the project.
-  p.objects->object_count = 1;
-  EXPECT_TRUE(FramesNotStoredByProject(*p.objects).empty());
+  p.objects->vertex_count[0] = 0;
+  EXPECT_TRUE(DefinedFrames(*p.objects, 0).empty());
 }
 
-TEST(StoredFrames, FileHoldsTheLowestDefinedFrameWhenFrameZeroIsEmpty) {
+TEST(StoredFrames, ClassicPartHoldsTheLowestDefinedFrameAndTheFileEveryFrame) {
   kyr::testing::TempDir dir;
   Project p = NewProject();
   PutFrames(*p.objects, 0, 3, {1, 2});  // frame 0 never defined
@@ -84,16 +70,26 @@ TEST(StoredFrames, FileHoldsTheLowestDefinedFrameWhenFrameZeroIsEmpty) {
   PutFrames(*p.objects, 2, 2, {});      // nothing defined: zeros
   std::string error;
   ASSERT_TRUE(WriteProjectFile(dir / "p.kyr", *p.maps, *p.objects, error)) << error;
-  Project back = NewProject();
-  ASSERT_TRUE(ReadProjectFile(dir / "p.kyr", *back.maps, *back.objects, error)) << error;
-  const auto x = [&](int o, int v) { return int(back.objects->vertex_block[o][0][v].x); };
+  // A reader of the classic part gets the lowest defined frame in frame 0's place, never zeros
+  // for a saved mesh.
+  ProjectFileData data;
+  ASSERT_TRUE(ParseProjectFile(kyr::testing::ReadFile(dir / "p.kyr"), data, error)) << error;
+  const auto x = [&](int o, int v) { return int(data.objects[o].vertices[v].x); };
   EXPECT_EQ(x(0, 0), 100);
   EXPECT_EQ(x(0, 2), 102);
   EXPECT_EQ(x(1, 1), 1);
   EXPECT_EQ(x(2, 2), 0);
-  ASSERT_EQ(back.objects->vertex_block[0][0].size(), p.objects->vertex_block[0][1].size());
-  EXPECT_EQ(0, std::memcmp(back.objects->vertex_block[0][0].data(), p.objects->vertex_block[0][1].data(),
-                           6 * p.objects->vertex_block[0][1].size()));
+  // The whole file gives every frame back where it was.
+  Project back = NewProject();
+  ASSERT_TRUE(ReadProjectFile(dir / "p.kyr", *back.maps, *back.objects, error)) << error;
+  for (int o = 0; o < 3; ++o)
+    for (int f = 0; f < 3; ++f) {
+      SCOPED_TRACE("object " + std::to_string(o) + " frame " + std::to_string(f));
+      EXPECT_EQ(back.objects->frame_count[o], p.objects->frame_count[o]);
+      const VertexBlock &a = p.objects->vertex_block[o][f], &b = back.objects->vertex_block[o][f];
+      ASSERT_EQ(a.size(), b.size());
+      EXPECT_TRUE(a.empty() || std::memcmp(a.data(), b.data(), 6 * a.size()) == 0);
+    }
   // Saving changes nothing in the project itself.
   EXPECT_TRUE(p.objects->vertex_block[0][0].empty());
 }

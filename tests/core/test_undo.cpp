@@ -37,10 +37,15 @@ void Append(std::vector<uint8_t>& out, const void* data, size_t n) {
   out.insert(out.end(), p, p + n);
 }
 
-// The document as bytes: the project file, then what the file leaves out (every object's frame
-// count and the blocks of all its frames).
-std::vector<uint8_t> DocumentBytes(const mapping_lib& maps, const object_lib& objects) {
+// The document as bytes: the project file, then every object's frame count and the blocks of all
+// its frames (again, as the file held only frame 0 once). The file also keeps each object's
+// current frame, which is the view's: stepping through frames is no undo step, so the current
+// frames are left out (written as 0).
+std::vector<uint8_t> DocumentBytes(const mapping_lib& maps, object_lib& objects) {
+  std::array<int32_t, kMaxObjects> current{};
+  std::swap(current, objects.current_frame);
   std::vector<uint8_t> out = SerializeProject(maps, objects);
+  std::swap(current, objects.current_frame);
   for (int o = 0; o < objects.object_count; ++o) {
     Append(out, &objects.frame_count[o], sizeof(int32_t));
     for (int f = 0; f < std::min(objects.frame_count[o], kMaxFrames); ++f) {
@@ -177,6 +182,11 @@ std::vector<Command> Commands() {
          d.objects.current_frame[0] = 1;
          d.Record(Scope::Object(0), InsertFramesStepName(0, 2),
                   [&] { return InsertFrames(d.objects, 0, 2); });
+       }},
+      {"Animation rate 12 frames/s of object 1",
+       [](Doc& d) {
+         d.Record(Scope::AnimationRate(1), AnimationRateStepName(1, 12),
+                  [&] { return SetAnimationRate(d.objects, 1, 12); });
        }},
       {"Name of object 1",
        [](Doc& d) {
@@ -647,6 +657,11 @@ TEST(Undo, RandomEditsUndoToTheStart) {
         d.objects.current_frame[o] = pick(d.objects.frame_count[o]);
         d.Record(Scope::Object(o), InsertFramesStepName(o, n),
                  [&] { return InsertFrames(d.objects, o, n); });
+      },
+      [&] {
+        const int o = pick(d.objects.object_count), fps = 1 + pick(30);
+        d.Record(Scope::AnimationRate(o), AnimationRateStepName(o, fps),
+                 [&] { return SetAnimationRate(d.objects, o, fps); });
       },
       [&] {
         const int o = pick(d.objects.object_count);

@@ -1,4 +1,5 @@
 // Opening and saving projects through their dialogs, and the information window.
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -12,7 +13,9 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
+#include <cstring>
 
+#include "edit/edit_page.h"
 #include "project/project_file.h"
 #include "ui/change_hub.h"
 #include "ui/editor.h"
@@ -34,6 +37,8 @@ using namespace kyr::uitest;
 namespace {
 
 QString Text(QWidget* form, const char* label) { return Find<QLabel>(form, label)->text(); }
+
+QString UndoHintOf(Editor& ed) { return Find<QToolButton>(ed.main, "Undo")->toolTip(); }
 
 std::vector<uint8_t> Document(Editor& ed) { return SerializeProject(ed.maps(), ed.objects()); }
 
@@ -101,7 +106,7 @@ class ProjectDialogsTest : public QObject {
   void nameShowsWithoutItsPadding();
   void nameWithoutExtensionGetsKyr();
   void replacingAFileAsksFirst();
-  void framesTheFileCannotHoldAreNamed();
+  void framesAreSavedWithoutAQuestionAndPlayAfterReopening();
   void frameZeroWithoutGeometryIsSavedFromTheDefinedFrame();
   void pickFollowsTheKeyboardAndStaysWhileItsFileIsThere();
   void saveOffersTheProjectLastReadOrSaved();
@@ -155,7 +160,7 @@ void ProjectDialogsTest::saveLoadRoundTrip() {
   QVERIFY(FiveWindowsAre(*ed, true));
   QVERIFY(QFile::exists(dir.filePath("round.kyr")));
   auto* bar = Find<QProgressBar>(ed->saveProject, "ProgressBar1");
-  QCOMPARE(bar->maximum(), 3 * 3 + 2 * 2);
+  QCOMPARE(bar->maximum(), 3 * 3 + 2 * 2 + 3);  // one step more per object for the frames block
   QCOMPARE(bar->value(), bar->maximum());
   QCOMPARE(ed->objects().object_name[2], std::string("twenty-five-characters-xy"));  // whole in memory
 
@@ -170,7 +175,7 @@ void ProjectDialogsTest::saveLoadRoundTrip() {
   QCOMPARE(o.object_name[0], std::string("abc") + std::string(16, ' '));
   QCOMPARE(o.object_name[1], std::string("nineteen-characters"));
   QCOMPARE(o.object_name[2], std::string("twenty-five-charact"));
-  QCOMPARE(o.frame_count[1], 1);
+  QCOMPARE(o.frame_count[1], 2);  // its frame 1, not defined, is kept too
   QCOMPARE(o.project_name, std::string("round trip") + std::string(10, ' '));
   QCOMPARE(other->maps().texture_count, 2);
   QCOMPARE(other->maps().mask_data[1], ed->maps().mask_data[1]);
@@ -284,29 +289,79 @@ void ProjectDialogsTest::replacingAFileAsksFirst() {
   QCOMPARE(QFileInfo(dir.filePath("old.kyr")).size(), qint64(Document(*ed).size()));
 }
 
-void ProjectDialogsTest::framesTheFileCannotHoldAreNamed() {
+void ProjectDialogsTest::framesAreSavedWithoutAQuestionAndPlayAfterReopening() {
   QTemporaryDir dir;
   auto ed = StartEditor();
-  PutCube(ed->objects(), 0, 40, 1, "single");
-  PutCube(ed->objects(), 1, 50, 3, "walker");
-  ed->objects().vertex_block[1][2] = ed->objects().vertex_block[1][0];  // frames 0 and 2 defined
-  PutCube(ed->objects(), 2, 60, 3, "runner");
-  ed->objects().vertex_block[2][1] = ed->objects().vertex_block[2][0];
-  ed->objects().vertex_block[2][2] = ed->objects().vertex_block[2][0];
-  ed->objects().vertex_block[2][0].clear();  // frames 1 and 2 defined
-  QString asked;
-  Answer(QMessageBox::No, &asked);
+  object_lib& o = ed->objects();
+  PutCube(o, 0, 40, 1, "single");
+  PutCube(o, 1, 50, 3, "walker");
+  o.vertex_block[1][2] = o.vertex_block[1][0];  // frames 0 and 2 defined, 2 a larger cube
+  for (int v = 0; v < 8; ++v) o.vertex_block[1][2][v].x = int16_t(o.vertex_block[1][2][v].x * 2);
+  o.current_frame[1] = 2;
+  PutCube(o, 2, 60, 3, "runner");
+  o.vertex_block[2][1] = o.vertex_block[2][0];
+  o.vertex_block[2][2] = o.vertex_block[2][0];
+  o.vertex_block[2][0].clear();  // frames 1 and 2 defined
+  // The walker's rate, three times "+".
+  Click(ed->main, "View_Obj");
+  Click(ed->menuObject, "SpeedButton3");
+  Click(ed->menuObject, "BitBtn6");
+  QCOMPARE(Text(ed->menuObject, "Label6"), QStringLiteral("1"));
+  for (int i = 0; i < 3; ++i) Click(ed->menuObject, "BitBtn21");
+  QCOMPARE(Text(ed->menuObject, "Label30"), QStringLiteral("13 frames/s"));
+  QCOMPARE(o.animation_rate[1], 13);
+  QVERIFY(ed->hub()->modified());
+
+  // No question: the file holds every frame.
+  int boxes = 0;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&boxes] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      ++boxes;
+      box->reject();
+    }
+  });
+  watch.start(10);
   SaveAs(*ed, dir.path(), "anim.kyr");
-  QVERIFY2(asked.contains("object 1 \"walker\": frame 2"), qPrintable(asked));
-  QVERIFY2(asked.contains("object 2 \"runner\": frame 2 (frame 1 is saved in frame 0's place)"), qPrintable(asked));
-  QVERIFY(!asked.contains("single"));
-  QVERIFY(asked.contains("Save anyway?"));
-  QVERIFY(ed->saveProject->isVisible());
-  QVERIFY(!QFile::exists(dir.filePath("anim.kyr")));
-  Answer(QMessageBox::Yes, &asked);
-  Click(ed->saveProject, "BitBtn2");
+  watch.stop();
+  QCOMPARE(boxes, 0);
   QVERIFY(!ed->saveProject->isVisible());
   QVERIFY(QFile::exists(dir.filePath("anim.kyr")));
+  QVERIFY(!ed->hub()->modified());
+
+  auto other = StartEditor();
+  Click(other->main, "View_Obj");
+  LoadFrom(*other, dir.path(), "anim.kyr");
+  const object_lib& back = other->objects();
+  for (int k = 0; k < 3; ++k) {
+    QCOMPARE(back.frame_count[k], o.frame_count[k]);
+    QCOMPARE(back.current_frame[k], o.current_frame[k]);
+    QCOMPARE(back.animation_rate[k], o.animation_rate[k]);
+    for (int f = 0; f < 3; ++f) {
+      QCOMPARE(back.vertex_block[k][f].size(), o.vertex_block[k][f].size());
+      QVERIFY(back.vertex_block[k][f].empty() ||
+              std::memcmp(back.vertex_block[k][f].data(), o.vertex_block[k][f].data(), 6 * o.vertex_block[k][f].size()) == 0);
+    }
+  }
+  QCOMPARE(UndoHintOf(*other), QStringLiteral("Undo Read project anim.kyr"));  // one step, as ever
+
+  // The walker plays its two frames at its rate, from its current frame.
+  Click(other->menuObject, "SpeedButton3");
+  Click(other->menuObject, "BitBtn6");
+  QCOMPARE(Text(other->menuObject, "Label1"), QStringLiteral("2"));
+  QCOMPARE(Text(other->menuObject, "Label4"), QStringLiteral("3"));
+  QCOMPARE(Text(other->menuObject, "Label30"), QStringLiteral("13 frames/s"));
+  Click(other->menuObject, "SpeedButton5");
+  auto* timer = other->menuObject->findChild<QTimer*>(QStringLiteral("AnimationTimer"));
+  QVERIFY(timer->isActive());
+  QCOMPARE(timer->interval(), AnimationInterval(13));
+  QTRY_COMPARE(Text(other->menuObject, "Label1"), QStringLiteral("0"));
+  QTRY_COMPARE(Text(other->menuObject, "Label1"), QStringLiteral("2"));
+  Click(other->menuObject, "SpeedButton5");
+  QVERIFY(!timer->isActive());
+  // The runner has its own rate, the default.
+  Click(other->menuObject, "BitBtn6");
+  QCOMPARE(Text(other->menuObject, "Label30"), QStringLiteral("10 frames/s"));
 }
 
 void ProjectDialogsTest::frameZeroWithoutGeometryIsSavedFromTheDefinedFrame() {
@@ -317,14 +372,26 @@ void ProjectDialogsTest::frameZeroWithoutGeometryIsSavedFromTheDefinedFrame() {
   ed->objects().vertex_block[0][1] = ed->objects().vertex_block[0][0];
   ed->objects().vertex_block[0][0].clear();
   ed->objects().current_frame[0] = 1;
-  SaveAs(*ed, dir.path(), "late.kyr");  // one defined frame: nothing to ask
+  SaveAs(*ed, dir.path(), "late.kyr");
   QVERIFY(!ed->saveProject->isVisible());
+  // A reader of the classic part alone finds the mesh in frame 0's place.
+  QFile file(dir.filePath("late.kyr"));
+  QVERIFY(file.open(QIODevice::ReadOnly));
+  const QByteArray raw = file.readAll();
+  ProjectFileData data;
+  std::string error;
+  QVERIFY2(ParseProjectFile(std::vector<uint8_t>(raw.begin(), raw.end()), data, error), error.c_str());
+  QCOMPARE(data.objects[0].vertices.size(), size_t(16));
+  QCOMPARE(int(data.objects[0].vertices[6].x), 40);  // the cube's corner, not (0, 0, 0)
+  // The editor gets the frames back where they were.
   auto other = StartEditor();
   LoadFrom(*other, dir.path(), "late.kyr");
-  const VertexBlock& back = other->objects().vertex_block[0][0];
+  QVERIFY(other->objects().vertex_block[0][0].empty());
+  const VertexBlock& back = other->objects().vertex_block[0][1];
   QCOMPARE(back.size(), size_t(16));
-  QCOMPARE(int(back[6].x), 40);  // the cube's corner, not (0, 0, 0)
+  QCOMPARE(int(back[6].x), 40);
   QCOMPARE(int(back[6].z), 40);
+  QCOMPARE(other->objects().current_frame[0], 1);
 }
 
 void ProjectDialogsTest::pickFollowsTheKeyboardAndStaysWhileItsFileIsThere() {
@@ -359,6 +426,11 @@ void ProjectDialogsTest::badFilesAreRefused_data() {
   QTest::addColumn<QString>("reason");
   auto ed = StartEditor(false);
   FillProject(*ed);
+  // A damaged frames block (object 1 has two frames): a byte of its table changed.
+  const std::vector<uint8_t> framed = Document(*ed);
+  QByteArray block_damaged(reinterpret_cast<const char*>(framed.data()), qsizetype(framed.size()));
+  block_damaged[block_damaged.size() - 4 - 3 * 44 + 44 + 8] = 3;  // object 1's rate
+  ed->objects().frame_count[1] = 1;  // the rest: a file without a frames block
   const std::vector<uint8_t> good = Document(*ed);
   const QByteArray g(reinterpret_cast<const char*>(good.data()), qsizetype(good.size()));
   QByteArray magic = g;
@@ -377,6 +449,7 @@ void ProjectDialogsTest::badFilesAreRefused_data() {
   QTest::newRow("cut in the mask") << g.left(g.size() - 3) << "mask of texture 1";
   QTest::newRow("too many objects") << many << "object count 515";
   QTest::newRow("corner out of range") << corner << "uses vertex 8, the object has 8";
+  QTest::newRow("damaged frames block") << block_damaged << "frames block at offset";
 }
 
 void ProjectDialogsTest::badFilesAreRefused() {

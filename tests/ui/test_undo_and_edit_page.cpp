@@ -214,7 +214,17 @@ void UndoAndEditPageTest::animatedPlaysDefinedFrames() {
   Click(ed->menuObject, "SpeedButton3");
   Click(ed->menuObject, "BitBtn6");  // the refresh sees the frames
   QVERIFY(Find<QWidget>(ed->menuObject, "SpeedButton5")->isEnabled());
+  QCOMPARE(Find<QLabel>(ed->menuObject, "Label30")->text(), QStringLiteral("10 frames/s"));  // object 0's rate
+  // "+" is a step of the document: the object's own rate, undone and redone.
   Click(ed->menuObject, "BitBtn21");
+  QCOMPARE(Find<QLabel>(ed->menuObject, "Label30")->text(), QStringLiteral("11 frames/s"));
+  QCOMPARE(o.animation_rate[0], 11);
+  QCOMPARE(UndoHint(*ed), QStringLiteral("Undo Animation rate 11 frames/s of object 0"));
+  QVERIFY(ed->hub()->modified());
+  Click(ed->main, "Undo");
+  QCOMPARE(o.animation_rate[0], 10);
+  QCOMPARE(Find<QLabel>(ed->menuObject, "Label30")->text(), QStringLiteral("10 frames/s"));
+  Click(ed->main, "Redo");
   QCOMPARE(Find<QLabel>(ed->menuObject, "Label30")->text(), QStringLiteral("11 frames/s"));
   Click(ed->menuObject, "SpeedButton5");
   auto* timer = ed->menuObject->findChild<QTimer*>(QStringLiteral("AnimationTimer"));
@@ -236,6 +246,7 @@ void UndoAndEditPageTest::animatedPlaysDefinedFrames() {
   QCOMPARE(counter->text(), QStringLiteral("0"));  // stopped: the current frame again
   for (int i = 0; i < 40; ++i) Click(ed->menuObject, "BitBtn20");
   QCOMPARE(Find<QLabel>(ed->menuObject, "Label30")->text(), QStringLiteral("1 frame/s"));
+  QCOMPARE(UndoHint(*ed), QStringLiteral("Undo Animation rate 1 frame/s of object 0"));  // clicks at 1 add none
   Click(ed->menuObject, "BitBtn21");
   QCOMPARE(Find<QLabel>(ed->menuObject, "Label30")->text(), QStringLiteral("2 frames/s"));
 }

@@ -26,6 +26,7 @@ uint8_t LowByte(int16_t v) { return static_cast<uint8_t>(v); }
 void MoveObjectSlot(object_lib& objects, int from, int to) {
   objects.frame_count[to] = objects.frame_count[from];
   objects.current_frame[to] = objects.current_frame[from];
+  objects.animation_rate[to] = objects.animation_rate[from];
   objects.vertex_count[to] = objects.vertex_count[from];
   objects.face_count[to] = objects.face_count[from];
   objects.vertex_block[to] = std::move(objects.vertex_block[from]);
@@ -55,6 +56,7 @@ ObjectSlot RemoveObjectSlot(object_lib& objects, int o) {
   ObjectSlot slot;
   slot.frame_count = objects.frame_count[o];
   slot.current_frame = objects.current_frame[o];
+  slot.animation_rate = objects.animation_rate[o];
   slot.vertex_count = objects.vertex_count[o];
   slot.face_count = objects.face_count[o];
   slot.frames = std::move(objects.vertex_block[o]);
@@ -70,6 +72,7 @@ void InsertObjectSlot(object_lib& objects, int o, ObjectSlot&& slot) {
   for (int i = objects.object_count; i > o; --i) MoveObjectSlot(objects, i - 1, i);
   objects.frame_count[o] = slot.frame_count;
   objects.current_frame[o] = slot.current_frame;
+  objects.animation_rate[o] = slot.animation_rate;
   objects.vertex_count[o] = slot.vertex_count;
   objects.face_count[o] = slot.face_count;
   objects.vertex_block[o] = std::move(slot.frames);
@@ -103,6 +106,14 @@ EditResult InsertFrames(object_lib& objects, int o, int number) {
 }
 
 int ClampAnimationRate(int fps) { return std::clamp(fps, kMinAnimationRate, kMaxAnimationRate); }
+
+EditResult SetAnimationRate(object_lib& objects, int o, int fps) {
+  if (!IsObject(objects, o)) return EditResult::Refused(Say("there is no object ", o));
+  const int rate = ClampAnimationRate(fps);
+  const bool changed = objects.animation_rate[o] != rate;
+  objects.animation_rate[o] = rate;
+  return EditResult::Changed(changed);
+}
 
 int AnimationInterval(int fps) {
   const int rate = ClampAnimationRate(fps);

@@ -20,6 +20,7 @@ namespace kyr {
 struct ObjectSlot {
   int32_t frame_count = 0;
   int32_t current_frame = 0;
+  int32_t animation_rate = kDefaultAnimationRate;
   int32_t vertex_count = 0;
   int32_t face_count = 0;
   std::array<VertexBlock, kMaxFrames> frames;
@@ -50,12 +51,15 @@ EditResult InsertFrames(object_lib& objects, int o, int number);
 
 // ---- "Animated" ----------------------------------------------------------------------------
 
-constexpr int kMinAnimationRate = 1;  // frames per second, shown in Label30
-constexpr int kMaxAnimationRate = 30;
-constexpr int kDefaultAnimationRate = 10;
+// The rate limits (kMinAnimationRate … kMaxAnimationRate, frames per second, shown in Label30)
+// are in model/limits.h: each object keeps its own rate (object_lib::animation_rate).
 
 // A rate brought into 1 … 30 frames per second ("-" and "+" step it by one).
 int ClampAnimationRate(int fps);
+
+// "-" and "+": object o's animation rate becomes `fps`, clamped into 1 … 30. Unchanged (no
+// change reported) when it is that already; refused, unchanged, when o is not an object.
+EditResult SetAnimationRate(object_lib& objects, int o, int fps);
 
 // Milliseconds between two frames at `fps` (clamped first), rounded to the nearest.
 int AnimationInterval(int fps);

@@ -104,6 +104,7 @@ class DeletedObjectPart final : public UndoPart {
     if (o_ < 0 || o_ >= count_) return;
     slot_.frame_count = objects.frame_count[o_];
     slot_.current_frame = objects.current_frame[o_];
+    slot_.animation_rate = objects.animation_rate[o_];
     slot_.vertex_count = objects.vertex_count[o_];
     slot_.face_count = objects.face_count[o_];
     slot_.frames = objects.vertex_block[o_];
@@ -169,6 +170,8 @@ class DeletedTexturePart final : public UndoPart {
 struct DocumentValues {
   int32_t object_count = 0;
   std::array<int32_t, kMaxObjects> frame_count{};
+  std::array<int32_t, kMaxObjects> current_frame{};
+  std::array<int32_t, kMaxObjects> animation_rate = Filled<int32_t, kMaxObjects>(kDefaultAnimationRate);
   std::array<int32_t, kMaxObjects> vertex_count{};
   std::array<int32_t, kMaxObjects> face_count{};
   std::array<std::array<VertexBlock, kMaxFrames>, kMaxObjects> vertex_block;
@@ -189,6 +192,8 @@ template <typename D, typename M, typename O, typename F>
 void ForEachMember(D& d, M& maps, O& objects, F f) {
   f(d.object_count, objects.object_count);
   f(d.frame_count, objects.frame_count);
+  f(d.current_frame, objects.current_frame);
+  f(d.animation_rate, objects.animation_rate);
   f(d.vertex_count, objects.vertex_count);
   f(d.face_count, objects.face_count);
   f(d.vertex_block, objects.vertex_block);
@@ -248,6 +253,8 @@ void MakeParts(const Scope& scope, const object_lib& objects,
       case Scope::Kind::kObject:
         if (!object) break;
         parts.push_back(Field([i](auto&, auto& o) -> auto& { return o.frame_count[i]; }));
+        parts.push_back(Field([i](auto&, auto& o) -> auto& { return o.current_frame[i]; }));
+        parts.push_back(Field([i](auto&, auto& o) -> auto& { return o.animation_rate[i]; }));
         parts.push_back(Field([i](auto&, auto& o) -> auto& { return o.vertex_count[i]; }));
         parts.push_back(Field([i](auto&, auto& o) -> auto& { return o.face_count[i]; }));
         parts.push_back(Field([i](auto&, auto& o) -> auto& { return o.object_name[i]; }));
@@ -264,6 +271,10 @@ void MakeParts(const Scope& scope, const object_lib& objects,
       case Scope::Kind::kFrameCount:
         if (object)
           parts.push_back(Field([i](auto&, auto& o) -> auto& { return o.frame_count[i]; }));
+        break;
+      case Scope::Kind::kAnimationRate:
+        if (object)
+          parts.push_back(Field([i](auto&, auto& o) -> auto& { return o.animation_rate[i]; }));
         break;
       case Scope::Kind::kNewObject:
         parts.push_back(Field([](auto&, auto& o) -> auto& { return o.object_count; }));
@@ -541,6 +552,9 @@ std::string InsertFramesStepName(int o, int number) {
   return Say("Insert ", Plural(number, "frame", "frames"), " into object ", o);
 }
 std::string ObjectNameStepName(int o) { return Say("Name of object ", o); }
+std::string AnimationRateStepName(int o, int fps) {
+  return Say("Animation rate ", fps, fps == 1 ? " frame/s" : " frames/s", " of object ", o);
+}
 std::string ProjectNameStepName() { return "Project name"; }
 std::string ImportStepName(int o, int f) { return Say("Import into frame ", f, " of object ", o); }
 std::string DragHandleStepName(int handle, int face) {

@@ -11,10 +11,12 @@
 // and redo are one swap of the stored values with the records' values; swapping again redoes.
 //
 // The document is what the project holds for the user: the object count, each object's frames,
-// counts, faces and name, the project name, the texture count and each slot's kind, size, pixels,
-// mask and name. The view (current object, frame and slot), the face selection and the colour
-// tools are not part of it and are never undone; after an undo or redo the current object, frame
-// and slot are only brought back into range.
+// counts, faces, name and animation rate, the project name, the texture count and each slot's
+// kind, size, pixels, mask and name. The view (current object, frame and slot), the face selection
+// and the colour tools are not part of it: stepping through objects and frames is never a step,
+// and after an undo or redo the current object, frame and slot are brought back into range. An
+// object's current frame is saved with the object, though, so a step that keeps a whole object
+// (Object, DeletedObject, Document) brings its current frame back with its frames.
 //
 // Every change of the document must go through Record: a step swaps back exactly what it holds,
 // so an edit made beside the stack would be mixed with older values. Note() reports such an edit
@@ -27,6 +29,7 @@
 //   InsertFrames(o, n), InvertFaces, imports   Scope::Object(o)
 //     (ImportAse…, Import3ds…, InstallFrameGeometry)
 //   SetObjectName(o)                           Scope::ObjectName(o)     (typed: RecordTyping)
+//   SetAnimationRate(o)                        Scope::AnimationRate(o)
 //   SetProjectName                             Scope::ProjectName()     (typed: RecordTyping)
 //   mapping, environment, DragHandle, Flat,    Scope::Faces(o)
 //     Gour., transparency
@@ -61,9 +64,11 @@ class Scope {
  public:
   enum class Kind {
     kFaces,           // object o's face array
-    kObject,          // object o: its frames, vertex blocks, counts, name and faces
+    kObject,          // object o: its frames, vertex blocks, counts, current frame, animation
+                      // rate, name and faces
     kObjectName,      // object o's name
     kFrameCount,      // object o's frame count
+    kAnimationRate,   // object o's animation rate
     kNewObject,       // the object count and the slot at the count (AddObject empties it)
     kDeletedObject,   // object o taken out of the table (the objects after it move)
     kProjectName,     // the project name
@@ -82,6 +87,7 @@ class Scope {
   static Scope Object(int o) { return Scope(Kind::kObject, o); }
   static Scope ObjectName(int o) { return Scope(Kind::kObjectName, o); }
   static Scope FrameCount(int o) { return Scope(Kind::kFrameCount, o); }
+  static Scope AnimationRate(int o) { return Scope(Kind::kAnimationRate, o); }
   static Scope NewObject() { return Scope(Kind::kNewObject, 0); }
   static Scope DeletedObject(int o) { return Scope(Kind::kDeletedObject, o); }
   static Scope ProjectName() { return Scope(Kind::kProjectName, 0); }
@@ -289,6 +295,7 @@ std::string DeleteObjectStepName(int o);                   // "Delete object 2"
 std::string AddFramesStepName(int o, int number);          // "Add 3 frames to object 2"
 std::string InsertFramesStepName(int o, int number);       // "Insert 3 frames into object 2"
 std::string ObjectNameStepName(int o);                     // "Name of object 2"
+std::string AnimationRateStepName(int o, int fps);         // "Animation rate 12 frames/s of object 2"
 std::string ProjectNameStepName();                         // "Project name"
 std::string ImportStepName(int o, int f);                  // "Import into frame 0 of object 2"
 std::string DragHandleStepName(int handle, int face);      // "Handle 1 of face 7"

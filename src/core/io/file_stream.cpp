@@ -47,10 +47,14 @@ bool FileReader::Open(const std::string& path, std::string& error, uint64_t max_
   return true;
 }
 
-bool FileReader::Read(void* out, size_t n) {
+bool FileReader::Read(void* out, size_t n) { return Take(out, n, nullptr); }
+
+bool FileReader::ReadAt(uint64_t offset, void* out, size_t n) { return Take(out, n, &offset); }
+
+bool FileReader::Take(void* out, size_t n, uint64_t* at) {
   uint8_t* to = static_cast<uint8_t*>(out);
   while (n > 0) {
-    const ssize_t got = ::read(fd_, to, n);
+    const ssize_t got = at ? ::pread(fd_, to, n, static_cast<off_t>(*at)) : ::read(fd_, to, n);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
       error_ = Say(path_, ": cannot read: ", std::strerror(errno));
@@ -61,6 +65,7 @@ bool FileReader::Read(void* out, size_t n) {
       return false;
     }
     to += got;
+    if (at) *at += static_cast<uint64_t>(got);
     n -= static_cast<size_t>(got);
   }
   return true;

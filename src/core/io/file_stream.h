@@ -29,9 +29,15 @@ class FileReader {
   // Reads the next n bytes into `out`. Returns false when a read fails or the file ends first (it
   // shrank while being read); error() then says why.
   bool Read(void* out, size_t n);
+  // Reads n bytes at `offset` from the file's start, leaving the position of Read where it was
+  // (for a look ahead at a part further on). False as Read is.
+  bool ReadAt(uint64_t offset, void* out, size_t n);
   const std::string& error() const { return error_; }
 
  private:
+  // Read (at == null) or ReadAt (at the offset, which it advances).
+  bool Take(void* out, size_t n, uint64_t* at);
+
   int fd_ = -1;
   uint64_t size_ = 0;
   std::string path_;

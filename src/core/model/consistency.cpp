@@ -35,11 +35,14 @@ void CheckObject(const object_lib& objects, int o, std::vector<std::string>& err
   const int cf = objects.current_frame[o];
   if (cf < 0 || cf >= std::max(frames, 1))
     errors.push_back(Say("object ", o, " current frame ", cf, " of ", frames));
+  const int rate = objects.animation_rate[o];
+  if (rate < kMinAnimationRate || rate > kMaxAnimationRate)
+    errors.push_back(Say("object ", o, " animation rate ", rate, " frames per second"));
 }
 
 bool ObjectSlotEmpty(const object_lib& objects, int o) {
   if (objects.frame_count[o] != 0 || objects.vertex_count[o] != 0 || objects.face_count[o] != 0 ||
-      !objects.face_array[o].empty())
+      objects.animation_rate[o] != kDefaultAnimationRate || !objects.face_array[o].empty())
     return false;
   for (const VertexBlock& block : objects.vertex_block[o])
     if (!block.empty()) return false;

@@ -6,7 +6,8 @@
 //  4. textures of kind 1 or 2 hold width × height × 3 pixel bytes (and kind 2 as many mask bytes),
 //     with sizes 0 … 256; an empty slot (kind 0) has width and height 0;
 //  5. slots at or beyond their count are empty;
-//  6. current object, texture and frames lie below max(count, 1).
+//  6. current object, texture and frames lie below max(count, 1);
+//  7. every object's animation rate lies in 1 … 30 frames per second (the default in empty slots).
 
 #include <string>
 #include <vector>

@@ -10,6 +10,11 @@ constexpr int kMaxFaces = 4500;      // SelectionFlags, cull list and draw list
 constexpr int kMaxVertices = 2250;   // the projection buffer holds two triples per vertex
 constexpr int kMaxTextureSize = 256; // texture width and height, pixels
 
+// Each object's animation rate ("Animated"), frames per second; "-" and "+" step it by one.
+constexpr int kMinAnimationRate = 1;
+constexpr int kMaxAnimationRate = 30;
+constexpr int kDefaultAnimationRate = 10;
+
 constexpr int kObjectViewSize = 400;   // the object view picture is 400 by 400
 constexpr int kMaterialViewSize = 256; // the material view plane is 256 by 256
 constexpr int kFrameBufferPitch = kObjectViewSize * 3;

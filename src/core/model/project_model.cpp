@@ -32,6 +32,7 @@ void ClearObjectSlot(object_lib& objects, int o) {
   FaceArray().swap(objects.face_array[o]);
   objects.frame_count[o] = 0;
   objects.current_frame[o] = 0;
+  objects.animation_rate[o] = kDefaultAnimationRate;
   objects.vertex_count[o] = 0;
   objects.face_count[o] = 0;
   objects.object_name[o].clear();

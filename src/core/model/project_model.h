@@ -31,6 +31,14 @@ struct GradientKey {
   uint8_t r, g, b;
 };
 
+// An array of N values, each `value`.
+template <typename T, size_t N>
+constexpr std::array<T, N> Filled(T value) {
+  std::array<T, N> a{};
+  for (T& x : a) x = value;
+  return a;
+}
+
 using VertexBlock = std::vector<Vec16>;  // 2 × N used triples; empty = frame not defined
 using FaceArray = std::vector<Face>;     // F used records
 
@@ -57,6 +65,9 @@ struct object_lib {
   int32_t object_count = 0;
   std::array<int32_t, kMaxObjects> current_frame{};
   std::array<int32_t, kMaxObjects> frame_count{};
+  // Frames per second of each object's animation ("Animated"), kMinAnimationRate …
+  // kMaxAnimationRate.
+  std::array<int32_t, kMaxObjects> animation_rate = Filled<int32_t, kMaxObjects>(kDefaultAnimationRate);
   uint8_t selected_gradient_key = 0;
   uint8_t selected_paint_colour = 0;
   std::array<RGB, 256> colour_ramp{};
@@ -99,7 +110,8 @@ void InitialiseProject(mapping_lib& maps, object_lib& objects, const std::string
 // A new Project in the start-up state (start directory empty).
 Project NewProject();
 
-// Empties an object slot: its frames, faces, counts and name.
+// Empties an object slot: its frames, faces, counts and name; its animation rate becomes the
+// default.
 void ClearObjectSlot(object_lib& objects, int o);
 // Empties a texture slot: kind 0, sizes 0, no blocks, no name.
 void ClearTextureSlot(mapping_lib& maps, int t);

@@ -1,5 +1,7 @@
 #include "project/project_info.h"
 
+#include "project/project_file.h"
+
 namespace kyr {
 
 ProjectFigures ComputeProjectFigures(const mapping_lib& maps, const object_lib& objects) {
@@ -14,7 +16,8 @@ ProjectFigures ComputeProjectFigures(const mapping_lib& maps, const object_lib& 
     f.object_size += 60 * int64_t(objects.face_count[o]) + 12 * int64_t(objects.vertex_count[o]);
   f.texture_description = 30 * f.texture_number;
   f.object_description = 30 * f.object_number;
-  f.file_bytes = f.texture_size + f.object_size + f.texture_description + f.object_description;
+  f.frames_block = static_cast<int64_t>(FramesBlockBytes(objects));
+  f.file_bytes = f.texture_size + f.object_size + f.texture_description + f.object_description + f.frames_block;
   f.file_size = f.file_bytes / 1024;
   return f;
 }

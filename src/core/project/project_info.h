@@ -1,7 +1,8 @@
 #pragma once
 // The figures of the information window's "Project" page. They count 30 bytes per object and
 // texture record (the file has 32) and leave out the 52-byte header, so "file size" is an
-// estimate in KiB, rounded down.
+// estimate in KiB, rounded down. A project with frames the classic layout cannot hold adds its
+// frames block (project_file.h); for one without, the figures are the classic ones.
 
 #include <cstdint>
 #include <string>
@@ -17,8 +18,9 @@ struct ProjectFigures {
   int64_t texture_description = 0;  // 30 T
   int64_t object_size = 0;          // Σ 60 F + 12 N
   int64_t object_description = 0;   // 30 M
-  int64_t file_size = 0;            // (all four above) / 1024, rounded down
-  int64_t file_bytes = 0;           // all four above: the bytes file_size counts in KiB
+  int64_t frames_block = 0;         // the frames block's bytes; 0 when the file has none
+  int64_t file_size = 0;            // (all five above) / 1024, rounded down
+  int64_t file_bytes = 0;           // all five above: the bytes file_size counts in KiB
 };
 
 ProjectFigures ComputeProjectFigures(const mapping_lib& maps, const object_lib& objects);

@@ -22,23 +22,12 @@ int StoredFrame(const object_lib& objects, int o) {
   return 0;
 }
 
-std::vector<int> FramesNotStored(const object_lib& objects, int o) {
-  std::vector<int> left_out;
-  const int frames = FrameCount(objects, o);
-  const int stored = StoredFrame(objects, o);
-  for (int f = 0; f < frames; ++f)
-    if (f != stored && Defined(objects, o, f)) left_out.push_back(f);
-  return left_out;
-}
-
-std::vector<ObjectFramesNotStored> FramesNotStoredByProject(const object_lib& objects) {
-  std::vector<ObjectFramesNotStored> all;
-  const int count = objects.object_count < kMaxObjects ? objects.object_count : kMaxObjects;
-  for (int o = 0; o < count; ++o) {
-    std::vector<int> frames = FramesNotStored(objects, o);
-    if (!frames.empty()) all.push_back({o, StoredFrame(objects, o), std::move(frames)});
-  }
-  return all;
+std::vector<int> DefinedFrames(const object_lib& objects, int o) {
+  std::vector<int> defined;
+  if (FrameCount(objects, o) == 0 || objects.vertex_count[o] <= 0) return defined;
+  for (int f = 0; f < FrameCount(objects, o); ++f)
+    if (Defined(objects, o, f)) defined.push_back(f);
+  return defined;
 }
 
 }  // namespace kyr
