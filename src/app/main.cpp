@@ -1,5 +1,6 @@
 // The KYR editor: creates its windows in order, shows the splash, and runs until the main
-// toolbar closes. `kyr PROJECT.kyr` starts with that project open.
+// toolbar closes. Work that an editor which did not end left in a recovery copy is offered
+// first; `kyr PROJECT.kyr` then starts with that project open.
 #include <QApplication>
 #include <QMessageBox>
 #include <cstdio>
@@ -42,7 +43,7 @@ int main(int argc, char** argv) {
   app.setQuitOnLastWindowClosed(false);
   try {
     kyr::ui::Editor editor;
-    if (project) editor.OpenAtStart(QString::fromLocal8Bit(project));
+    editor.OpenAtStart(project ? QString::fromLocal8Bit(project) : QString());
     app.exec();
   } catch (const std::exception& e) {
     QMessageBox::critical(nullptr, QStringLiteral("KYR"), QString::fromLocal8Bit(e.what()));

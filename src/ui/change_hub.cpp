@@ -15,6 +15,12 @@ void ChangeHub::MarkClean() {
   AfterRecord(before);
 }
 
+void ChangeHub::NoteReplaced() {
+  const bool before = modified();
+  undo_.Note(true);
+  AfterRecord(before);
+}
+
 void ChangeHub::Undo() { Swap(&UndoStack::Undo); }
 
 void ChangeHub::Redo() { Swap(&UndoStack::Redo); }

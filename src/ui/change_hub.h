@@ -53,6 +53,9 @@ class ChangeHub : public QObject {
   }
   // The document equals a file now (read or saved) or the start-up state.
   void MarkClean();
+  // The document was replaced without an undo step (recovered work): the steps are dropped and
+  // the document is modified, equal to no file.
+  void NoteReplaced();
   // Undo and redo: the step swapped back or forward, then documentRestored(). Nothing happens
   // when there is no step.
   void Undo();
@@ -93,6 +96,8 @@ class ChangeHub : public QObject {
   void materialHandleReleased();
   // The object menu was opened from the toolbar.
   void objectMenuOpened();
+  // The user leaves the editor (Quit, after any question): nothing of the document is kept.
+  void leaving();
   // The save dialog wrote the project (true) or was closed without writing (false).
   void saveFinished(bool saved);
   void modifiedChanged(bool modified);

@@ -1,6 +1,7 @@
 #include "ui/editor.h"
 
 #include <QAbstractButton>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <cstdio>
 
@@ -21,6 +22,8 @@
 #include "ui/material_view.h"
 #include "ui/object_menu.h"
 #include "ui/object_view.h"
+#include "ui/recovery_keeper.h"
+#include "ui/recovery_question.h"
 #include "ui/save_project_dialog.h"
 #include "ui/splash.h"
 #include "ui/tool_settings.h"
@@ -57,6 +60,9 @@ Editor::Editor(const EditorOptions& options) : options_(options), hub_(std::make
   loadProject = Make<Tl_pro>(*this, owned_);
   saveProject = Make<Ts_pro>(*this, owned_);
   infoWindow = Make<TForm19>(*this, owned_);
+  keeper_ = std::make_unique<RecoveryKeeper>(
+      *this, options.recovery_folder.isEmpty() ? UserRecoveryFolder() : options.recovery_folder.toStdString(),
+      RecoveryDelay(options.recovery_delay_ms));
   ConnectChangeRoute();
   // As the event loop starts, the main window is shown: disabled, under the splash.
   main->show();
@@ -64,6 +70,8 @@ Editor::Editor(const EditorOptions& options) : options_(options), hub_(std::make
 }
 
 Editor::~Editor() {
+  // The keeper looks at the document's modified flag as it goes.
+  keeper_.reset();
   // Windows go before the Project whose surfaces point at their presentation widgets.
   objects().object_view = DisplaySurface{};
   maps().material_view = DisplaySurface{};
@@ -112,6 +120,11 @@ void Editor::ConnectChangeRoute() {
                    [this] { ToolSettings(options_.settings_file).SavePaintColours(objects()); });
   QObject::connect(h, &ChangeHub::gradientChanged, h,
                    [this] { ToolSettings(options_.settings_file).SaveGradientKeys(objects()); });
+  // The recovery copy follows every change, the modified flag and Quit.
+  RecoveryKeeper* k = keeper_.get();
+  QObject::connect(h, &ChangeHub::undoStackChanged, k, &RecoveryKeeper::OnUndoStackChanged);
+  QObject::connect(h, &ChangeHub::modifiedChanged, k, &RecoveryKeeper::OnModifiedChanged);
+  QObject::connect(h, &ChangeHub::leaving, k, &RecoveryKeeper::OnLeaving);
 }
 
 bool Editor::ReadProject(const QString& path, std::string& error) {
@@ -126,18 +139,91 @@ bool Editor::ReadProject(const QString& path, std::string& error) {
 }
 
 void Editor::OpenAtStart(const QString& path) {
+  start_path_ = path;
+  stale_ = keeper_->store().FindStale();
+  if (stale_.empty()) {
+    OpenStartProject(false);
+    return;
+  }
+  // Asked once the user has pressed "Continue" and the toolbar is usable; the project named at
+  // start is read after the answers.
+  auto* go = splash->findChild<QAbstractButton*>(QStringLiteral("Button1"));
+  QObject::connect(go, &QAbstractButton::clicked, main, [this] { AskAboutNextCopy(); }, Qt::SingleShotConnection);
+}
+
+void Editor::AskAboutNextCopy() {
+  if (stale_.empty()) {
+    OpenStartProject(true);
+    return;
+  }
+  AskAboutRecovery(main, stale_.front(), [this](RecoveryAnswer answer) {
+    const StaleCopy copy = stale_.front();
+    stale_.erase(stale_.begin());
+    if (answer == RecoveryAnswer::Recover && RecoverCopy(copy)) {
+      // One document is open: the other copies wait for the next start.
+      stale_.clear();
+      const QString given = QFileInfo(start_path_).absoluteFilePath();
+      if (!start_path_.isEmpty() && given != QString::fromStdString(copy.note.project_file)) {
+        start_problem_ = QStringLiteral("%1 was not opened: the recovered work of %2 is open.")
+                             .arg(start_path_, RecoveredProjectTitle(copy));
+        Tell("StartProblem", start_problem_);
+      }
+      return;
+    }
+    if (answer == RecoveryAnswer::Discard) {
+      std::string error;
+      if (!keeper_->store().Discard(copy, error)) Tell("RecoveryProblem", QString::fromStdString(error));
+    }
+    AskAboutNextCopy();
+  });
+}
+
+void Editor::OpenStartProject(bool continued) {
+  if (start_path_.isEmpty()) return;
   std::string error;
-  if (ReadProject(path, error)) return;
+  if (ReadProject(start_path_, error)) return;
   start_problem_ = QString::fromStdString(error);
+  if (continued) {
+    Tell("StartProblem", start_problem_);
+    return;
+  }
   std::fprintf(stderr, "kyr: %s\n", error.c_str());
   // The reason is shown once the user has pressed "Continue" and the toolbar is usable.
   auto* go = splash->findChild<QAbstractButton*>(QStringLiteral("Button1"));
-  QObject::connect(go, &QAbstractButton::clicked, main, [this] {
-    auto* box = new QMessageBox(QMessageBox::Warning, main->windowTitle(), start_problem_, QMessageBox::Ok, main);
-    box->setObjectName(QStringLiteral("StartProblem"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
-  }, Qt::SingleShotConnection);
+  QObject::connect(go, &QAbstractButton::clicked, main, [this] { Tell("StartProblem", start_problem_, false); },
+                   Qt::SingleShotConnection);
+}
+
+bool Editor::RecoverCopy(const StaleCopy& copy) {
+  ProjectFileData data;
+  std::string error, kept;
+  switch (keeper_->store().Take(copy, data, error, kept)) {
+    case RecoveryStore::Taken::kYes:
+      break;
+    case RecoveryStore::Taken::kDamaged:
+      Tell("RecoveryProblem", QStringLiteral("The recovery copy of %1 cannot be read: %2. It is kept as %3.")
+                                  .arg(RecoveredProjectTitle(copy), QString::fromStdString(error),
+                                       QString::fromStdString(kept)));
+      return false;
+    case RecoveryStore::Taken::kNo:
+      Tell("RecoveryProblem", QStringLiteral("The recovery copy of %1 cannot be opened: %2.")
+                                  .arg(RecoveredProjectTitle(copy), QString::fromStdString(error)));
+      return false;
+  }
+  ApplyProjectFile(std::move(data), maps(), objects());
+  if (!copy.note.project_file.empty()) RememberProjectFile(*this, QString::fromStdString(copy.note.project_file));
+  hub_->NoteReplaced();
+  keeper_->CopyIsCurrent();
+  emit hub_->projectReplaced();
+  return true;
+}
+
+void Editor::Tell(const char* name, const QString& text, bool log) {
+  if (log) std::fprintf(stderr, "kyr: %s\n", text.toLocal8Bit().constData());
+  auto* box = new QMessageBox(QMessageBox::Warning, main->windowTitle(), text, QMessageBox::Ok, main);
+  box->setObjectName(QString::fromLatin1(name));
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->open();
 }
 
 SurfaceResult Editor::AttachMaterialView() {

@@ -215,6 +215,7 @@ void TMain::OnSaveFinished(bool saved) {
 
 void TMain::Leave() {
   left_ = true;
+  emit editor().hub()->leaving();
   object_lib& objects = editor().objects();
   std::vector<uint8_t>().swap(objects.frame_buffer);
   std::vector<Vec16>().swap(objects.projection_buffer);

@@ -9,13 +9,31 @@
 
 namespace kyr::uitest {
 
+namespace {
+
+// The user's state folder of every window test: its own, empty, removed at the end, so that no
+// test reads or leaves recovery copies where the user's editor keeps them.
+struct TestStateFolder {
+  QTemporaryDir folder;
+  TestStateFolder() { qputenv("XDG_STATE_HOME", folder.path().toLocal8Bit()); }
+};
+const TestStateFolder kTestStateFolder;
+
+}  // namespace
+
 std::unique_ptr<kyr::ui::Editor> StartEditor(bool press_continue, const QString& pattern) {
   kyr::ui::EditorOptions options;
-  options.pattern_path = pattern.isEmpty() ? QStringLiteral(KYR_ASSETS "/patern.bmp") : pattern;
+  options.pattern_path = pattern;
+  return StartEditor(options, press_continue);
+}
+
+std::unique_ptr<kyr::ui::Editor> StartEditor(kyr::ui::EditorOptions options, bool press_continue) {
+  if (options.pattern_path.isEmpty()) options.pattern_path = QStringLiteral(KYR_ASSETS "/patern.bmp");
   // Each editor of a test remembers its colours in a file of its own, never in the user's.
   static QTemporaryDir settings;
   static int editors = 0;
-  options.settings_file = settings.filePath(QStringLiteral("settings-%1.ini").arg(++editors));
+  if (options.settings_file.isEmpty())
+    options.settings_file = settings.filePath(QStringLiteral("settings-%1.ini").arg(++editors));
   auto editor = std::make_unique<kyr::ui::Editor>(options);
   if (press_continue) Click(editor->splash, "Button1");
   return editor;

@@ -12,8 +12,11 @@
 namespace kyr::uitest {
 
 // A new editor, started as the program starts it, with "Continue" pressed unless told otherwise.
+// Its recovery copies go to the test program's own state folder (XDG_STATE_HOME is set to a
+// temporary folder for every window test), unless `options` name another.
 std::unique_ptr<kyr::ui::Editor> StartEditor(bool press_continue = true,
                                              const QString& pattern = QString());
+std::unique_ptr<kyr::ui::Editor> StartEditor(kyr::ui::EditorOptions options, bool press_continue = true);
 
 // The control `name` of `form`; fails the test (returns null) when there is none.
 template <typename T = QWidget>
