@@ -7,6 +7,8 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QScrollArea>
 #include <algorithm>
 
@@ -151,6 +153,15 @@ bool IsEnterKey(const QEvent* event) {
   const auto* key = static_cast<const QKeyEvent*>(event);
   return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
          (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+void CentreOnScreen(QWidget* w) {
+  const QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+  if (screen == nullptr) return;
+  w->adjustSize();
+  QRect frame = w->frameGeometry();
+  frame.moveCenter(screen->availableGeometry().center());
+  w->move(frame.topLeft());
 }
 
 int TextWidth(const QWidget* w, const QString& text) {

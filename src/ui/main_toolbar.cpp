@@ -27,6 +27,7 @@
 #include "ui/object_view.h"
 #include "ui/info_window.h"
 #include "ui/save_project_dialog.h"
+#include "ui/dialog_support.h"
 
 namespace kyr::ui {
 namespace {
@@ -182,6 +183,7 @@ void TMain::AskBeforeLeaving() {
     });
   }
   question_->open();
+  ui::CentreOnScreen(question_);
 }
 
 void TMain::UndoClick() { editor().hub()->Undo(); }

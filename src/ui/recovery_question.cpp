@@ -1,4 +1,5 @@
 #include "ui/recovery_question.h"
+#include "ui/dialog_support.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -44,6 +45,7 @@ void AskAboutRecovery(QWidget* parent, const StaleCopy& copy, std::function<void
                                 : clicked == discard ? RecoveryAnswer::Discard : RecoveryAnswer::Later);
   });
   box->show();
+  CentreOnScreen(box);
 }
 
 }  // namespace kyr::ui

@@ -4,7 +4,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QGuiApplication>
 #include <QMessageBox>
+#include <QScreen>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -248,6 +250,9 @@ void ChangeRouteTest::quitWithChangesAsks() {
   QMessageBox* question = ed->main->leaveQuestion();
   QVERIFY(question != nullptr && question->isVisible());
   QCOMPARE(question->text(), QStringLiteral("Save changes to the project before leaving?"));
+  // In the middle of the screen, not pushed into its corner over the toolbar.
+  const QPoint middle = QGuiApplication::primaryScreen()->availableGeometry().center();
+  QVERIFY((question->frameGeometry().center() - middle).manhattanLength() <= 2);
   QVERIFY(!ed->main->hasLeft());
   QTest::mouseClick(question->button(QMessageBox::StandardButton(answer)), Qt::LeftButton);
   QCOMPARE(ed->main->hasLeft(), left);

@@ -10,7 +10,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QGuiApplication>
 #include <QMessageBox>
+#include <QScreen>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -230,6 +232,9 @@ void RecoveryTest::questionAnswers() {
   QCOMPARE(box->text(), QStringLiteral("The editor did not close normally. Recover the unsaved work of demo.kyr "
                                        "(changed at %1)?").arg(At(changed)));
   QCOMPARE(box->windowModality(), Qt::ApplicationModal);
+  // In the middle of the screen, not over the toolbar in its corner.
+  const QPoint middle = QGuiApplication::primaryScreen()->availableGeometry().center();
+  QVERIFY((box->frameGeometry().center() - middle).manhattanLength() <= 2);
   QCOMPARE(box->defaultButton(), Find<QPushButton>(box, "Recover"));
   QCOMPARE(box->defaultButton()->text(), QStringLiteral("Recover"));
   QCOMPARE(Find<QPushButton>(box, "Discard")->text(), QStringLiteral("Discard"));
