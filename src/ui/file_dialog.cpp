@@ -25,7 +25,7 @@ class FileMemory : public QObject {
     QString path;
     int serial = 0;  // grows with each change
   };
-  std::array<Folder, 3> folders;  // by FileKind
+  std::array<Folder, 4> folders;  // by FileKind
   QString project_file;
 
   Folder& Of(FileKind kind) { return folders[static_cast<size_t>(kind)]; }

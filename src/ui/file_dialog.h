@@ -29,7 +29,7 @@ namespace kyr::ui {
 class FileChooser;
 
 // What a file dialog picks; the dialogs of one kind share their folder.
-enum class FileKind { Meshes, Images, Projects };
+enum class FileKind { Meshes, Images, Projects, Exports };
 
 struct ChooserPlace {
   QString mask;  // "*.kyr", "*.bmp", …
