@@ -49,14 +49,7 @@ bool ExportProject(const std::string& path, const mapping_lib& maps, const objec
                 options.all_frames ? "" : " in its current frame");
     return false;
   }
-  std::vector<std::vector<uint8_t>> pngs(scene.slots.size());
-  for (size_t i = 0; i < scene.slots.size(); ++i) {
-    std::string reason;
-    if (!EncodeSlotPng(maps, scene.slots[i], pngs[i], reason)) {
-      error = Say(path, ": ", reason);
-      return false;
-    }
-  }
+  SlotPngs pngs(maps, scene.slots);
   result.meshes = static_cast<int>(scene.meshes.size());
   for (const ExportMesh& mesh : scene.meshes)
     for (const ExportPrimitive& p : mesh.primitives) result.triangles += static_cast<int64_t>(p.indices.size() / 3);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <unordered_map>
 #include <utility>
 
 #include "io/message.h"
@@ -76,13 +75,23 @@ std::string MeshName(const object_lib& objects, int o) {
 
 bool IsZero(const Vec16& v) { return v.x == 0 && v.y == 0 && v.z == 0; }
 
-struct CornerHash {
-  size_t operator()(const ExportCorner& c) const {
-    uint64_t h = c.vertex;
-    h = h * 0x9E3779B97F4A7C15ull + static_cast<uint16_t>(c.normal_face);
-    h = h * 0x9E3779B97F4A7C15ull + (uint64_t(uint16_t(c.u)) << 16 | uint16_t(c.v));
-    h = h * 0x9E3779B97F4A7C15ull + (uint64_t(c.rgb[0]) << 16 | uint64_t(c.rgb[1]) << 8 | c.rgb[2]);
-    return static_cast<size_t>(h ^ (h >> 29));
+// The corners of a primitive by vertex: each vertex's corners in a chain, so finding a corner
+// looks at the few of its own vertex.
+struct CornerChains {
+  std::vector<int32_t> head;  // per vertex: its latest corner, −1 for none
+  std::vector<int32_t> next;  // per corner: the vertex's corner before it, −1 at the end
+
+  explicit CornerChains(int vertices) : head(static_cast<size_t>(vertices), -1) {}
+
+  // The index of `c` among `corners`, adding it when it is new.
+  uint16_t Find(const ExportCorner& c, std::vector<ExportCorner>& corners) {
+    for (int32_t i = head[c.vertex]; i >= 0; i = next[i])
+      if (corners[i] == c) return static_cast<uint16_t>(i);
+    const int32_t added = static_cast<int32_t>(corners.size());
+    corners.push_back(c);
+    next.push_back(head[c.vertex]);
+    head[c.vertex] = added;
+    return static_cast<uint16_t>(added);
   }
 };
 
@@ -116,7 +125,7 @@ class MeshBuilder {
     const Rotation rotation = RotationOf(view);
 
     std::vector<int> primitive_of(scene_.materials.size() + 8, -1);
-    std::vector<std::unordered_map<ExportCorner, uint16_t, CornerHash>> lookup;
+    std::vector<CornerChains> lookup;
     for (int fi = 0; fi < face_count; ++fi) {
       const Face& face = faces[fi];
       FaceLook look;
@@ -134,7 +143,7 @@ class MeshBuilder {
       if (primitive_of[material] < 0) {
         primitive_of[material] = static_cast<int>(mesh.primitives.size());
         mesh.primitives.push_back(ExportPrimitive{material, {}, {}, {}});
-        lookup.emplace_back();
+        lookup.emplace_back(n);
       }
       ExportPrimitive& primitive = mesh.primitives[primitive_of[material]];
       auto& known = lookup[primitive_of[material]];
@@ -158,12 +167,7 @@ class MeshBuilder {
           c.rgb[1] = LowByte(face[colour + 1]);
           c.rgb[2] = LowByte(face[colour]);
         }
-        auto found = known.find(c);
-        if (found == known.end()) {
-          found = known.emplace(c, static_cast<uint16_t>(primitive.corners.size())).first;
-          primitive.corners.push_back(c);
-        }
-        primitive.indices.push_back(found->second);
+        primitive.indices.push_back(known.Find(c, primitive.corners));
       }
       primitive.faces.push_back(fi);
     }
@@ -204,24 +208,31 @@ std::array<float, 3> ExportPosition(const Vec16& p, double scale) {
           static_cast<float>(p.z * scale)};
 }
 
-std::array<float, 3> ExportNormal(const ExportCorner& corner, const Face* faces, const VertexBlock& block,
-                                  int vertex_count) {
-  double x = 0, y = 0, z = 0;
-  if (corner.normal_face < 0) {
-    // The editor's vertex normals point to the back of the faces.
-    const Vec16& n = block[vertex_count + corner.vertex];
-    x = -n.x, y = -n.y, z = -n.z;
-  } else {
-    const Face& face = faces[corner.normal_face];
-    const Vec16& a = block[face[kCorner0]];
-    const Vec16& b = block[face[kCorner1]];
-    const Vec16& c = block[face[kCorner2]];
-    const Normal32 n = FaceNormal(a.x, a.y, a.z, b.x, b.y, b.z, c.x, c.y, c.z);
-    x = n.x, y = n.y, z = n.z;
-  }
+namespace {
+
+// (x, y, z) of unit length, mirrored as positions are; (0, 0, 1) for length 0.
+std::array<float, 3> UnitMirrored(double x, double y, double z) {
   const double length = std::sqrt(x * x + y * y + z * z);
   if (length == 0) return {0.0f, 0.0f, 1.0f};
   return {static_cast<float>(-x / length), static_cast<float>(y / length), static_cast<float>(z / length)};
+}
+
+}  // namespace
+
+std::array<float, 3> UnitVertexNormal(const Vec16& n) {
+  // The editor's vertex normals point to the back of the faces.
+  return UnitMirrored(-n.x, -n.y, -n.z);
+}
+
+std::array<float, 3> ExportNormal(const ExportCorner& corner, const Face* faces, const VertexBlock& block,
+                                  int vertex_count) {
+  if (corner.normal_face < 0) return UnitVertexNormal(block[vertex_count + corner.vertex]);
+  const Face& face = faces[corner.normal_face];
+  const Vec16& a = block[face[kCorner0]];
+  const Vec16& b = block[face[kCorner1]];
+  const Vec16& c = block[face[kCorner2]];
+  const Normal32 n = FaceNormal(a.x, a.y, a.z, b.x, b.y, b.z, c.x, c.y, c.z);
+  return UnitMirrored(n.x, n.y, n.z);
 }
 
 std::array<float, 2> TexelCentre(int u, int v, int w, int h) {
@@ -229,8 +240,15 @@ std::array<float, 2> TexelCentre(int u, int v, int w, int h) {
 }
 
 float LinearFromSrgb(uint8_t byte) {
-  const double c = byte / 255.0;
-  return static_cast<float>(c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
+  static const std::array<float, 256> table = [] {
+    std::array<float, 256> t{};
+    for (int i = 0; i < 256; ++i) {
+      const double c = i / 255.0;
+      t[i] = static_cast<float>(c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
+    }
+    return t;
+  }();
+  return table[byte];
 }
 
 ExportScene BuildExportScene(const mapping_lib& maps, const object_lib& objects,

@@ -100,6 +100,10 @@ std::array<float, 3> ExportPosition(const Vec16& p, double scale);
 std::array<float, 3> ExportNormal(const ExportCorner& corner, const Face* faces, const VertexBlock& block,
                                   int vertex_count);
 
+// The unit normal of a stored vertex normal: turned to the front of the faces and mirrored as
+// positions are; (0, 0, 1) for one of length 0.
+std::array<float, 3> UnitVertexNormal(const Vec16& stored);
+
 // The texture coordinate of a texel corner of a w by h slot: the texel's centre,
 // ((u + 0.5) / w, (v + 0.5) / h), V running down the picture as glTF's does.
 std::array<float, 2> TexelCentre(int u, int v, int w, int h);

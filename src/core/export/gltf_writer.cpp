@@ -1,12 +1,18 @@
 #include "export/gltf_writer.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <functional>
 #include <limits>
+#include <mutex>
+#include <thread>
 #include <nlohmann/json.hpp>
 
 #include "export/export_files.h"
 #include "io/file_stream.h"
+#include "export/png_image.h"
 #include "io/message.h"
 
 namespace kyr {
@@ -30,89 +36,108 @@ constexpr uint64_t kChunkHeaderBytes = 8;
 
 uint64_t Padded(uint64_t n) { return (n + 3) & ~uint64_t{3}; }
 
+template <size_t N>
+void Append(std::vector<float>& out, const std::array<float, N>& v) {
+  out.insert(out.end(), v.begin(), v.end());
+}
+
+void AppendDifference(std::vector<float>& out, const std::array<float, 3>& a, const std::array<float, 3>& b) {
+  out.insert(out.end(), {a[0] - b[0], a[1] - b[1], a[2] - b[2]});
+}
+
 // The binary buffer, laid out by a first walk over the scene and written by a second: each walk
-// adds the same pieces in the same order. The first builds the JSON and measures, the second
-// writes the pieces' bytes (each padded to 4 bytes) to `out`.
+// adds the same pieces in the same order. The first builds the JSON and measures (a piece's
+// values are made only where its bounds are needed), the second makes every piece's values and
+// writes them (each piece padded to 4 bytes) to `out`.
 class Buffer {
  public:
   explicit Buffer(json& doc) : doc_(doc) {}
 
-  void StartWriting(AtomicFileWriter* out) {
+  // From now on the pieces' bytes are appended to `out`.
+  void StartWriting(std::vector<uint8_t>* out) {
     out_ = out;
     offset_ = 0;
   }
   bool writing() const { return out_ != nullptr; }
   uint64_t size() const { return offset_; }
 
-  // One buffer view holding `bytes`; returns its index.
-  int View(const std::vector<uint8_t>& bytes, int target) {
-    const int index = static_cast<int>(doc_["bufferViews"].size());
+  // One buffer view of `size` bytes at `data` (read only while writing); returns its index.
+  int View(const void* data, size_t size, int target) {
     if (writing()) {
-      out_->Write(bytes.data(), bytes.size());
-      out_->Fill(0, Padded(bytes.size()) - bytes.size());
-    } else {
-      json view = {{"buffer", 0}, {"byteOffset", offset_}, {"byteLength", bytes.size()}};
-      if (target) view["target"] = target;
-      doc_["bufferViews"].push_back(view);
+      const uint8_t* bytes = static_cast<const uint8_t*>(data);
+      out_->insert(out_->end(), bytes, bytes + size);
+      out_->resize(out_->size() + (Padded(size) - size), 0);
+      offset_ += Padded(size);
+      return -1;
     }
-    offset_ += Padded(bytes.size());
-    return index;
+    json view = {{"buffer", 0}, {"byteOffset", offset_}, {"byteLength", size}};
+    if (target) view["target"] = target;
+    doc_["bufferViews"].push_back(view);
+    offset_ += Padded(size);
+    return static_cast<int>(doc_["bufferViews"].size()) - 1;
   }
 
-  // An accessor over a view of `bytes`: `count` elements of `type` ("VEC3") of `component`.
-  // With `bounds`, its min and max (float elements of `width` components), as POSITION needs.
-  int Accessor(const std::vector<uint8_t>& bytes, int component, const char* type, size_t count,
-               int target, bool bounds = false, int width = 1) {
-    const int view = View(bytes, target);
+  // An accessor of `count` float elements of `width` components (`type` "VEC3" …) whose values
+  // `fill` appends to the vector it is given; with `bounds` its min and max, as POSITION needs.
+  template <typename Fill>
+  int Floats(const char* type, int width, size_t count, int target, bool bounds, Fill&& fill) {
+    const bool make = writing() || bounds;
+    if (make) {
+      floats_.clear();
+      fill(floats_);
+    }
+    const int view = View(floats_.data(), count * width * sizeof(float), target);
     if (writing()) return -1;
-    json accessor = {{"bufferView", view}, {"componentType", component}, {"count", count}, {"type", type}};
+    json accessor = {{"bufferView", view}, {"componentType", kFloat}, {"count", count}, {"type", type}};
     if (bounds) {
       std::vector<float> low(width, std::numeric_limits<float>::max());
       std::vector<float> high(width, std::numeric_limits<float>::lowest());
-      const float* values = reinterpret_cast<const float*>(bytes.data());
       for (size_t i = 0; i < count; ++i)
         for (int k = 0; k < width; ++k) {
-          low[k] = std::min(low[k], values[i * width + k]);
-          high[k] = std::max(high[k], values[i * width + k]);
+          low[k] = std::min(low[k], floats_[i * width + k]);
+          high[k] = std::max(high[k], floats_[i * width + k]);
         }
       accessor["min"] = low;
       accessor["max"] = high;
     }
+    return Add(accessor);
+  }
+
+  // The accessor of a primitive's indices.
+  int Indices(const std::vector<uint16_t>& indices) {
+    const int view = View(indices.data(), indices.size() * sizeof(uint16_t), kElementArrayBuffer);
+    if (writing()) return -1;
+    return Add({{"bufferView", view}, {"componentType", kUnsignedShort}, {"count", indices.size()}, {"type", "SCALAR"}});
+  }
+
+ private:
+  int Add(const json& accessor) {
     doc_["accessors"].push_back(accessor);
     return static_cast<int>(doc_["accessors"].size()) - 1;
   }
 
- private:
   json& doc_;
-  AtomicFileWriter* out_ = nullptr;
+  std::vector<uint8_t>* out_ = nullptr;
   uint64_t offset_ = 0;
+  std::vector<float> floats_;
 };
-
-template <typename T>
-void PutValues(std::vector<uint8_t>& bytes, const T* values, size_t count) {
-  const size_t at = bytes.size();
-  bytes.resize(at + count * sizeof(T));
-  std::memcpy(bytes.data() + at, values, count * sizeof(T));
-}
 
 class GltfBuilder {
  public:
-  GltfBuilder(const ExportScene& scene, const object_lib& objects, const mapping_lib& maps,
-              const std::vector<std::vector<uint8_t>>& pngs, bool binary, const std::string& path)
+  GltfBuilder(const ExportScene& scene, const object_lib& objects, const mapping_lib& maps, SlotPngs& pngs,
+              bool binary, const std::string& path)
       : scene_(scene), objects_(objects), maps_(maps), pngs_(pngs), binary_(binary), path_(path) {}
 
   json doc;
-  int steps = 0;
 
-  // One walk over the scene (see Buffer); `progress` after each mesh and image while writing.
-  void Walk(Buffer& buffer, const ExportProgressFn& progress) {
+  // The layout walk over the scene (see Buffer): the JSON in `doc` and the buffer's size.
+  // `before_images` runs when the images come, which need the PNGs' sizes.
+  void Walk(Buffer& buffer, const std::function<void()>& before_images) {
     doc = json::object();
     doc["asset"] = {{"version", "2.0"}, {"generator", "KYR editor 0.1b"}};
     doc["extensionsUsed"] = json::array({"KHR_materials_unlit"});
     doc["bufferViews"] = json::array();
     doc["accessors"] = json::array();
-    int done = 0;
-    steps = static_cast<int>(scene_.meshes.size() + (binary_ ? pngs_.size() : 0));
     json nodes = json::array(), meshes = json::array(), animations = json::array(), scene_nodes = json::array();
     for (const ExportMesh& mesh : scene_.meshes) {
       const int node = static_cast<int>(nodes.size());
@@ -120,15 +145,14 @@ class GltfBuilder {
       nodes.push_back({{"name", mesh.name}, {"mesh", node}});
       scene_nodes.push_back(node);
       if (mesh.frames.size() > 1) animations.push_back(Animation(buffer, mesh, node));
-      if (buffer.writing() && progress) progress(++done, steps);
     }
+    before_images();
     json images = json::array(), textures = json::array();
     for (size_t i = 0; i < scene_.slots.size(); ++i) {
       json image = {{"name", Say("texture ", scene_.slots[i])}};
       if (binary_) {
-        image["bufferView"] = buffer.View(pngs_[i], 0);
+        image["bufferView"] = buffer.View(pngs_[i].data(), pngs_[i].size(), 0);
         image["mimeType"] = "image/png";
-        if (buffer.writing() && progress) progress(++done, steps);
       } else {
         image["uri"] = UriOfFileName(FileNameOf(TexturePath(path_, scene_.slots[i])));
       }
@@ -155,6 +179,17 @@ class GltfBuilder {
     doc["buffers"] = json::array({buffer_entry});
   }
 
+  // The bytes of mesh i's part of the buffer (its accessors, and its animation's), as the layout
+  // walk placed them, appended to `out`.
+  void MeshBytes(size_t i, std::vector<uint8_t>& out) {
+    json unused;
+    Buffer buffer(unused);
+    buffer.StartWriting(&out);
+    const ExportMesh& mesh = scene_.meshes[i];
+    Mesh(buffer, mesh);
+    if (mesh.frames.size() > 1) Animation(buffer, mesh, static_cast<int>(i));
+  }
+
  private:
   int SlotIndex(int slot) const {
     return static_cast<int>(std::lower_bound(scene_.slots.begin(), scene_.slots.end(), slot) - scene_.slots.begin());
@@ -176,72 +211,64 @@ class GltfBuilder {
     return material;
   }
 
-  // Positions and normals of the corners in frame f.
-  void Geometry(const ExportMesh& mesh, const ExportPrimitive& p, int f, std::vector<float>& positions,
-                std::vector<float>& normals) const {
+  // The unit normals of the mesh's vertices in each of its frames (vertex normals only; a corner
+  // whose normal a face stands in for takes its own), made while writing.
+  void FrameNormals(const ExportMesh& mesh, bool make) {
+    normals_.resize(mesh.frames.size());
+    if (!make) return;
     const int n = objects_.vertex_count[mesh.object];
-    const VertexBlock& block = *FrameBlock(objects_, mesh.object, f);
-    const Face* faces = objects_.face_array[mesh.object].data();
-    positions.clear();
-    normals.clear();
-    for (const ExportCorner& c : p.corners) {
-      const std::array<float, 3> at = ExportPosition(block[c.vertex], scene_.scale);
-      const std::array<float, 3> normal = ExportNormal(c, faces, block, n);
-      positions.insert(positions.end(), at.begin(), at.end());
-      normals.insert(normals.end(), normal.begin(), normal.end());
+    for (size_t t = 0; t < mesh.frames.size(); ++t) {
+      const Vec16* stored = FrameBlock(objects_, mesh.object, mesh.frames[t])->data() + n;
+      normals_[t].resize(static_cast<size_t>(n));
+      for (int i = 0; i < n; ++i) normals_[t][i] = UnitVertexNormal(stored[i]);
     }
   }
 
+  std::array<float, 3> Position(const ExportMesh& mesh, size_t t, const ExportCorner& c) const {
+    return ExportPosition((*FrameBlock(objects_, mesh.object, mesh.frames[t]))[c.vertex], scene_.scale);
+  }
+
+  std::array<float, 3> Normal(const ExportMesh& mesh, size_t t, const ExportCorner& c) const {
+    if (c.normal_face < 0) return normals_[t][c.vertex];
+    return ExportNormal(c, objects_.face_array[mesh.object].data(), *FrameBlock(objects_, mesh.object, mesh.frames[t]),
+                        objects_.vertex_count[mesh.object]);
+  }
+
   json Mesh(Buffer& buffer, const ExportMesh& mesh) {
+    FrameNormals(mesh, buffer.writing());
     json primitives = json::array();
-    std::vector<uint8_t> bytes;
-    std::vector<float> positions, normals, target_positions, target_normals;
     for (const ExportPrimitive& p : mesh.primitives) {
       const ExportMaterial& material = scene_.materials[p.material];
       const size_t count = p.corners.size();
       json attributes;
-      bytes.clear();
-      PutValues(bytes, p.indices.data(), p.indices.size());
-      const int indices = buffer.Accessor(bytes, kUnsignedShort, "SCALAR", p.indices.size(), kElementArrayBuffer);
-
-      Geometry(mesh, p, mesh.frames[0], positions, normals);
-      bytes.clear();
-      PutValues(bytes, positions.data(), positions.size());
-      attributes["POSITION"] = buffer.Accessor(bytes, kFloat, "VEC3", count, kArrayBuffer, true, 3);
-      bytes.clear();
-      PutValues(bytes, normals.data(), normals.size());
-      attributes["NORMAL"] = buffer.Accessor(bytes, kFloat, "VEC3", count, kArrayBuffer);
-
-      bytes.clear();
+      const int indices = buffer.Indices(p.indices);
+      attributes["POSITION"] = buffer.Floats("VEC3", 3, count, kArrayBuffer, true, [&](std::vector<float>& out) {
+        for (const ExportCorner& c : p.corners) Append(out, Position(mesh, 0, c));
+      });
+      attributes["NORMAL"] = buffer.Floats("VEC3", 3, count, kArrayBuffer, false, [&](std::vector<float>& out) {
+        for (const ExportCorner& c : p.corners) Append(out, Normal(mesh, 0, c));
+      });
       if (IsTextured(material.look)) {
         const int w = maps_.texture_width[material.slot], h = maps_.texture_height[material.slot];
-        for (const ExportCorner& c : p.corners) {
-          const std::array<float, 2> uv = TexelCentre(c.u, c.v, w, h);
-          PutValues(bytes, uv.data(), 2);
-        }
-        attributes["TEXCOORD_0"] = buffer.Accessor(bytes, kFloat, "VEC2", count, kArrayBuffer);
+        attributes["TEXCOORD_0"] = buffer.Floats("VEC2", 2, count, kArrayBuffer, false, [&](std::vector<float>& out) {
+          for (const ExportCorner& c : p.corners) Append(out, TexelCentre(c.u, c.v, w, h));
+        });
       } else {
-        for (const ExportCorner& c : p.corners) {
-          const float rgb[3] = {LinearFromSrgb(c.rgb[0]), LinearFromSrgb(c.rgb[1]), LinearFromSrgb(c.rgb[2])};
-          PutValues(bytes, rgb, 3);
-        }
-        attributes["COLOR_0"] = buffer.Accessor(bytes, kFloat, "VEC3", count, kArrayBuffer);
+        attributes["COLOR_0"] = buffer.Floats("VEC3", 3, count, kArrayBuffer, false, [&](std::vector<float>& out) {
+          for (const ExportCorner& c : p.corners)
+            Append(out, std::array<float, 3>{LinearFromSrgb(c.rgb[0]), LinearFromSrgb(c.rgb[1]), LinearFromSrgb(c.rgb[2])});
+        });
       }
-
+      // Morph targets hold each further frame as offsets from the mesh's own pose.
       json targets = json::array();
       for (size_t t = 1; t < mesh.frames.size(); ++t) {
-        Geometry(mesh, p, mesh.frames[t], target_positions, target_normals);
-        for (size_t i = 0; i < target_positions.size(); ++i) {
-          target_positions[i] -= positions[i];
-          target_normals[i] -= normals[i];
-        }
         json target;
-        bytes.clear();
-        PutValues(bytes, target_positions.data(), target_positions.size());
-        target["POSITION"] = buffer.Accessor(bytes, kFloat, "VEC3", count, kArrayBuffer, true, 3);
-        bytes.clear();
-        PutValues(bytes, target_normals.data(), target_normals.size());
-        target["NORMAL"] = buffer.Accessor(bytes, kFloat, "VEC3", count, kArrayBuffer);
+        target["POSITION"] = buffer.Floats("VEC3", 3, count, kArrayBuffer, true, [&](std::vector<float>& out) {
+          for (const ExportCorner& c : p.corners) AppendDifference(out, Position(mesh, t, c), Position(mesh, 0, c));
+        });
+        target["NORMAL"] = buffer.Floats("VEC3", 3, count, kArrayBuffer, false, [&](std::vector<float>& out) {
+          for (const ExportCorner& c : p.corners) AppendDifference(out, Normal(mesh, t, c), Normal(mesh, 0, c));
+        });
         targets.push_back(target);
       }
       json primitive = {{"attributes", attributes}, {"indices", indices}, {"material", p.material}, {"mode", 4}};
@@ -267,12 +294,10 @@ class GltfBuilder {
       times[i] = static_cast<float>(i / rate);
       if (i > 0) weights[i * targets + (i - 1)] = 1.0f;
     }
-    std::vector<uint8_t> bytes;
-    PutValues(bytes, times.data(), times.size());
-    const int input = buffer.Accessor(bytes, kFloat, "SCALAR", keys, 0, true, 1);
-    bytes.clear();
-    PutValues(bytes, weights.data(), weights.size());
-    const int output = buffer.Accessor(bytes, kFloat, "SCALAR", weights.size(), 0);
+    const int input = buffer.Floats("SCALAR", 1, keys, 0, true,
+                                    [&](std::vector<float>& out) { out.insert(out.end(), times.begin(), times.end()); });
+    const int output = buffer.Floats("SCALAR", 1, weights.size(), 0, false,
+                                     [&](std::vector<float>& out) { out.insert(out.end(), weights.begin(), weights.end()); });
     return {{"name", mesh.name},
             {"samplers", json::array({{{"input", input}, {"output", output}, {"interpolation", "STEP"}}})},
             {"channels", json::array({{{"sampler", 0}, {"target", {{"node", node}, {"path", "weights"}}}}})}};
@@ -281,9 +306,10 @@ class GltfBuilder {
   const ExportScene& scene_;
   const object_lib& objects_;
   const mapping_lib& maps_;
-  const std::vector<std::vector<uint8_t>>& pngs_;
+  SlotPngs& pngs_;
   bool binary_;
   std::string path_;
+  std::vector<std::vector<std::array<float, 3>>> normals_;  // per frame of the mesh, per vertex
 };
 
 void PutU32(std::vector<uint8_t>& out, uint32_t v) {
@@ -295,16 +321,75 @@ std::string TooLarge(const std::string& path, uint64_t bytes) {
              "objects or frames, or as .gltf");
 }
 
+// Writes the buffer's bytes to `out` in the order the layout walk placed them: each mesh's part,
+// made on a thread of its own while the file takes the part before (the machine's second core
+// computes while the first writes), then the images of a .glb. `progress` after each piece.
+void WriteBuffer(AtomicFileWriter& out, GltfBuilder& builder, const ExportScene& scene, SlotPngs& pngs,
+                 bool images, uint64_t bytes, const ExportProgressFn& progress) {
+  const size_t meshes = scene.meshes.size();
+  const int steps = static_cast<int>(meshes + (images ? scene.slots.size() : 0));
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::deque<std::vector<uint8_t>> ready;
+  bool stop = false;
+  std::thread maker([&] {
+    for (size_t i = 0; i < meshes; ++i) {
+      std::vector<uint8_t> part;
+      builder.MeshBytes(i, part);
+      std::unique_lock<std::mutex> lock(mutex);
+      // At most two parts wait, so memory stays near two meshes' worth.
+      changed.wait(lock, [&] { return ready.size() < 2 || stop; });
+      if (stop) return;
+      ready.push_back(std::move(part));
+      changed.notify_all();
+    }
+  });
+  uint64_t written = 0;
+  for (size_t i = 0; i < meshes; ++i) {
+    std::vector<uint8_t> part;
+    {
+      std::unique_lock<std::mutex> lock(mutex);
+      changed.wait(lock, [&] { return !ready.empty(); });
+      part = std::move(ready.front());
+      ready.pop_front();
+      changed.notify_all();
+    }
+    if (!out.Write(part.data(), part.size())) {
+      // The commit reports the failure; the maker need not go on.
+      std::lock_guard<std::mutex> lock(mutex);
+      stop = true;
+      changed.notify_all();
+      break;
+    }
+    written += part.size();
+    if (progress) progress(static_cast<int>(i + 1), steps);
+  }
+  maker.join();
+  if (images)
+    for (size_t i = 0; i < scene.slots.size(); ++i) {
+      out.Write(pngs[i].data(), pngs[i].size());
+      out.Fill(0, Padded(pngs[i].size()) - pngs[i].size());
+      written += Padded(pngs[i].size());
+      if (progress) progress(static_cast<int>(meshes + i + 1), steps);
+    }
+  out.Fill(0, bytes > written ? bytes - written : 0);
+}
+
 }  // namespace
 
-bool WriteGltf(const std::string& path, ExportFormat format, const ExportScene& scene,
-               const object_lib& objects, const mapping_lib& maps,
-               const std::vector<std::vector<uint8_t>>& pngs, ExportResult& result, std::string& error,
+bool WriteGltf(const std::string& path, ExportFormat format, const ExportScene& scene, const object_lib& objects,
+               const mapping_lib& maps, SlotPngs& pngs, ExportResult& result, std::string& error,
                const ExportProgressFn& progress) {
   const bool binary = format == ExportFormat::kGlb;
   GltfBuilder builder(scene, objects, maps, pngs, binary, path);
   Buffer layout(builder.doc);
-  builder.Walk(layout, nullptr);
+  std::string reason;
+  bool textures = true;
+  builder.Walk(layout, [&] { textures = pngs.Wait(reason); });
+  if (!textures) {
+    error = Say(path, ": ", reason);
+    return false;
+  }
   const uint64_t bin_bytes = std::max<uint64_t>(layout.size(), 4);
   std::string text = builder.doc.dump();
   text.append(Padded(text.size()) - text.size(), ' ');
@@ -315,11 +400,7 @@ bool WriteGltf(const std::string& path, ExportFormat format, const ExportScene& 
     const std::string bin_path = SiblingPath(path, ".bin");
     AtomicFileWriter bin;
     if (!bin.Open(bin_path, error)) return false;
-    json again;
-    Buffer writer(again);
-    writer.StartWriting(&bin);
-    builder.Walk(writer, progress);
-    bin.Fill(0, bin_bytes - writer.size());
+    WriteBuffer(bin, builder, scene, pngs, false, bin_bytes, progress);
     if (!bin.Commit(error)) return false;
     result.files.push_back(bin_path);
     return WriteExportFile(path, std::vector<uint8_t>(text.begin(), text.end()), result, error);
@@ -344,11 +425,7 @@ bool WriteGltf(const std::string& path, ExportFormat format, const ExportScene& 
   PutU32(head, static_cast<uint32_t>(bin_bytes));
   PutU32(head, kBinChunk);
   glb.Write(head.data(), head.size());
-  json again;
-  Buffer writer(again);
-  writer.StartWriting(&glb);
-  builder.Walk(writer, progress);
-  glb.Fill(0, bin_bytes - writer.size());
+  WriteBuffer(glb, builder, scene, pngs, true, bin_bytes, progress);
   if (!glb.Commit(error)) return false;
   result.files.push_back(path);
   return true;

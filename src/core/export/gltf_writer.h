@@ -9,23 +9,24 @@
 // frame after its first, and an animation of its weights with STEP interpolation, frame i from
 // i / rate seconds.
 //
-// The binary buffer is laid out and measured first and then written piece by piece, so no copy
-// of it is held in memory.
+// The binary buffer is laid out and measured first (while the PNGs are encoded) and then written
+// mesh by mesh, each mesh's part made while the one before goes to the file, so no copy of the
+// whole buffer is held in memory.
 
 #include <string>
 #include <vector>
 
 #include "export/export.h"
 #include "export/export_scene.h"
+#include "export/png_image.h"
 
 namespace kyr {
 
 // Writes `path` (.glb or .gltf as `format` says) and, for .gltf, its .bin and the PNGs `pngs`
-// (one per scene.slots entry). Adds each file written to result.files. False with `error`
-// naming the file and the reason.
-bool WriteGltf(const std::string& path, ExportFormat format, const ExportScene& scene,
-               const object_lib& objects, const mapping_lib& maps,
-               const std::vector<std::vector<uint8_t>>& pngs, ExportResult& result, std::string& error,
+// (those of scene.slots). Adds each file written to result.files. False with `error` naming the
+// file and the reason.
+bool WriteGltf(const std::string& path, ExportFormat format, const ExportScene& scene, const object_lib& objects,
+               const mapping_lib& maps, SlotPngs& pngs, ExportResult& result, std::string& error,
                const ExportProgressFn& progress);
 
 }  // namespace kyr

@@ -171,8 +171,13 @@ std::vector<uint8_t> MtlText(const std::string& path, const ExportScene& scene) 
 }  // namespace
 
 bool WriteObj(const std::string& path, bool all_frames, const ExportScene& scene, const object_lib& objects,
-              const mapping_lib& maps, const std::vector<std::vector<uint8_t>>& pngs, ExportResult& result,
-              std::string& error, const ExportProgressFn& progress) {
+              const mapping_lib& maps, SlotPngs& pngs, ExportResult& result, std::string& error,
+              const ExportProgressFn& progress) {
+  std::string reason;
+  if (!pngs.Wait(reason)) {
+    error = Say(path, ": ", reason);
+    return false;
+  }
   for (size_t i = 0; i < scene.slots.size(); ++i)
     if (!WriteExportFile(TexturePath(path, scene.slots[i]), pngs[i], result, error)) return false;
   const std::string mtl = SiblingPath(path, ".mtl");

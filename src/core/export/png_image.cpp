@@ -1,6 +1,7 @@
 #include "export/png_image.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <csetjmp>
 
@@ -26,20 +27,42 @@ void OnError(png_structp png, png_const_charp message) {
 
 void OnWarning(png_structp, png_const_charp) {}
 
+// True when a sample of the rows (every 16th) shrinks by a tenth under the compression used:
+// a picture of noise does not, and is then stored, which takes a quarter of the time.
+bool Compresses(const std::vector<uint8_t>& rows, size_t pitch, int height) {
+  std::vector<uint8_t> sample;
+  for (int y = 0; y < height; y += 16) sample.insert(sample.end(), rows.begin() + y * pitch, rows.begin() + (y + 1) * pitch);
+  z_stream z{};
+  if (deflateInit2(&z, 1, Z_DEFLATED, 15, 8, Z_RLE) != Z_OK) return true;
+  std::vector<uint8_t> out(deflateBound(&z, sample.size()));
+  z.next_in = sample.data();
+  z.avail_in = static_cast<uInt>(sample.size());
+  z.next_out = out.data();
+  z.avail_out = static_cast<uInt>(out.size());
+  const bool done = deflate(&z, Z_FINISH) == Z_STREAM_END;
+  const size_t packed = z.total_out;
+  deflateEnd(&z);
+  return !done || packed * 10 < sample.size() * 9;
+}
+
 // Encodes `rows` (height rows of width × channels bytes) with the libpng handles set up; separate
 // from the handles' owner so that nothing with a destructor lives across the long jump.
 bool Encode(png_structp png, png_infop info, const std::vector<uint8_t>& rows, int width, int height,
             int channels, std::vector<uint8_t>& out) {
+  const size_t pitch = static_cast<size_t>(width) * channels;
+  const bool compress = Compresses(rows, pitch, height);
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_write_fn(png, &out, AppendBytes, NoFlush);
-  // Textures are at most 256 by 256: the quickest compression keeps an export of many of them
-  // near the speed of saving the project, and pixel art loses little by it.
-  png_set_compression_level(png, 1);
+  // Run lengths over the "up" filter: near the best compression for textures (which repeat
+  // rows and runs), at a quarter of its time, so an export of many textures keeps near the speed
+  // of saving the project.
+  png_set_compression_level(png, compress ? 1 : 0);
+  png_set_compression_strategy(png, Z_RLE);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, compress ? PNG_FILTER_UP : PNG_FILTER_NONE);
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                channels == 4 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
-  const size_t pitch = static_cast<size_t>(width) * channels;
   for (int y = 0; y < height; ++y) png_write_row(png, const_cast<png_bytep>(rows.data() + y * pitch));
   png_write_end(png, info);
   return true;
@@ -74,6 +97,26 @@ bool EncodeSlotPng(const mapping_lib& maps, int slot, std::vector<uint8_t>& png_
   png_destroy_write_struct(&png, &info);
   if (!ok) error = Say("texture slot ", slot, ": PNG encoding failed: ", message.empty() ? "out of memory" : message);
   return ok;
+}
+
+SlotPngs::SlotPngs(const mapping_lib& maps, std::vector<int> slots)
+    : slots_(std::move(slots)), pngs_(slots_.size()) {
+  thread_ = std::thread([this, &maps] {
+    for (size_t i = 0; i < slots_.size() && error_.empty(); ++i) {
+      std::string reason;
+      if (!EncodeSlotPng(maps, slots_[i], pngs_[i], reason)) error_ = reason;
+    }
+  });
+}
+
+SlotPngs::~SlotPngs() {
+  if (thread_.joinable()) thread_.join();
+}
+
+bool SlotPngs::Wait(std::string& error) {
+  if (thread_.joinable()) thread_.join();
+  if (!error_.empty()) error = error_;
+  return error_.empty();
 }
 
 }  // namespace kyr
