@@ -1,15 +1,20 @@
-// Fuzz target: the whole object view render of any project the reader accepts. The input is a
-// 16-byte view prefix followed by a project file:
+// Fuzz target: the whole object view render of any project the reader accepts, and its export.
+// The input is a 16-byte view prefix followed by a project file:
 //   byte 0      view switches: 1 perspective, 2 selected only, 4 back faced, 8 gradient bar,
-//               16 planar frame
+//               16 planar frame; 32 the export takes all frames
 //   bytes 1…6   rotate X, Y, Z: little-endian 16-bit, low 9 bits used
 //   bytes 7, 8  move X, move Y: signed bytes
 //   bytes 9, 10 move Z: little-endian signed 16-bit, cut to −256 … 256
 //   byte 11     current object (modulo the count), byte 12 current texture (modulo the count)
 //   byte 13, 14 selection: face i is selected when (i + byte 13) % (byte 14 + 1) == 0
-//   byte 15     the colour ramp's seed
+//   byte 15     the colour ramp's seed; modulo 3 the export's format (.glb, .gltf, .obj)
 // Each accepted project is rendered twice, FLAT and MAP, into a presented surface; every pixel the
-// surface presents is read, so a sanitizer build sees any fault.
+// surface presents is read, so a sanitizer build sees any fault. Then the project is exported
+// with that view into a folder of its own (in memory where /dev/shm is), every file written.
+
+#include <dirent.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -17,6 +22,7 @@
 #include <vector>
 
 #include "display/display_surface.h"
+#include "export/export.h"
 #include "fuzz_check.h"
 #include "project/project_file.h"
 #include "render/render_view.h"
@@ -41,6 +47,29 @@ class ReadingWindow : public PresentationTarget {
 };
 
 int Word(const uint8_t* p) { return int16_t(p[0] | (p[1] << 8)); }
+
+// A folder for the exported files, made once and removed with them at exit; each input's files
+// replace the last one's.
+struct ExportFolder {
+  std::string path;
+  ExportFolder() {
+    for (const char* base : {"/dev/shm", "/tmp"}) {
+      std::string tmpl = std::string(base) + "/kyr-fuzz-export-XXXXXX";
+      if (::mkdtemp(&tmpl[0])) {
+        path = tmpl;
+        return;
+      }
+    }
+  }
+  ~ExportFolder() {
+    if (DIR* d = ::opendir(path.c_str())) {
+      while (dirent* e = ::readdir(d))
+        if (e->d_name[0] != '.') ::unlink((path + "/" + e->d_name).c_str());
+      ::closedir(d);
+    }
+    ::rmdir(path.c_str());
+  }
+};
 
 }  // namespace
 
@@ -87,5 +116,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     view.flat = flat;
     RenderObjectView(maps, objects, view);
   }
+
+  static const ExportFolder folder;
+  static const char* const kNames[] = {"/out.glb", "/out.gltf", "/out.obj"};
+  ExportOptions options;
+  options.view = view;
+  options.all_frames = prefix[0] & 32;
+  ExportResult result;
+  const std::string path = folder.path + kNames[prefix[15] % 3];
+  FUZZ_CHECK(ExportFormatOf(path, options.format), "a format");
+  if (!ExportProject(path, maps, objects, options, result, error))
+    FUZZ_CHECK(error.find("no object with faces") != std::string::npos, "only an empty export fails");
   return 0;
 }

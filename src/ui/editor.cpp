@@ -10,6 +10,7 @@
 #include "ui/bitmap_dialog.h"
 #include "ui/change_hub.h"
 #include "ui/colour_dialog.h"
+#include "ui/export_dialog.h"
 #include "ui/file_dialog.h"
 #include "ui/gradient_editor.h"
 #include "ui/import_3ds_dialog.h"
@@ -60,6 +61,7 @@ Editor::Editor(const EditorOptions& options) : options_(options), hub_(std::make
   loadProject = Make<Tl_pro>(*this, owned_);
   saveProject = Make<Ts_pro>(*this, owned_);
   infoWindow = Make<TForm19>(*this, owned_);
+  exportDialog = Make<TExport>(*this, owned_);
   keeper_ = std::make_unique<RecoveryKeeper>(
       *this, options.recovery_folder.isEmpty() ? UserRecoveryFolder() : options.recovery_folder.toStdString(),
       RecoveryDelay(options.recovery_delay_ms));

@@ -33,6 +33,7 @@ class TForm16;
 class Tl_pro;
 class Ts_pro;
 class TForm19;
+class TExport;
 
 struct EditorOptions {
   QString start_directory;  // the working directory at start-up; empty: the current one
@@ -108,6 +109,7 @@ class Editor {
   Tl_pro* loadProject = nullptr;
   Ts_pro* saveProject = nullptr;
   TForm19* infoWindow = nullptr;
+  TExport* exportDialog = nullptr;  // made after the classic windows
 
  private:
   // Connects each window's slots to the change route, once.

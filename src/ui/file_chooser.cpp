@@ -159,7 +159,9 @@ void FileChooser::FillFolders() {
 void FileChooser::FillFiles() {
   files_->clear();
   const QDir here(directory_);
-  for (const QFileInfo& f : here.entryInfoList({mask_}, QDir::Files, QDir::Name | QDir::IgnoreCase))
+  // A mask may hold several patterns ("*.glb *.gltf *.obj").
+  for (const QFileInfo& f : here.entryInfoList(mask_.split(QLatin1Char(' '), Qt::SkipEmptyParts), QDir::Files,
+                                                QDir::Name | QDir::IgnoreCase))
     files_->addItem(f.fileName());
 }
 

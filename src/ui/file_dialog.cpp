@@ -1,10 +1,12 @@
 #include "ui/file_dialog.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <array>
 
@@ -25,7 +27,7 @@ class FileMemory : public QObject {
     QString path;
     int serial = 0;  // grows with each change
   };
-  std::array<Folder, 3> folders;  // by FileKind
+  std::array<Folder, 4> folders;  // by FileKind
   QString project_file;
 
   Folder& Of(FileKind kind) { return folders[static_cast<size_t>(kind)]; }
@@ -62,6 +64,39 @@ void FileDialog::ShareFolder(const QString& folder) {
   FileMemory* memory = Memory(editor());
   memory->Share(kind_, folder);
   folder_seen_ = memory->Of(kind_).serial;
+}
+
+QString FileDialog::WriteTarget(QLineEdit* edit) {
+  QString name = edit->text().trimmed();
+  if (name.isEmpty() || name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?'))) {
+    ShowError(QStringLiteral("Type a file name (without * or ?)."));
+    return QString();
+  }
+  if (name == QLatin1String("~") || name.startsWith(QLatin1String("~/"))) name = QDir::homePath() + name.mid(1);
+  const QString path = QDir::cleanPath(QFileInfo(name).isAbsolute() ? name : QDir(chooser_->directory()).filePath(name));
+  if (QFileInfo(path).isDir()) {
+    // A folder typed as the name: open it, as the folder list would.
+    chooser_->setDirectory(path);
+    edit->clear();
+    ShowError(QString());
+    return QString();
+  }
+  return path;
+}
+
+bool FileDialog::MayReplace(const QString& target) {
+  const QFileInfo info(target);
+  if (!info.isFile()) return true;
+  const auto answer = QMessageBox::question(this, windowTitle(),
+                                            QStringLiteral("%1 exists already. Replace it?").arg(info.fileName()),
+                                            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+  return answer == QMessageBox::Yes;
+}
+
+void FileDialog::PlaceNameRow(QLabel* caption, QLineEdit* edit, int y, int right) {
+  const int caption_w = TextWidth(caption, caption->text());
+  caption->setGeometry(8, y + 2, caption_w, 16);
+  edit->setGeometry(8 + caption_w + 2, y, right - (8 + caption_w + 2), 22);
 }
 
 void FileDialog::InstallChooser(QWidget* page, const ChooserPlace& place) {

@@ -29,7 +29,7 @@ namespace kyr::ui {
 class FileChooser;
 
 // What a file dialog picks; the dialogs of one kind share their folder.
-enum class FileKind { Meshes, Images, Projects };
+enum class FileKind { Meshes, Images, Projects, Exports };
 
 struct ChooserPlace {
   QString mask;  // "*.kyr", "*.bmp", …
@@ -57,6 +57,18 @@ class FileDialog : public KyrForm {
 
   // Makes `folder` the current folder of this dialog's kind (a file was picked or saved there).
   void ShareFolder(const QString& folder);
+
+  // The file a name typed into `edit` names, for a dialog that writes it: "~" is the home folder,
+  // a name without a folder lies in the folder shown. Empty when the name has wildcard characters
+  // or is empty (the reason is shown), and when it names a folder, which is opened instead (the
+  // edit is cleared).
+  QString WriteTarget(QLineEdit* edit);
+  // Asks before `target` is replaced ("<name> exists already. Replace it?", "No" the default);
+  // true when it is not there or the user says "Yes".
+  bool MayReplace(const QString& target);
+  // The caption "File name :" (`caption`) as wide as its text at (8, y + 2), and `edit` from there
+  // to `right`, so the two never run into each other whatever font the system has.
+  static void PlaceNameRow(QLabel* caption, QLineEdit* edit, int y, int right);
 
  protected:
   // Creates the chooser, its name field, "Browse..." and the reason box on `page` (the dialog

@@ -26,6 +26,17 @@ QIcon ToolbarIcon(const QString& button) {
     p.drawRect(QRectF(4.5, 1.5, 7, 5));
     p.setBrush(QColor(200, 200, 200));
     p.drawRect(QRectF(3.5, 9.5, 9, 5));
+  } else if (button == QLatin1String("Export")) {  // a cube with an arrow leaving it
+    p.setBrush(QColor(120, 170, 230));
+    p.drawPolygon(QPolygonF({{1.5, 6.5}, {7.5, 6.5}, {7.5, 14.5}, {1.5, 14.5}}));
+    p.setBrush(QColor(170, 210, 250));
+    p.drawPolygon(QPolygonF({{1.5, 6.5}, {4.5, 3.5}, {10.5, 3.5}, {7.5, 6.5}}));
+    p.setBrush(QColor(70, 120, 190));
+    p.drawPolygon(QPolygonF({{7.5, 6.5}, {10.5, 3.5}, {10.5, 11.5}, {7.5, 14.5}}));
+    p.setPen(QPen(QColor(30, 150, 50), 2));
+    p.drawLine(QPointF(9, 9), QPointF(15, 9));
+    p.drawLine(QPointF(12, 6), QPointF(15, 9));
+    p.drawLine(QPointF(12, 12), QPointF(15, 9));
   } else if (button == QLatin1String("View_Map")) {  // a checkered texture
     for (int y = 0; y < 4; ++y)
       for (int x = 0; x < 4; ++x)

@@ -19,6 +19,7 @@
 #include "ui/change_hub.h"
 #include "ui/controls.h"
 #include "ui/editor.h"
+#include "ui/export_dialog.h"
 #include "ui/icons.h"
 #include "ui/load_project_dialog.h"
 #include "ui/material_menu.h"
@@ -43,10 +44,12 @@ struct ToolbarButton {
 const ToolbarButton kButtons[] = {
     {"Load", 0, 25, "Open project", &TMain::LoadClick, "Ctrl+O"},
     {"Save", 24, 25, "Save project", &TMain::SaveClick, "Ctrl+S"},
-    {"View_Map", 56, 25, "Material menu", &TMain::View_MapClick, nullptr},
-    {"View_Obj", 81, 24, "Object menu", &TMain::View_ObjClick, nullptr},
-    {"Statut", 112, 25, "Information", &TMain::StatutClick, nullptr},
-    {"Quit", 144, 25, "Quit", &TMain::QuitClick, "Ctrl+Q"},
+    // "Export" joins after "Save project"; the buttons after it move right by its width.
+    {"Export", 48, 25, "Export", &TMain::ExportClick, "Ctrl+E"},
+    {"View_Map", 80, 25, "Material menu", &TMain::View_MapClick, nullptr},
+    {"View_Obj", 105, 24, "Object menu", &TMain::View_ObjClick, nullptr},
+    {"Statut", 136, 25, "Information", &TMain::StatutClick, nullptr},
+    {"Quit", 168, 25, "Quit", &TMain::QuitClick, "Ctrl+Q"},
 };
 
 // patern.bmp: the given path, else the start directory, else beside the executable.
@@ -79,7 +82,7 @@ TMain::TMain(Editor& editor) : KyrForm(editor, "TMain", QStringLiteral("KYR V0.1
       });
     }
   }
-  // Undo and redo, after the toolbar's six buttons; their hints name the step.
+  // Undo and redo, after the toolbar's seven buttons; their hints name the step.
   const struct {
     const char* name;
     int left;
@@ -87,8 +90,8 @@ TMain::TMain(Editor& editor) : KyrForm(editor, "TMain", QStringLiteral("KYR V0.1
     void (TMain::*handler)();
     std::initializer_list<const char*> keys;
   } undo_buttons[] = {
-      {"Undo", 176, QStyle::SP_ArrowBack, &TMain::UndoClick, {"Ctrl+Z"}},
-      {"Redo", 200, QStyle::SP_ArrowForward, &TMain::RedoClick, {"Ctrl+Shift+Z", "Ctrl+Y"}},
+      {"Undo", 200, QStyle::SP_ArrowBack, &TMain::UndoClick, {"Ctrl+Z"}},
+      {"Redo", 224, QStyle::SP_ArrowForward, &TMain::RedoClick, {"Ctrl+Shift+Z", "Ctrl+Y"}},
   };
   for (const auto& b : undo_buttons) {
     auto* button = new QToolButton(this);
@@ -106,7 +109,7 @@ TMain::TMain(Editor& editor) : KyrForm(editor, "TMain", QStringLiteral("KYR V0.1
       });
     }
   }
-  setFixedSize(226, 25);
+  setFixedSize(250, 25);
   OnUndoStackChanged();
   // Receives the text of the last surface creation; placed outside the client area, never shown.
   BuildControls(this, {{"Label1", Ctl::Label, "Label1", nullptr, 0, 40, 200, 13, kHidden}});
@@ -130,6 +133,8 @@ void TMain::FormCreate() {
 void TMain::LoadClick() { editor().loadProject->ShowModalDialog(); }
 
 void TMain::SaveClick() { editor().saveProject->ShowModalDialog(); }
+
+void TMain::ExportClick() { editor().exportDialog->ShowModalDialog(); }
 
 void TMain::StatutClick() { editor().infoWindow->ShowModalDialog(); }
 

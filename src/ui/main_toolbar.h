@@ -1,6 +1,6 @@
 #pragma once
-// The main toolbar (TMain, "KYR V0.1b"): opens the menus, the project dialogs and the information
-// window, and ends the program. Its creation initialises the Project.
+// The main toolbar (TMain, "KYR V0.1b"): opens the menus, the project dialogs, the export dialog
+// and the information window, and ends the program. Its creation initialises the Project.
 
 #include <QString>
 
@@ -21,6 +21,7 @@ class TMain : public KyrForm {
 
   void LoadClick();
   void SaveClick();
+  void ExportClick();  // "Export" (Ctrl+E)
   void View_MapClick();
   void View_ObjClick();
   void StatutClick();

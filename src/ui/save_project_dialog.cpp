@@ -33,10 +33,7 @@ Ts_pro::Ts_pro(Editor& editor)
                           {"ProgressBar1", Ctl::Progress, "", nullptr, 8, 216, 285, 16},
                       });
   // "File name :" as wide as its text, the edit from there to "Browse...".
-  auto* caption = Control<QLabel>("Label1");
-  const int caption_w = TextWidth(caption, caption->text());
-  caption->setGeometry(8, 152, caption_w, 16);
-  Control<QLineEdit>("Edit1")->setGeometry(8 + caption_w + 2, 150, 228 - (8 + caption_w + 2), 22);
+  PlaceNameRow(Control<QLabel>("Label1"), Control<QLineEdit>("Edit1"), 150, 228);
 
   auto* edit = Control<QLineEdit>("Edit1");
   edit->installEventFilter(this);
@@ -97,28 +94,11 @@ void Ts_pro::Browse() {
 
 void Ts_pro::BitBtn2Click() {
   save_file_name_ = Control<QLineEdit>("Edit1")->text();
-  QString name = save_file_name_.trimmed();
-  if (name.isEmpty() || name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?'))) {
-    ShowError(QStringLiteral("Type a file name (without * or ?)."));
-    return;
-  }
-  if (name == QLatin1String("~") || name.startsWith(QLatin1String("~/"))) name = QDir::homePath() + name.mid(1);
-  QString path = QDir::cleanPath(QFileInfo(name).isAbsolute() ? name : QDir(chooser()->directory()).filePath(name));
-  if (QFileInfo(path).isDir()) {
-    // A folder typed as the name: open it, as the folder list would.
-    chooser()->setDirectory(path);
-    Control<QLineEdit>("Edit1")->clear();
-    ShowError(QString());
-    return;
-  }
+  QString path = WriteTarget(Control<QLineEdit>("Edit1"));
+  if (path.isEmpty()) return;
   if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".kyr");
   const QFileInfo target(path);
-  if (target.isFile()) {
-    const auto answer = QMessageBox::question(
-        this, windowTitle(), QStringLiteral("%1 exists already. Replace it?").arg(target.fileName()),
-        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-    if (answer != QMessageBox::Yes) return;
-  }
+  if (!MayReplace(path)) return;
   auto* bar = Control<QProgressBar>("ProgressBar1");
   bar->setValue(0);
   std::string error;

@@ -38,13 +38,13 @@ void StartupTest::formsInOrderWithCaptions() {
   auto ed = StartEditor(false);
   const char* names[] = {"TMain", "TMenu_Map", "TMenu_Object", "TMap_Render", "TForm5", "TObj_Render",
                          "TForm8", "TForm9", "TForm11", "Tgrad", "TForm14", "TForm15", "TForm16",
-                         "Tl_pro", "Ts_pro", "TForm19"};
+                         "Tl_pro", "Ts_pro", "TForm19", "TExport"};
   const auto forms = ed->Forms();
-  QCOMPARE(int(forms.size()), 16);
-  for (int i = 0; i < 16; ++i) QCOMPARE(forms[i]->objectName(), QString::fromLatin1(names[i]));
+  QCOMPARE(int(forms.size()), 17);
+  for (int i = 0; i < 17; ++i) QCOMPARE(forms[i]->objectName(), QString::fromLatin1(names[i]));
   QCOMPARE(ed->main->windowTitle(), QStringLiteral("KYR V0.1b"));
-  // The six buttons, then "Undo" and "Redo".
-  QCOMPARE(ed->main->size(), QSize(226, 25));
+  // The seven buttons, then "Undo" and "Redo".
+  QCOMPARE(ed->main->size(), QSize(250, 25));
   QCOMPARE(ed->main->pos(), QPoint(13, 5));
   QCOMPARE(ed->objRender->windowTitle(), QStringLiteral("Obj_Render"));
   QCOMPARE(ed->mapRender->windowTitle(), QStringLiteral("Material"));
@@ -83,10 +83,11 @@ void StartupTest::toolbarButtons_data() {
   QTest::addColumn<QString>("hint");
   QTest::newRow("Load") << "Load" << 0 << 25 << "Open project";
   QTest::newRow("Save") << "Save" << 24 << 25 << "Save project";
-  QTest::newRow("View_Map") << "View_Map" << 56 << 25 << "Material menu";
-  QTest::newRow("View_Obj") << "View_Obj" << 81 << 24 << "Object menu";
-  QTest::newRow("Statut") << "Statut" << 112 << 25 << "Information";
-  QTest::newRow("Quit") << "Quit" << 144 << 25 << "Quit";
+  QTest::newRow("Export") << "Export" << 48 << 25 << "Export";
+  QTest::newRow("View_Map") << "View_Map" << 80 << 25 << "Material menu";
+  QTest::newRow("View_Obj") << "View_Obj" << 105 << 24 << "Object menu";
+  QTest::newRow("Statut") << "Statut" << 136 << 25 << "Information";
+  QTest::newRow("Quit") << "Quit" << 168 << 25 << "Quit";
 }
 
 void StartupTest::toolbarButtons() {
@@ -132,6 +133,7 @@ void StartupTest::dialogsDisableFiveWindows_data() {
   QTest::newRow("open project") << "Load" << "Tl_pro";
   QTest::newRow("save project") << "Save" << "Ts_pro";
   QTest::newRow("information") << "Statut" << "TForm19";
+  QTest::newRow("export") << "Export" << "TExport";
 }
 
 void StartupTest::dialogsDisableFiveWindows() {

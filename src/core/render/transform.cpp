@@ -13,9 +13,6 @@ constexpr int kScreenCentre = kObjectViewSize / 2;
 // The low 16 bits of a value, read as signed: every store into a 16-bit slot wraps this way.
 inline int16_t Low16(int64_t v) { return static_cast<int16_t>(static_cast<uint16_t>(v & 0xFFFF)); }
 
-// Arithmetic shift right by 9: division by 512 rounding toward minus infinity.
-inline int32_t Shr9(int32_t v) { return v >> 9; }
-
 // e = 1 − zz / 256 as a 32-bit float; its values are exact (zz / 256 has 8 fraction bits).
 inline float Divisor(int32_t zz) {
   const float e = static_cast<float>(1.0 - zz * 0.00390625);
@@ -57,27 +54,20 @@ KYR_VECTOR_CLONES void ProjectParallel(Vec16* p, int n, const ViewControls& view
 // Rotates the 2N triples of `block` into `out`.
 KYR_VECTOR_CLONES void Rotate(const VertexBlock& block, int n, const ViewControls& view,
                               Vec16* __restrict out) {
-  const int32_t sx = SinTable[view.ax & 511], cx = CosTable[view.ax & 511];
-  const int32_t sy = SinTable[view.ay & 511], cy = CosTable[view.ay & 511];
-  const int32_t sz = SinTable[view.az & 511], cz = CosTable[view.az & 511];
+  const Rotation r = RotationOf(view);
   const int triples = 2 * n;
   const Vec16* __restrict in = block.data();
-  for (int i = 0; i < triples; ++i) {
-    const int32_t x = in[i].x, y = in[i].y, z = in[i].z;
-    // Coordinates are 16-bit and the factors at most 512, so no product or sum leaves 32 bits.
-    const int32_t x1 = Shr9(cy * x - sy * z);
-    const int32_t z1 = Shr9(cy * z + sy * x);
-    const int32_t x2 = Shr9(cz * x1 + sz * y);
-    const int32_t y2 = Shr9(cz * y - sz * x1);
-    const int32_t y3 = Shr9(cx * y2 + sx * z1);
-    const int32_t z3 = Shr9(cx * z1 - sx * y2);
-    out[i] = Vec16{Low16(x2), Low16(y3), Low16(z3)};
-  }
+  for (int i = 0; i < triples; ++i) out[i] = RotateTriple(in[i], r);
 }
 
 int VerticesOf(const object_lib& objects) { return objects.vertex_count[objects.current_object]; }
 
 }  // namespace
+
+Rotation RotationOf(const ViewControls& view) {
+  return Rotation{SinTable[view.ax & 511], CosTable[view.ax & 511], SinTable[view.ay & 511],
+                  CosTable[view.ay & 511], SinTable[view.az & 511], CosTable[view.az & 511]};
+}
 
 const VertexBlock* CurrentVertexBlock(const object_lib& objects) {
   const int o = objects.current_object;

@@ -10,10 +10,32 @@
 // only floating-point step: e is a 32-bit float, the quotient is formed in double and truncated
 // toward zero.
 
+#include <cstdint>
+
 #include "model/project_model.h"
 #include "render/view_controls.h"
 
 namespace kyr {
+
+// The sines and cosines of the view's three angles (low 9 bits of each), scale 512.
+struct Rotation {
+  int32_t sx, cx, sy, cy, sz, cz;
+};
+Rotation RotationOf(const ViewControls& view);
+
+// One triple turned about Y, then Z, then X, each ">> 9" an arithmetic shift (rounding toward
+// minus infinity), the result cut to 16 bits: what RotateFrame does to every position and normal.
+inline Vec16 RotateTriple(const Vec16& v, const Rotation& r) {
+  const int32_t x = v.x, y = v.y, z = v.z;
+  // Coordinates are 16-bit and the factors at most 512, so no product or sum leaves 32 bits.
+  const int32_t x1 = (r.cy * x - r.sy * z) >> 9;
+  const int32_t z1 = (r.cy * z + r.sy * x) >> 9;
+  const int32_t x2 = (r.cz * x1 + r.sz * y) >> 9;
+  const int32_t y2 = (r.cz * y - r.sz * x1) >> 9;
+  const int32_t y3 = (r.cx * y2 + r.sx * z1) >> 9;
+  const int32_t z3 = (r.cx * z1 - r.sx * y2) >> 9;
+  return Vec16{static_cast<int16_t>(x2), static_cast<int16_t>(y3), static_cast<int16_t>(z3)};
+}
 
 // The vertex block of the current frame of the current object when it can be drawn: object and
 // frame indices inside the tables, vertex count 0 … 2250, the block holding 2N triples and the

@@ -1,0 +1,303 @@
+#include "export/export_scene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <utility>
+
+#include "io/message.h"
+#include "model/normals.h"
+#include "project/stored_frames.h"
+#include "render/render_view.h"
+#include "render/transform.h"
+
+namespace kyr {
+namespace {
+
+uint8_t LowByte(int16_t word) { return static_cast<uint8_t>(word & 0xFF); }
+
+// The look a face shows in the MAP drawing, or false when the editor does not draw it.
+struct FaceLook {
+  Look look = Look::kColour;
+  int slot = -1;
+  bool corner_colours = false;   // kind 2: each corner its own colour
+  bool environment_dropped = false;
+};
+
+bool LookOf(const mapping_lib& maps, const Face& face, FaceLook& out) {
+  int kind = LowByte(face[kShadingKind]);
+  bool transparent = LowByte(face[kTransparent]) != 0;
+  bool environment = LowByte(face[kEnvOn]) != 0;
+  if (kind > kShadeCorners) return false;
+  if (kind == kShadeTextured) {
+    const TexelSource texels = TextureTexels(maps, face[kTextureSlot]);
+    if (texels.pixels == nullptr)
+      kind = kShadeFlat;
+    else if (transparent && texels.mask == nullptr)
+      transparent = false;
+  }
+  if (environment && TextureTexels(maps, face[kEnvSlot]).pixels == nullptr) environment = false;
+  out = FaceLook{};
+  if (kind == kShadeTextured) {
+    out.look = transparent ? Look::kTextureMask : Look::kTexture;
+    out.slot = face[kTextureSlot];
+    out.environment_dropped = environment;
+  } else if (kind == kShadeFlat && environment) {
+    out.look = transparent ? Look::kEnvironmentBlend : Look::kEnvironment;
+    out.slot = face[kEnvSlot];
+  } else {
+    out.look = transparent ? Look::kColourBlend : Look::kColour;
+    out.corner_colours = kind == kShadeCorners;
+    out.environment_dropped = environment;
+  }
+  return true;
+}
+
+std::string MaterialName(Look look, int slot) {
+  switch (look) {
+    case Look::kColour: return "colour";
+    case Look::kColourBlend: return "colour_half_transparent";
+    case Look::kTexture: return Say("texture_", slot);
+    case Look::kTextureMask: return Say("texture_", slot, "_masked");
+    case Look::kEnvironment: return Say("environment_", slot);
+    case Look::kEnvironmentBlend: return Say("environment_", slot, "_half_transparent");
+  }
+  return std::string();
+}
+
+std::string MeshName(const object_lib& objects, int o) {
+  const std::string& name = objects.object_name[o];
+  const size_t first = name.find_first_not_of(std::string(" \0", 2));
+  if (first == std::string::npos) return Say("object ", o);
+  const size_t last = name.find_last_not_of(std::string(" \0", 2));
+  return name.substr(first, last - first + 1);
+}
+
+bool IsZero(const Vec16& v) { return v.x == 0 && v.y == 0 && v.z == 0; }
+
+// The corners of a primitive by vertex: each vertex's corners in a chain, so finding a corner
+// looks at the few of its own vertex.
+struct CornerChains {
+  std::vector<int32_t> head;  // per vertex: its latest corner, −1 for none
+  std::vector<int32_t> next;  // per corner: the vertex's corner before it, −1 at the end
+
+  explicit CornerChains(int vertices) : head(static_cast<size_t>(vertices), -1) {}
+
+  // The index of `c` among `corners`, adding it when it is new.
+  uint16_t Find(const ExportCorner& c, std::vector<ExportCorner>& corners) {
+    for (int32_t i = head[c.vertex]; i >= 0; i = next[i])
+      if (corners[i] == c) return static_cast<uint16_t>(i);
+    const int32_t added = static_cast<int32_t>(corners.size());
+    corners.push_back(c);
+    next.push_back(head[c.vertex]);
+    head[c.vertex] = added;
+    return static_cast<uint16_t>(added);
+  }
+};
+
+// Builds one object's mesh; false when it has nothing to draw.
+class MeshBuilder {
+ public:
+  MeshBuilder(const mapping_lib& maps, const object_lib& objects, ExportScene& scene,
+              std::map<std::pair<Look, int>, int>& materials)
+      : maps_(maps), objects_(objects), scene_(scene), materials_(materials) {}
+
+  int not_drawn = 0;
+  int environment_dropped = 0;
+
+  bool Build(int o, const std::vector<int>& frames, const ViewControls& view, ExportMesh& mesh) {
+    const int n = objects_.vertex_count[o];
+    const FaceArray& faces = objects_.face_array[o];
+    const int face_count = std::min<int>(objects_.face_count[o], static_cast<int>(faces.size()));
+    mesh.object = o;
+    mesh.name = MeshName(objects_, o);
+    mesh.frames = frames;
+    mesh.rate = objects_.animation_rate[o];
+    // A vertex whose normal has length 0 in any exported frame takes its faces' normals.
+    std::vector<bool> zero_normal(static_cast<size_t>(n), false);
+    for (int f : frames) {
+      const Vec16* normals = FrameBlock(objects_, o, f)->data() + n;
+      for (int i = 0; i < n; ++i)
+        if (IsZero(normals[i])) zero_normal[i] = true;
+    }
+    // Environment coordinates: the rotated normals of the mesh's own pose, as the view draws them.
+    const Vec16* base_normals = FrameBlock(objects_, o, frames[0])->data() + n;
+    const Rotation rotation = RotationOf(view);
+
+    std::vector<int> primitive_of(scene_.materials.size() + 8, -1);
+    std::vector<CornerChains> lookup;
+    for (int fi = 0; fi < face_count; ++fi) {
+      const Face& face = faces[fi];
+      FaceLook look;
+      bool in_range = true;
+      for (int k = 0; k < 3; ++k)
+        if (face[kCorner0 + k] < 0 || face[kCorner0 + k] >= n) in_range = false;
+      if (!in_range || !LookOf(maps_, face, look)) {
+        ++not_drawn;
+        continue;
+      }
+      if (look.environment_dropped) ++environment_dropped;
+      if (look.look == Look::kEnvironment || look.look == Look::kEnvironmentBlend) scene_.environment = true;
+      const int material = MaterialIndex(look.look, look.slot);
+      if (material >= static_cast<int>(primitive_of.size())) primitive_of.resize(material + 1, -1);
+      if (primitive_of[material] < 0) {
+        primitive_of[material] = static_cast<int>(mesh.primitives.size());
+        mesh.primitives.push_back(ExportPrimitive{material, {}, {}, {}});
+        lookup.emplace_back(n);
+      }
+      ExportPrimitive& primitive = mesh.primitives[primitive_of[material]];
+      auto& known = lookup[primitive_of[material]];
+      // Corners 0, 2, 1: counter-clockwise seen from the front in the mirrored frame.
+      for (int k : {0, 2, 1}) {
+        const int vertex = face[kCorner0 + k];
+        ExportCorner c{};
+        c.vertex = static_cast<uint16_t>(vertex);
+        c.normal_face = zero_normal[vertex] ? static_cast<int16_t>(fi) : int16_t(-1);
+        if (look.look == Look::kTexture || look.look == Look::kTextureMask) {
+          c.u = face[kU0 + 2 * k];
+          c.v = face[kV0 + 2 * k];
+        } else if (IsTextured(look.look)) {
+          const Vec16 turned = RotateTriple(base_normals[vertex], rotation);
+          c.u = static_cast<int16_t>(turned.x + 128);
+          c.v = static_cast<int16_t>(turned.y + 128);
+        } else {
+          const int colour = look.corner_colours ? kColour0 + 3 * k : kColour0;
+          // The face keeps blue, green, red.
+          c.rgb[0] = LowByte(face[colour + 2]);
+          c.rgb[1] = LowByte(face[colour + 1]);
+          c.rgb[2] = LowByte(face[colour]);
+        }
+        primitive.indices.push_back(known.Find(c, primitive.corners));
+      }
+      primitive.faces.push_back(fi);
+    }
+    return !mesh.primitives.empty();
+  }
+
+ private:
+  int MaterialIndex(Look look, int slot) {
+    const auto key = std::make_pair(look, slot);
+    auto found = materials_.find(key);
+    if (found != materials_.end()) return found->second;
+    const int index = static_cast<int>(scene_.materials.size());
+    scene_.materials.push_back(ExportMaterial{look, slot, MaterialName(look, slot)});
+    materials_.emplace(key, index);
+    return index;
+  }
+
+  const mapping_lib& maps_;
+  const object_lib& objects_;
+  ExportScene& scene_;
+  std::map<std::pair<Look, int>, int>& materials_;
+};
+
+std::string FacesText(int count) { return count == 1 ? "1 face" : Say(count, " faces"); }
+
+}  // namespace
+
+const VertexBlock* FrameBlock(const object_lib& objects, int o, int f) {
+  if (o < 0 || o >= kMaxObjects || f < 0 || f >= kMaxFrames || f >= objects.frame_count[o]) return nullptr;
+  const int n = objects.vertex_count[o];
+  if (n <= 0 || n > kMaxVertices) return nullptr;
+  const VertexBlock& block = objects.vertex_block[o][f];
+  return block.size() >= 2 * static_cast<size_t>(n) ? &block : nullptr;
+}
+
+std::array<float, 3> ExportPosition(const Vec16& p, double scale) {
+  return {static_cast<float>(-p.x * scale), static_cast<float>(p.y * scale),
+          static_cast<float>(p.z * scale)};
+}
+
+namespace {
+
+// (x, y, z) of unit length, mirrored as positions are; (0, 0, 1) for length 0.
+std::array<float, 3> UnitMirrored(double x, double y, double z) {
+  const double length = std::sqrt(x * x + y * y + z * z);
+  if (length == 0) return {0.0f, 0.0f, 1.0f};
+  return {static_cast<float>(-x / length), static_cast<float>(y / length), static_cast<float>(z / length)};
+}
+
+}  // namespace
+
+std::array<float, 3> UnitVertexNormal(const Vec16& n) {
+  // The editor's vertex normals point to the back of the faces.
+  return UnitMirrored(-n.x, -n.y, -n.z);
+}
+
+std::array<float, 3> ExportNormal(const ExportCorner& corner, const Face* faces, const VertexBlock& block,
+                                  int vertex_count) {
+  if (corner.normal_face < 0) return UnitVertexNormal(block[vertex_count + corner.vertex]);
+  const Face& face = faces[corner.normal_face];
+  const Vec16& a = block[face[kCorner0]];
+  const Vec16& b = block[face[kCorner1]];
+  const Vec16& c = block[face[kCorner2]];
+  const Normal32 n = FaceNormal(a.x, a.y, a.z, b.x, b.y, b.z, c.x, c.y, c.z);
+  return UnitMirrored(n.x, n.y, n.z);
+}
+
+std::array<float, 2> TexelCentre(int u, int v, int w, int h) {
+  return {static_cast<float>((u + 0.5) / w), static_cast<float>((v + 0.5) / h)};
+}
+
+float LinearFromSrgb(uint8_t byte) {
+  static const std::array<float, 256> table = [] {
+    std::array<float, 256> t{};
+    for (int i = 0; i < 256; ++i) {
+      const double c = i / 255.0;
+      t[i] = static_cast<float>(c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
+    }
+    return t;
+  }();
+  return table[byte];
+}
+
+ExportScene BuildExportScene(const mapping_lib& maps, const object_lib& objects,
+                             const ExportOptions& options) {
+  ExportScene scene;
+  scene.scale = options.scale;
+  std::map<std::pair<Look, int>, int> materials;
+  MeshBuilder builder(maps, objects, scene, materials);
+  const int count = std::clamp(objects.object_count, 0, kMaxObjects);
+  const int first = options.object < 0 ? 0 : options.object;
+  const int end = options.object < 0 ? count : std::min(options.object + 1, count);
+  std::vector<std::string> empty;
+  for (int o = first; o < end; ++o) {
+    std::vector<int> frames;
+    if (options.all_frames) {
+      for (int f : DefinedFrames(objects, o))
+        if (FrameBlock(objects, o, f)) frames.push_back(f);
+    } else if (FrameBlock(objects, o, objects.current_frame[o])) {
+      frames.push_back(objects.current_frame[o]);
+    }
+    ExportMesh mesh;
+    if (frames.empty() || !builder.Build(o, frames, options.view, mesh)) {
+      empty.push_back(MeshName(objects, o));
+      continue;
+    }
+    scene.meshes.push_back(std::move(mesh));
+  }
+  for (const ExportMaterial& m : scene.materials)
+    if (IsTextured(m.look)) scene.slots.push_back(m.slot);
+  std::sort(scene.slots.begin(), scene.slots.end());
+  scene.slots.erase(std::unique(scene.slots.begin(), scene.slots.end()), scene.slots.end());
+
+  if (!empty.empty()) {
+    std::string names;
+    for (size_t i = 0; i < empty.size() && i < 5; ++i) names += (i ? ", " : "") + empty[i];
+    if (empty.size() > 5) names += Say(" and ", empty.size() - 5, " more");
+    scene.notes.push_back(Say(empty.size() == 1 ? "1 object" : Say(empty.size(), " objects"),
+                              " without geometry or faces to draw in the ",
+                              options.all_frames ? "defined frames" : "current frame", " left out (", names, ")"));
+  }
+  if (builder.not_drawn > 0)
+    scene.notes.push_back(Say(FacesText(builder.not_drawn), " that the editor does not draw (unknown shading kind "
+                              "or corner outside the object) left out"));
+  if (builder.environment_dropped > 0)
+    scene.notes.push_back(Say("environment mapping of ", FacesText(builder.environment_dropped),
+                              " with a texture or corner colours not carried (their own look is exported)"));
+  if (scene.environment)
+    scene.notes.push_back("environment-mapped faces carry the texture coordinates of the current view");
+  return scene;
+}
+
+}  // namespace kyr

@@ -1,0 +1,434 @@
+#include "export/gltf_writer.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <functional>
+#include <limits>
+#include <mutex>
+#include <thread>
+#include <nlohmann/json.hpp>
+
+#include "export/export_files.h"
+#include "io/file_stream.h"
+#include "export/png_image.h"
+#include "io/message.h"
+
+namespace kyr {
+namespace {
+
+using nlohmann::json;
+
+// glTF's numbers for component types, buffer targets and sampler settings.
+constexpr int kUnsignedShort = 5123;
+constexpr int kFloat = 5126;
+constexpr int kArrayBuffer = 34962;
+constexpr int kElementArrayBuffer = 34963;
+constexpr int kNearest = 9728;
+constexpr int kRepeat = 10497;
+
+constexpr uint32_t kGlbMagic = 0x46546C67;  // "glTF"
+constexpr uint32_t kJsonChunk = 0x4E4F534A;  // "JSON"
+constexpr uint32_t kBinChunk = 0x004E4942;   // "BIN\0"
+constexpr uint64_t kGlbHeaderBytes = 12;
+constexpr uint64_t kChunkHeaderBytes = 8;
+
+uint64_t Padded(uint64_t n) { return (n + 3) & ~uint64_t{3}; }
+
+template <size_t N>
+void Append(std::vector<float>& out, const std::array<float, N>& v) {
+  out.insert(out.end(), v.begin(), v.end());
+}
+
+void AppendDifference(std::vector<float>& out, const std::array<float, 3>& a, const std::array<float, 3>& b) {
+  out.insert(out.end(), {a[0] - b[0], a[1] - b[1], a[2] - b[2]});
+}
+
+// The binary buffer, laid out by a first walk over the scene and written by a second: each walk
+// adds the same pieces in the same order. The first builds the JSON and measures (a piece's
+// values are made only where its bounds are needed), the second makes every piece's values and
+// writes them (each piece padded to 4 bytes) to `out`.
+class Buffer {
+ public:
+  explicit Buffer(json& doc) : doc_(doc) {}
+
+  // From now on the pieces' bytes are appended to `out`.
+  void StartWriting(std::vector<uint8_t>* out) {
+    out_ = out;
+    offset_ = 0;
+  }
+  bool writing() const { return out_ != nullptr; }
+  uint64_t size() const { return offset_; }
+
+  // One buffer view of `size` bytes at `data` (read only while writing); returns its index.
+  int View(const void* data, size_t size, int target) {
+    if (writing()) {
+      const uint8_t* bytes = static_cast<const uint8_t*>(data);
+      out_->insert(out_->end(), bytes, bytes + size);
+      out_->resize(out_->size() + (Padded(size) - size), 0);
+      offset_ += Padded(size);
+      return -1;
+    }
+    json view = {{"buffer", 0}, {"byteOffset", offset_}, {"byteLength", size}};
+    if (target) view["target"] = target;
+    doc_["bufferViews"].push_back(view);
+    offset_ += Padded(size);
+    return static_cast<int>(doc_["bufferViews"].size()) - 1;
+  }
+
+  // An accessor of `count` float elements of `width` components (`type` "VEC3" …) whose values
+  // `fill` appends to the vector it is given; with `bounds` its min and max, as POSITION needs.
+  template <typename Fill>
+  int Floats(const char* type, int width, size_t count, int target, bool bounds, Fill&& fill) {
+    const bool make = writing() || bounds;
+    if (make) {
+      floats_.clear();
+      fill(floats_);
+    }
+    const int view = View(floats_.data(), count * width * sizeof(float), target);
+    if (writing()) return -1;
+    json accessor = {{"bufferView", view}, {"componentType", kFloat}, {"count", count}, {"type", type}};
+    if (bounds) {
+      std::vector<float> low(width, std::numeric_limits<float>::max());
+      std::vector<float> high(width, std::numeric_limits<float>::lowest());
+      for (size_t i = 0; i < count; ++i)
+        for (int k = 0; k < width; ++k) {
+          low[k] = std::min(low[k], floats_[i * width + k]);
+          high[k] = std::max(high[k], floats_[i * width + k]);
+        }
+      accessor["min"] = low;
+      accessor["max"] = high;
+    }
+    return Add(accessor);
+  }
+
+  // The accessor of a primitive's indices.
+  int Indices(const std::vector<uint16_t>& indices) {
+    const int view = View(indices.data(), indices.size() * sizeof(uint16_t), kElementArrayBuffer);
+    if (writing()) return -1;
+    return Add({{"bufferView", view}, {"componentType", kUnsignedShort}, {"count", indices.size()}, {"type", "SCALAR"}});
+  }
+
+ private:
+  int Add(const json& accessor) {
+    doc_["accessors"].push_back(accessor);
+    return static_cast<int>(doc_["accessors"].size()) - 1;
+  }
+
+  json& doc_;
+  std::vector<uint8_t>* out_ = nullptr;
+  uint64_t offset_ = 0;
+  std::vector<float> floats_;
+};
+
+class GltfBuilder {
+ public:
+  GltfBuilder(const ExportScene& scene, const object_lib& objects, const mapping_lib& maps, SlotPngs& pngs,
+              bool binary, const std::string& path)
+      : scene_(scene), objects_(objects), maps_(maps), pngs_(pngs), binary_(binary), path_(path) {}
+
+  json doc;
+
+  // The layout walk over the scene (see Buffer): the JSON in `doc` and the buffer's size.
+  // `before_images` runs when the images come, which need the PNGs' sizes.
+  void Walk(Buffer& buffer, const std::function<void()>& before_images) {
+    doc = json::object();
+    doc["asset"] = {{"version", "2.0"}, {"generator", "KYR editor 0.1b"}};
+    doc["extensionsUsed"] = json::array({"KHR_materials_unlit"});
+    doc["bufferViews"] = json::array();
+    doc["accessors"] = json::array();
+    json nodes = json::array(), meshes = json::array(), animations = json::array(), scene_nodes = json::array();
+    for (const ExportMesh& mesh : scene_.meshes) {
+      const int node = static_cast<int>(nodes.size());
+      meshes.push_back(Mesh(buffer, mesh));
+      nodes.push_back({{"name", mesh.name}, {"mesh", node}});
+      scene_nodes.push_back(node);
+      if (mesh.frames.size() > 1) animations.push_back(Animation(buffer, mesh, node));
+    }
+    before_images();
+    json images = json::array(), textures = json::array();
+    for (size_t i = 0; i < scene_.slots.size(); ++i) {
+      json image = {{"name", Say("texture ", scene_.slots[i])}};
+      if (binary_) {
+        image["bufferView"] = buffer.View(pngs_[i].data(), pngs_[i].size(), 0);
+        image["mimeType"] = "image/png";
+      } else {
+        image["uri"] = UriOfFileName(FileNameOf(TexturePath(path_, scene_.slots[i])));
+      }
+      images.push_back(image);
+      textures.push_back({{"sampler", 0}, {"source", static_cast<int>(i)}});
+    }
+    json materials = json::array();
+    for (const ExportMaterial& m : scene_.materials) materials.push_back(Material(m));
+
+    doc["scene"] = 0;
+    doc["scenes"] = json::array({{{"nodes", scene_nodes}}});
+    doc["nodes"] = nodes;
+    doc["meshes"] = meshes;
+    doc["materials"] = materials;
+    if (!animations.empty()) doc["animations"] = animations;
+    if (!images.empty()) {
+      doc["images"] = images;
+      doc["textures"] = textures;
+      doc["samplers"] = json::array({{{"magFilter", kNearest}, {"minFilter", kNearest}, {"wrapS", kRepeat},
+                                      {"wrapT", kRepeat}}});
+    }
+    json buffer_entry = {{"byteLength", std::max<uint64_t>(buffer.size(), 4)}};
+    if (!binary_) buffer_entry["uri"] = UriOfFileName(FileNameOf(SiblingPath(path_, ".bin")));
+    doc["buffers"] = json::array({buffer_entry});
+  }
+
+  // The bytes of mesh i's part of the buffer (its accessors, and its animation's), as the layout
+  // walk placed them, appended to `out`.
+  void MeshBytes(size_t i, std::vector<uint8_t>& out) {
+    json unused;
+    Buffer buffer(unused);
+    buffer.StartWriting(&out);
+    const ExportMesh& mesh = scene_.meshes[i];
+    Mesh(buffer, mesh);
+    if (mesh.frames.size() > 1) Animation(buffer, mesh, static_cast<int>(i));
+  }
+
+ private:
+  int SlotIndex(int slot) const {
+    return static_cast<int>(std::lower_bound(scene_.slots.begin(), scene_.slots.end(), slot) - scene_.slots.begin());
+  }
+
+  json Material(const ExportMaterial& m) const {
+    json pbr = {{"metallicFactor", 0.0}, {"roughnessFactor", 1.0}};
+    // A half transparent face is averaged 50 : 50 with what lies behind it: blending at alpha 0.5.
+    pbr["baseColorFactor"] = json::array({1.0, 1.0, 1.0, IsBlended(m.look) ? 0.5 : 1.0});
+    if (IsTextured(m.look)) pbr["baseColorTexture"] = {{"index", SlotIndex(m.slot)}};
+    json material = {{"name", m.name},
+                     {"pbrMetallicRoughness", pbr},
+                     {"extensions", {{"KHR_materials_unlit", json::object()}}}};
+    if (IsBlended(m.look)) material["alphaMode"] = "BLEND";
+    if (m.look == Look::kTextureMask) {
+      material["alphaMode"] = "MASK";
+      material["alphaCutoff"] = 0.5;
+    }
+    return material;
+  }
+
+  // The unit normals of the mesh's vertices in each of its frames (vertex normals only; a corner
+  // whose normal a face stands in for takes its own), made while writing.
+  void FrameNormals(const ExportMesh& mesh, bool make) {
+    normals_.resize(mesh.frames.size());
+    if (!make) return;
+    const int n = objects_.vertex_count[mesh.object];
+    for (size_t t = 0; t < mesh.frames.size(); ++t) {
+      const Vec16* stored = FrameBlock(objects_, mesh.object, mesh.frames[t])->data() + n;
+      normals_[t].resize(static_cast<size_t>(n));
+      for (int i = 0; i < n; ++i) normals_[t][i] = UnitVertexNormal(stored[i]);
+    }
+  }
+
+  std::array<float, 3> Position(const ExportMesh& mesh, size_t t, const ExportCorner& c) const {
+    return ExportPosition((*FrameBlock(objects_, mesh.object, mesh.frames[t]))[c.vertex], scene_.scale);
+  }
+
+  std::array<float, 3> Normal(const ExportMesh& mesh, size_t t, const ExportCorner& c) const {
+    if (c.normal_face < 0) return normals_[t][c.vertex];
+    return ExportNormal(c, objects_.face_array[mesh.object].data(), *FrameBlock(objects_, mesh.object, mesh.frames[t]),
+                        objects_.vertex_count[mesh.object]);
+  }
+
+  json Mesh(Buffer& buffer, const ExportMesh& mesh) {
+    FrameNormals(mesh, buffer.writing());
+    json primitives = json::array();
+    for (const ExportPrimitive& p : mesh.primitives) {
+      const ExportMaterial& material = scene_.materials[p.material];
+      const size_t count = p.corners.size();
+      json attributes;
+      const int indices = buffer.Indices(p.indices);
+      attributes["POSITION"] = buffer.Floats("VEC3", 3, count, kArrayBuffer, true, [&](std::vector<float>& out) {
+        for (const ExportCorner& c : p.corners) Append(out, Position(mesh, 0, c));
+      });
+      attributes["NORMAL"] = buffer.Floats("VEC3", 3, count, kArrayBuffer, false, [&](std::vector<float>& out) {
+        for (const ExportCorner& c : p.corners) Append(out, Normal(mesh, 0, c));
+      });
+      if (IsTextured(material.look)) {
+        const int w = maps_.texture_width[material.slot], h = maps_.texture_height[material.slot];
+        attributes["TEXCOORD_0"] = buffer.Floats("VEC2", 2, count, kArrayBuffer, false, [&](std::vector<float>& out) {
+          for (const ExportCorner& c : p.corners) Append(out, TexelCentre(c.u, c.v, w, h));
+        });
+      } else {
+        attributes["COLOR_0"] = buffer.Floats("VEC3", 3, count, kArrayBuffer, false, [&](std::vector<float>& out) {
+          for (const ExportCorner& c : p.corners)
+            Append(out, std::array<float, 3>{LinearFromSrgb(c.rgb[0]), LinearFromSrgb(c.rgb[1]), LinearFromSrgb(c.rgb[2])});
+        });
+      }
+      // Morph targets hold each further frame as offsets from the mesh's own pose.
+      json targets = json::array();
+      for (size_t t = 1; t < mesh.frames.size(); ++t) {
+        json target;
+        target["POSITION"] = buffer.Floats("VEC3", 3, count, kArrayBuffer, true, [&](std::vector<float>& out) {
+          for (const ExportCorner& c : p.corners) AppendDifference(out, Position(mesh, t, c), Position(mesh, 0, c));
+        });
+        target["NORMAL"] = buffer.Floats("VEC3", 3, count, kArrayBuffer, false, [&](std::vector<float>& out) {
+          for (const ExportCorner& c : p.corners) AppendDifference(out, Normal(mesh, t, c), Normal(mesh, 0, c));
+        });
+        targets.push_back(target);
+      }
+      json primitive = {{"attributes", attributes}, {"indices", indices}, {"material", p.material}, {"mode", 4}};
+      if (!targets.empty()) primitive["targets"] = targets;
+      primitives.push_back(primitive);
+    }
+    json out = {{"name", mesh.name}, {"primitives", primitives}};
+    if (mesh.frames.size() > 1) {
+      json names = json::array();
+      for (size_t t = 1; t < mesh.frames.size(); ++t) names.push_back(Say("frame ", mesh.frames[t]));
+      out["extras"] = {{"targetNames", names}};
+    }
+    return out;
+  }
+
+  // The frames in order, frame i from i / rate seconds: weights all 0 (the mesh's own pose), then
+  // target i − 1 alone at 1.
+  json Animation(Buffer& buffer, const ExportMesh& mesh, int node) {
+    const size_t keys = mesh.frames.size(), targets = keys - 1;
+    const double rate = std::clamp(mesh.rate, kMinAnimationRate, kMaxAnimationRate);
+    std::vector<float> times(keys), weights(keys * targets, 0.0f);
+    for (size_t i = 0; i < keys; ++i) {
+      times[i] = static_cast<float>(i / rate);
+      if (i > 0) weights[i * targets + (i - 1)] = 1.0f;
+    }
+    const int input = buffer.Floats("SCALAR", 1, keys, 0, true,
+                                    [&](std::vector<float>& out) { out.insert(out.end(), times.begin(), times.end()); });
+    const int output = buffer.Floats("SCALAR", 1, weights.size(), 0, false,
+                                     [&](std::vector<float>& out) { out.insert(out.end(), weights.begin(), weights.end()); });
+    return {{"name", mesh.name},
+            {"samplers", json::array({{{"input", input}, {"output", output}, {"interpolation", "STEP"}}})},
+            {"channels", json::array({{{"sampler", 0}, {"target", {{"node", node}, {"path", "weights"}}}}})}};
+  }
+
+  const ExportScene& scene_;
+  const object_lib& objects_;
+  const mapping_lib& maps_;
+  SlotPngs& pngs_;
+  bool binary_;
+  std::string path_;
+  std::vector<std::vector<std::array<float, 3>>> normals_;  // per frame of the mesh, per vertex
+};
+
+void PutU32(std::vector<uint8_t>& out, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+std::string TooLarge(const std::string& path, uint64_t bytes) {
+  return Say(path, ": too large for a .glb file (", bytes, " bytes, at most 4294967295); export fewer "
+             "objects or frames, or as .gltf");
+}
+
+// Writes the buffer's bytes to `out` in the order the layout walk placed them: each mesh's part,
+// made on a thread of its own while the file takes the part before (the machine's second core
+// computes while the first writes), then the images of a .glb. `progress` after each piece.
+void WriteBuffer(AtomicFileWriter& out, GltfBuilder& builder, const ExportScene& scene, SlotPngs& pngs,
+                 bool images, uint64_t bytes, const ExportProgressFn& progress) {
+  const size_t meshes = scene.meshes.size();
+  const int steps = static_cast<int>(meshes + (images ? scene.slots.size() : 0));
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::deque<std::vector<uint8_t>> ready;
+  bool stop = false;
+  std::thread maker([&] {
+    for (size_t i = 0; i < meshes; ++i) {
+      std::vector<uint8_t> part;
+      builder.MeshBytes(i, part);
+      std::unique_lock<std::mutex> lock(mutex);
+      // At most two parts wait, so memory stays near two meshes' worth.
+      changed.wait(lock, [&] { return ready.size() < 2 || stop; });
+      if (stop) return;
+      ready.push_back(std::move(part));
+      changed.notify_all();
+    }
+  });
+  uint64_t written = 0;
+  for (size_t i = 0; i < meshes; ++i) {
+    std::vector<uint8_t> part;
+    {
+      std::unique_lock<std::mutex> lock(mutex);
+      changed.wait(lock, [&] { return !ready.empty(); });
+      part = std::move(ready.front());
+      ready.pop_front();
+      changed.notify_all();
+    }
+    if (!out.Write(part.data(), part.size())) {
+      // The commit reports the failure; the maker need not go on.
+      std::lock_guard<std::mutex> lock(mutex);
+      stop = true;
+      changed.notify_all();
+      break;
+    }
+    written += part.size();
+    if (progress) progress(static_cast<int>(i + 1), steps);
+  }
+  maker.join();
+  if (images)
+    for (size_t i = 0; i < scene.slots.size(); ++i) {
+      out.Write(pngs[i].data(), pngs[i].size());
+      out.Fill(0, Padded(pngs[i].size()) - pngs[i].size());
+      written += Padded(pngs[i].size());
+      if (progress) progress(static_cast<int>(meshes + i + 1), steps);
+    }
+  out.Fill(0, bytes > written ? bytes - written : 0);
+}
+
+}  // namespace
+
+bool WriteGltf(const std::string& path, ExportFormat format, const ExportScene& scene, const object_lib& objects,
+               const mapping_lib& maps, SlotPngs& pngs, ExportResult& result, std::string& error,
+               const ExportProgressFn& progress) {
+  const bool binary = format == ExportFormat::kGlb;
+  GltfBuilder builder(scene, objects, maps, pngs, binary, path);
+  Buffer layout(builder.doc);
+  std::string reason;
+  bool textures = true;
+  builder.Walk(layout, [&] { textures = pngs.Wait(reason); });
+  if (!textures) {
+    error = Say(path, ": ", reason);
+    return false;
+  }
+  const uint64_t bin_bytes = std::max<uint64_t>(layout.size(), 4);
+  std::string text = builder.doc.dump();
+  text.append(Padded(text.size()) - text.size(), ' ');
+
+  if (!binary) {
+    for (size_t i = 0; i < scene.slots.size(); ++i)
+      if (!WriteExportFile(TexturePath(path, scene.slots[i]), pngs[i], result, error)) return false;
+    const std::string bin_path = SiblingPath(path, ".bin");
+    AtomicFileWriter bin;
+    if (!bin.Open(bin_path, error)) return false;
+    WriteBuffer(bin, builder, scene, pngs, false, bin_bytes, progress);
+    if (!bin.Commit(error)) return false;
+    result.files.push_back(bin_path);
+    return WriteExportFile(path, std::vector<uint8_t>(text.begin(), text.end()), result, error);
+  }
+
+  const uint64_t total = kGlbHeaderBytes + kChunkHeaderBytes + text.size() + kChunkHeaderBytes + bin_bytes;
+  if (total > std::numeric_limits<uint32_t>::max()) {
+    error = TooLarge(path, total);
+    return false;
+  }
+  AtomicFileWriter glb;
+  if (!glb.Open(path, error)) return false;
+  std::vector<uint8_t> head;
+  PutU32(head, kGlbMagic);
+  PutU32(head, 2);
+  PutU32(head, static_cast<uint32_t>(total));
+  PutU32(head, static_cast<uint32_t>(text.size()));
+  PutU32(head, kJsonChunk);
+  glb.Write(head.data(), head.size());
+  glb.Write(text.data(), text.size());
+  head.clear();
+  PutU32(head, static_cast<uint32_t>(bin_bytes));
+  PutU32(head, kBinChunk);
+  glb.Write(head.data(), head.size());
+  WriteBuffer(glb, builder, scene, pngs, true, bin_bytes, progress);
+  if (!glb.Commit(error)) return false;
+  result.files.push_back(path);
+  return true;
+}
+
+}  // namespace kyr

@@ -1,0 +1,31 @@
+#pragma once
+// OBJ files of an export scene with one MTL and one PNG per texture slot beside them.
+//
+// Each object is an `o` group of `v x y z` lines (with `r g b`, the editor's colours from 0 to 1,
+// on every line of a file where some face has colours; 1 1 1 where it has none), `vt u v`
+// (V up: 1 − the texel centre's V), `vn`, and `usemtl` with `f v/vt/vn` per material. Lines of
+// one object are shared by its faces where they agree. The MTL gives each material
+// `illum 0` (colour without lighting), `Kd 1 1 1`, `map_Kd` of the slot's PNG for textured
+// looks, `map_d` of the same PNG (its alpha) for masks and `d 0.5` for half transparent faces.
+//
+// Without all frames one file holds each object's exported frame. With all frames there is one
+// file per frame number NAME_f000.obj, …: object by object its own frame of that number when it
+// defines it, else the last frame below it that it defines (the pose it holds then), else its
+// first.
+
+#include <string>
+#include <vector>
+
+#include "export/export.h"
+#include "export/export_scene.h"
+#include "export/png_image.h"
+
+namespace kyr {
+
+// Writes the MTL, the PNGs `pngs` (one per scene.slots entry) and the OBJ files for `path`.
+// Adds each file written to result.files. False with `error` naming the file and the reason.
+bool WriteObj(const std::string& path, bool all_frames, const ExportScene& scene, const object_lib& objects,
+              const mapping_lib& maps, SlotPngs& pngs, ExportResult& result, std::string& error,
+              const ExportProgressFn& progress);
+
+}  // namespace kyr

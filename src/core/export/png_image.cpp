@@ -1,0 +1,122 @@
+#include "export/png_image.h"
+
+#include <png.h>
+#include <zlib.h>
+
+#include <csetjmp>
+
+#include "io/message.h"
+#include "render/render_view.h"
+
+namespace kyr {
+namespace {
+
+void AppendBytes(png_structp png, png_bytep data, png_size_t length) {
+  auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + length);
+}
+
+void NoFlush(png_structp) {}
+
+// libpng reports an error by a long jump back into the encoder; the text is kept for the caller.
+void OnError(png_structp png, png_const_charp message) {
+  auto* text = static_cast<std::string*>(png_get_error_ptr(png));
+  if (text) *text = message;
+  png_longjmp(png, 1);
+}
+
+void OnWarning(png_structp, png_const_charp) {}
+
+// True when a sample of the rows (every 16th) shrinks by a tenth under the compression used:
+// a picture of noise does not, and is then stored, which takes a quarter of the time.
+bool Compresses(const std::vector<uint8_t>& rows, size_t pitch, int height) {
+  std::vector<uint8_t> sample;
+  for (int y = 0; y < height; y += 16) sample.insert(sample.end(), rows.begin() + y * pitch, rows.begin() + (y + 1) * pitch);
+  z_stream z{};
+  if (deflateInit2(&z, 1, Z_DEFLATED, 15, 8, Z_RLE) != Z_OK) return true;
+  std::vector<uint8_t> out(deflateBound(&z, sample.size()));
+  z.next_in = sample.data();
+  z.avail_in = static_cast<uInt>(sample.size());
+  z.next_out = out.data();
+  z.avail_out = static_cast<uInt>(out.size());
+  const bool done = deflate(&z, Z_FINISH) == Z_STREAM_END;
+  const size_t packed = z.total_out;
+  deflateEnd(&z);
+  return !done || packed * 10 < sample.size() * 9;
+}
+
+// Encodes `rows` (height rows of width × channels bytes) with the libpng handles set up; separate
+// from the handles' owner so that nothing with a destructor lives across the long jump.
+bool Encode(png_structp png, png_infop info, const std::vector<uint8_t>& rows, int width, int height,
+            int channels, std::vector<uint8_t>& out) {
+  const size_t pitch = static_cast<size_t>(width) * channels;
+  const bool compress = Compresses(rows, pitch, height);
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_set_write_fn(png, &out, AppendBytes, NoFlush);
+  // Run lengths over the "up" filter: near the best compression for textures (which repeat
+  // rows and runs), at a quarter of its time, so an export of many textures keeps near the speed
+  // of saving the project.
+  png_set_compression_level(png, compress ? 1 : 0);
+  png_set_compression_strategy(png, Z_RLE);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, compress ? PNG_FILTER_UP : PNG_FILTER_NONE);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+               channels == 4 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int y = 0; y < height; ++y) png_write_row(png, const_cast<png_bytep>(rows.data() + y * pitch));
+  png_write_end(png, info);
+  return true;
+}
+
+}  // namespace
+
+bool EncodeSlotPng(const mapping_lib& maps, int slot, std::vector<uint8_t>& png_bytes, std::string& error) {
+  const TexelSource texels = TextureTexels(maps, slot);
+  if (texels.pixels == nullptr) {
+    error = Say("texture slot ", slot, " holds no picture");
+    return false;
+  }
+  const int width = maps.texture_width[slot];
+  const int height = maps.texture_height[slot];
+  const int channels = texels.mask ? 4 : 3;
+  std::vector<uint8_t> rows(static_cast<size_t>(width) * height * channels);
+  const size_t texel_count = static_cast<size_t>(width) * height;
+  for (size_t i = 0; i < texel_count; ++i) {
+    // The slot keeps blue, green, red.
+    uint8_t* out = &rows[i * channels];
+    out[0] = texels.pixels[3 * i + 2];
+    out[1] = texels.pixels[3 * i + 1];
+    out[2] = texels.pixels[3 * i];
+    if (channels == 4) out[3] = texels.mask[i];
+  }
+  std::string message;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &message, OnError, OnWarning);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  png_bytes.clear();
+  const bool ok = png && info && Encode(png, info, rows, width, height, channels, png_bytes);
+  png_destroy_write_struct(&png, &info);
+  if (!ok) error = Say("texture slot ", slot, ": PNG encoding failed: ", message.empty() ? "out of memory" : message);
+  return ok;
+}
+
+SlotPngs::SlotPngs(const mapping_lib& maps, std::vector<int> slots)
+    : slots_(std::move(slots)), pngs_(slots_.size()) {
+  thread_ = std::thread([this, &maps] {
+    for (size_t i = 0; i < slots_.size() && error_.empty(); ++i) {
+      std::string reason;
+      if (!EncodeSlotPng(maps, slots_[i], pngs_[i], reason)) error_ = reason;
+    }
+  });
+}
+
+SlotPngs::~SlotPngs() {
+  if (thread_.joinable()) thread_.join();
+}
+
+bool SlotPngs::Wait(std::string& error) {
+  if (thread_.joinable()) thread_.join();
+  if (!error_.empty()) error = error_;
+  return error_.empty();
+}
+
+}  // namespace kyr

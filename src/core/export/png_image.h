@@ -1,0 +1,40 @@
+#pragma once
+// Texture slots as PNG files, encoded by libpng.
+
+#include <cstdint>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "model/project_model.h"
+
+namespace kyr {
+
+// The PNG of texture slot `slot`: RGB, or RGBA with the mask as alpha for a slot with a mask
+// (kind 2 with its whole mask), rows top to bottom as the slot holds them. False with `error`
+// saying why when the slot holds no drawable picture or the encoder fails.
+bool EncodeSlotPng(const mapping_lib& maps, int slot, std::vector<uint8_t>& png, std::string& error);
+
+// The PNGs of some texture slots, encoded on a thread of their own from construction on, so the
+// caller lays out the rest of an export meanwhile. The slots must not change until Wait returns.
+class SlotPngs {
+ public:
+  SlotPngs(const mapping_lib& maps, std::vector<int> slots);
+  ~SlotPngs();
+  SlotPngs(const SlotPngs&) = delete;
+  SlotPngs& operator=(const SlotPngs&) = delete;
+
+  // Waits for every PNG; false with `error` saying which slot failed and why.
+  bool Wait(std::string& error);
+  // PNG i (of slots()[i]), once Wait has returned true.
+  const std::vector<uint8_t>& operator[](size_t i) const { return pngs_[i]; }
+  const std::vector<int>& slots() const { return slots_; }
+
+ private:
+  std::vector<int> slots_;
+  std::vector<std::vector<uint8_t>> pngs_;
+  std::string error_;
+  std::thread thread_;
+};
+
+}  // namespace kyr

@@ -1,0 +1,44 @@
+// kyr-tool export: objects as glTF 2.0 (.glb, .gltf) or OBJ for other programs.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "export/export.h"
+#include "tool/tool.h"
+
+namespace kyr::tool {
+namespace {
+
+double ParseScale(const std::string& text) {
+  char* end = nullptr;
+  const double v = std::strtod(text.c_str(), &end);
+  if (text.empty() || *end != '\0' || !(v > 0) || v > 1e6)
+    throw InputError("bad value for --scale: " + text + " (expected metres per unit, above 0)");
+  return v;
+}
+
+int RunExport(const Args& args) {
+  ParsedArgs p = ParseArgs(args, {{"--object", 1}, {"--scale", 1}}, {"--all-frames"});
+  if (p.positional.size() != 2) throw UsageError("export takes a project file and an output file");
+  const std::string& out = p.positional[1];
+  ExportOptions options;
+  if (!ExportFormatOf(out, options.format))
+    throw InputError(out + ": the output must end in .glb, .gltf or .obj");
+  const Project project = LoadProject(p.positional[0]);
+  if (p.Has("--object")) options.object = TargetObject(p, *project.objects);
+  if (const Args* scale = p.Get("--scale")) options.scale = ParseScale((*scale)[0]);
+  options.all_frames = p.Has("--all-frames");
+  ExportResult result;
+  std::string error;
+  const bool ok = ExportProject(out, *project.maps, *project.objects, options, result, error);
+  for (const std::string& file : result.files) std::printf("%s\n", file.c_str());
+  if (!ok) throw InputError(error);
+  for (const std::string& note : result.notes) std::fprintf(stderr, "kyr-tool: note: %s\n", note.c_str());
+  return 0;
+}
+
+const Registrar kExport({"export", "PROJECT.kyr OUT.glb|OUT.gltf|OUT.obj [--object N] [--all-frames] [--scale S]",
+                         RunExport});
+
+}  // namespace
+}  // namespace kyr::tool
