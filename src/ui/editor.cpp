@@ -10,6 +10,7 @@
 #include "ui/bitmap_dialog.h"
 #include "ui/change_hub.h"
 #include "ui/colour_dialog.h"
+#include "ui/dialog_support.h"
 #include "ui/export_dialog.h"
 #include "ui/file_dialog.h"
 #include "ui/gradient_editor.h"
@@ -226,6 +227,7 @@ void Editor::Tell(const char* name, const QString& text, bool log) {
   box->setObjectName(QString::fromLatin1(name));
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->open();
+  CentreOnScreen(box);
 }
 
 SurfaceResult Editor::AttachMaterialView() {

@@ -212,6 +212,7 @@ void TMain::OnUndoStepsDropped(const QString& message) {
   box->setObjectName(QStringLiteral("UndoStepsDropped"));
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->open();
+  ui::CentreOnScreen(box);
 }
 
 void TMain::OnSaveFinished(bool saved) {

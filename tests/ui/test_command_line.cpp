@@ -1,6 +1,8 @@
 // Opening from outside: `kyr PROJECT.kyr`, and the options answered without a display.
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMessageBox>
+#include <QScreen>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -56,6 +58,9 @@ void CommandLineTest::badFileStartsEmptyAndSaysWhy() {
   auto* box = ed->main->findChild<QMessageBox*>(QStringLiteral("StartProblem"));
   QVERIFY(box != nullptr && box->isVisible());
   QCOMPARE(box->text(), ed->startProblem());
+  // In the middle of the screen, not over the toolbar in its corner.
+  const QPoint middle = QGuiApplication::primaryScreen()->availableGeometry().center();
+  QVERIFY((box->frameGeometry().center() - middle).manhattanLength() <= 2);
   box->close();
 }
 
