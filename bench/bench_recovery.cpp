@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "bench_projects.h"
+#include "bench_support.h"
 #include "model/project_model.h"
 #include "project/project_file.h"
 #include "project/recovery.h"
@@ -42,9 +42,9 @@ double Median(std::vector<double> v) {
 // Argument 0: 10 objects and 8 textures (5.07 MB); 1: the largest project (143 MB); 2: 200
 // objects and 8 textures (61.5 MB, just under kRecoverySnapshotLimit).
 const Project& Sized(int which) {
-  static const std::unique_ptr<Project> small = bench::BuildProject(10, 8);
-  static const std::unique_ptr<Project> largest = bench::BuildProject(kMaxObjects, kMaxTextures);
-  static const std::unique_ptr<Project> limit = bench::BuildProject(200, 8);
+  static const std::unique_ptr<Project> small = std::make_unique<Project>(BuildProject(10, 8));
+  static const std::unique_ptr<Project> largest = std::make_unique<Project>(BuildProject(kMaxObjects, kMaxTextures));
+  static const std::unique_ptr<Project> limit = std::make_unique<Project>(BuildProject(200, 8));
   return which == 0 ? *small : which == 1 ? *largest : *limit;
 }
 

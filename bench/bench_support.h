@@ -51,20 +51,23 @@ inline uint64_t FileSize(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
 }
 
-// The largest project: every object a 45 by 50 grid of vertices with two faces per cell and
-// normals, every texture masked, contents varied so that nothing compresses into a pattern.
-inline Project BuildLargest() {
+// A project of `objects` objects of the largest size (2250 vertices, 4500 faces: 297 kB each in
+// the file) and `textures` masked textures of 256 by 256 (262 kB each): every object a 45 by 50
+// grid of vertices with two faces per cell and normals, contents varied so that nothing
+// compresses into a pattern. 10 objects and 8 textures make 5.07 MB; all of both, the largest
+// project, 143 MB.
+inline Project BuildProject(int objects, int textures) {
   Project p = NewProject();
   object_lib& o = *p.objects;
   mapping_lib& m = *p.maps;
   o.project_name = "largest";
-  o.object_count = kMaxObjects;
+  o.object_count = objects;
   uint32_t seed = 1;
   auto next = [&] {
     seed = seed * 1664525u + 1013904223u;
     return seed >> 8;
   };
-  for (int i = 0; i < kMaxObjects; ++i) {
+  for (int i = 0; i < objects; ++i) {
     o.frame_count[i] = 1;
     o.vertex_count[i] = kMaxVertices;
     o.face_count[i] = kMaxFaces;
@@ -83,8 +86,8 @@ inline Project BuildLargest() {
     }
     o.face_array[i] = std::move(faces);
   }
-  m.texture_count = kMaxTextures;
-  for (int t = 0; t < kMaxTextures; ++t) {
+  m.texture_count = textures;
+  for (int t = 0; t < textures; ++t) {
     m.texture_kind[t] = kTextureMasked;
     m.texture_width[t] = m.texture_height[t] = kMaxTextureSize;
     m.texture_name[t] = "texture " + std::to_string(t);
@@ -95,5 +98,7 @@ inline Project BuildLargest() {
   }
   return p;
 }
+
+inline Project BuildLargest() { return BuildProject(kMaxObjects, kMaxTextures); }
 
 }  // namespace kyr

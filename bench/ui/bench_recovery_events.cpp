@@ -21,7 +21,7 @@
 #include <algorithm>
 #include <string>
 
-#include "bench_projects.h"
+#include "bench_support.h"
 #include "edit/objects.h"
 #include "edit/undo.h"
 #include "project/project_file.h"
@@ -45,7 +45,7 @@ void BM_RecoveryEventWait(benchmark::State& state) {
   Editor ed(options);
   ed.splash->Button1Click();
   {
-    const std::unique_ptr<Project> p = state.range(0) == 0 ? bench::BuildProject(10, 8) : bench::BuildProject(200, 8);
+    const std::unique_ptr<Project> p = state.range(0) == 0 ? std::make_unique<Project>(BuildProject(10, 8)) : std::make_unique<Project>(BuildProject(200, 8));
     ProjectFileData data;
     std::string error;
     if (!ParseProjectFile(SerializeProject(*p->maps, *p->objects), data, error)) state.SkipWithError(error.c_str());
