@@ -58,6 +58,7 @@ int main(int argc, char** argv) {
     ok = ok && Press(editor.menuObject, "SpeedButton2");   // page "V"
     ok = ok && Press(editor.menuObject, "SpeedButton16");  // "MAP"
     ok = ok && Press(editor.menuObject, "SpeedButton12");  // "All": the object view
+    Turn(editor.menuObject, "ScrollBar1", 40);    // "Move X:"
     Turn(editor.menuObject, "ScrollBar3", -120);  // "Move Z:"
     Turn(editor.menuObject, "ScrollBar4", 16);    // "Rotate X:"
     Turn(editor.menuObject, "ScrollBar5", 140);   // "Rotate Y:"
