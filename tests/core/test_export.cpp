@@ -691,3 +691,52 @@ TEST(Export, FacesOfAnyWordsExportSafely) {
 }
 
 }  // namespace
+
+namespace {
+
+// Several objects with the look scene's faces in different orders, built by the threads that share
+// the objects: materials come numbered in the order one walk over the objects and their faces meets
+// them, and the PNGs made before the scene are of the slots the scene uses.
+TEST(Export, MaterialsAndSlotsAreTheSameWhateverThreadBuiltAnObject) {
+  Scene s;
+  BuildLookScene(s);
+  object_lib& o = s.objects;
+  o.frame_count[0] = 1;
+  constexpr int kObjects = 7;
+  o.object_count = kObjects;
+  for (int i = 1; i < kObjects; ++i) {
+    o.vertex_count[i] = o.vertex_count[0];
+    o.face_count[i] = o.face_count[0] - i % 3;  // some leave the last looks out
+    o.frame_count[i] = 1;
+    o.vertex_block[i][0] = o.vertex_block[0][0];
+    o.face_array[i] = o.face_array[0];
+    std::rotate(o.face_array[i].begin(), o.face_array[i].begin() + (5 * i) % kLookCount,
+                o.face_array[i].begin() + kLookCount);
+  }
+  o.face_count[4] = 0;  // an object without faces gives no mesh
+  std::vector<std::string> expected;
+  for (int i = 0; i < kObjects; ++i)
+    for (int f = 0; f < o.face_count[i]; ++f) {
+      ExportOptions one;
+      one.object = i;
+      object_lib single = o;
+      single.face_count[i] = f + 1;
+      const ExportScene part = BuildExportScene(s.maps, single, one);
+      if (part.materials.empty()) continue;
+      // The material of face f: the one this face adds, or the one it shares.
+      for (const ExportMaterial& m : part.materials)
+        if (std::find(expected.begin(), expected.end(), m.name) == expected.end()) expected.push_back(m.name);
+    }
+  const ExportScene scene = BuildExportScene(s.maps, o, ExportOptions{});
+  std::vector<std::string> names;
+  for (const ExportMaterial& m : scene.materials) names.push_back(m.name);
+  EXPECT_EQ(names, expected);
+  ASSERT_EQ(scene.meshes.size(), size_t{kObjects - 1});
+  for (size_t m = 0; m < scene.meshes.size(); ++m) EXPECT_EQ(scene.meshes[m].object, static_cast<int>(m < 4 ? m : m + 1));
+  EXPECT_EQ(ExportedSlots(s.maps, o, ExportOptions{}), scene.slots);
+  ExportOptions one;
+  one.object = 3;
+  EXPECT_EQ(ExportedSlots(s.maps, o, one), BuildExportScene(s.maps, o, one).slots);
+}
+
+}  // namespace

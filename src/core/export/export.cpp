@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
 
 #include "export/export_scene.h"
 #include "export/gltf_writer.h"
@@ -42,21 +43,23 @@ bool ExportProject(const std::string& path, const mapping_lib& maps, const objec
     error = Say(path, ": the scale must be above 0 and at most 1000000 metres per unit");
     return false;
   }
+  // The PNGs are made on a thread of their own from here on.
+  std::unique_ptr<SlotPngs> pngs = std::make_unique<SlotPngs>(maps, ExportedSlots(maps, objects, options));
   const ExportScene scene = BuildExportScene(maps, objects, options);
+  if (pngs->slots() != scene.slots) pngs = std::make_unique<SlotPngs>(maps, scene.slots);
   result.notes = scene.notes;
   if (scene.meshes.empty()) {
     error = Say(path, ": no object with faces to export",
                 options.all_frames ? "" : " in its current frame");
     return false;
   }
-  SlotPngs pngs(maps, scene.slots);
   result.meshes = static_cast<int>(scene.meshes.size());
   for (const ExportMesh& mesh : scene.meshes)
     for (const ExportPrimitive& p : mesh.primitives) result.triangles += static_cast<int64_t>(p.indices.size() / 3);
   result.textures = static_cast<int>(scene.slots.size());
   if (options.format == ExportFormat::kObj)
-    return WriteObj(path, options.all_frames, scene, objects, maps, pngs, result, error, progress);
-  return WriteGltf(path, options.format, scene, objects, maps, pngs, result, error, progress);
+    return WriteObj(path, options.all_frames, scene, objects, maps, *pngs, result, error, progress);
+  return WriteGltf(path, options.format, scene, objects, maps, *pngs, result, error, progress);
 }
 
 }  // namespace kyr

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "io/file_io.h"
 
 namespace kyr {
 
@@ -41,10 +40,24 @@ std::string UriOfFileName(const std::string& name) {
   return uri;
 }
 
-bool WriteExportFile(const std::string& path, const std::vector<uint8_t>& bytes, ExportResult& result,
-                     std::string& error) {
-  if (!WriteFileAtomically(path, bytes, error)) return false;
-  result.files.push_back(path);
+AtomicFileWriter* ExportFiles::Open(const std::string& path, std::string& error) {
+  auto file = std::make_unique<AtomicFileWriter>();
+  if (!file->Open(path, error)) return nullptr;
+  files_.push_back(std::move(file));
+  paths_.push_back(path);
+  return files_.back().get();
+}
+
+bool ExportFiles::Add(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
+  AtomicFileWriter* file = Open(path, error);
+  return file && file->Write(bytes.data(), bytes.size());
+}
+
+bool ExportFiles::Commit(ExportResult& result, std::string& error) {
+  std::vector<AtomicFileWriter*> files;
+  for (const auto& file : files_) files.push_back(file.get());
+  if (!CommitTogether(files, error)) return false;
+  result.files.insert(result.files.end(), paths_.begin(), paths_.end());
   return true;
 }
 

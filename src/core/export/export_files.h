@@ -2,10 +2,12 @@
 // The names of the files an export writes beside the one the user named, and their writing.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "export/export.h"
+#include "io/file_stream.h"
 
 namespace kyr {
 
@@ -23,9 +25,23 @@ std::string TexturePath(const std::string& path, int slot);
 // percent-encoded ("my car.bin" gives "my%20car.bin").
 std::string UriOfFileName(const std::string& name);
 
-// Writes `bytes` to `path` all or nothing and adds it to result.files; false with `error` naming
-// the file and the reason.
-bool WriteExportFile(const std::string& path, const std::vector<uint8_t>& bytes, ExportResult& result,
-                     std::string& error);
+// The files of one export, each written to a temporary file of its own and all committed together
+// (CommitTogether): the targets change only when every file has been written, and the files appear
+// in the order they were opened, so the one that names the others, opened last, comes last.
+class ExportFiles {
+ public:
+  // A new file for `path`, to write to until Commit; null with `error` naming the file and the
+  // reason when it cannot be made.
+  AtomicFileWriter* Open(const std::string& path, std::string& error);
+  // A new file for `path` holding `bytes`.
+  bool Add(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error);
+  // Commits them all and adds their paths to result.files; false with `error` naming the file
+  // and the reason.
+  bool Commit(ExportResult& result, std::string& error);
+
+ private:
+  std::vector<std::unique_ptr<AtomicFileWriter>> files_;
+  std::vector<std::string> paths_;
+};
 
 }  // namespace kyr

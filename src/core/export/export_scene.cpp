@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <atomic>
+#include <limits>
 #include <map>
+#include <memory>
+#include <thread>
 #include <utility>
 
 #include "io/message.h"
@@ -51,6 +55,33 @@ bool LookOf(const mapping_lib& maps, const Face& face, FaceLook& out) {
     out.environment_dropped = environment;
   }
   return true;
+}
+
+// The look of a face whose corners lie inside the object's n vertices; false when the editor
+// does not draw it.
+bool DrawnLook(const mapping_lib& maps, const Face& face, int n, FaceLook& out) {
+  for (int k = 0; k < 3; ++k)
+    if (face[kCorner0 + k] < 0 || face[kCorner0 + k] >= n) return false;
+  return LookOf(maps, face, out);
+}
+
+// The objects an export takes: first … end − 1.
+void ExportedObjects(const object_lib& objects, const ExportOptions& options, int& first, int& end) {
+  const int count = std::clamp(objects.object_count, 0, kMaxObjects);
+  first = options.object < 0 ? 0 : options.object;
+  end = options.object < 0 ? count : std::min(options.object + 1, count);
+}
+
+// The frames of object o an export takes that hold geometry: its current one, or every defined one.
+std::vector<int> ExportedFrames(const object_lib& objects, int o, const ExportOptions& options) {
+  std::vector<int> frames;
+  if (options.all_frames) {
+    for (int f : DefinedFrames(objects, o))
+      if (FrameBlock(objects, o, f)) frames.push_back(f);
+  } else if (FrameBlock(objects, o, objects.current_frame[o])) {
+    frames.push_back(objects.current_frame[o]);
+  }
+  return frames;
 }
 
 std::string MaterialName(Look look, int slot) {
@@ -129,10 +160,7 @@ class MeshBuilder {
     for (int fi = 0; fi < face_count; ++fi) {
       const Face& face = faces[fi];
       FaceLook look;
-      bool in_range = true;
-      for (int k = 0; k < 3; ++k)
-        if (face[kCorner0 + k] < 0 || face[kCorner0 + k] >= n) in_range = false;
-      if (!in_range || !LookOf(maps_, face, look)) {
+      if (!DrawnLook(maps_, face, n, look)) {
         ++not_drawn;
         continue;
       }
@@ -195,6 +223,27 @@ std::string FacesText(int count) { return count == 1 ? "1 face" : Say(count, " f
 
 }  // namespace
 
+std::vector<int> ExportedSlots(const mapping_lib& maps, const object_lib& objects, const ExportOptions& options) {
+  std::vector<bool> used(kMaxTextures, false);
+  int first, end;
+  ExportedObjects(objects, options, first, end);
+  for (int o = first; o < end; ++o) {
+    if (ExportedFrames(objects, o, options).empty()) continue;
+    const FaceArray& faces = objects.face_array[o];
+    const int face_count = std::min<int>(objects.face_count[o], static_cast<int>(faces.size()));
+    for (int fi = 0; fi < face_count; ++fi) {
+      FaceLook look;
+      if (DrawnLook(maps, faces[fi], objects.vertex_count[o], look) && IsTextured(look.look) &&
+          look.slot >= 0 && look.slot < kMaxTextures)
+        used[static_cast<size_t>(look.slot)] = true;
+    }
+  }
+  std::vector<int> slots;
+  for (int s = 0; s < kMaxTextures; ++s)
+    if (used[static_cast<size_t>(s)]) slots.push_back(s);
+  return slots;
+}
+
 const VertexBlock* FrameBlock(const object_lib& objects, int o, int f) {
   if (o < 0 || o >= kMaxObjects || f < 0 || f >= kMaxFrames || f >= objects.frame_count[o]) return nullptr;
   const int n = objects.vertex_count[o];
@@ -255,24 +304,69 @@ ExportScene BuildExportScene(const mapping_lib& maps, const object_lib& objects,
                              const ExportOptions& options) {
   ExportScene scene;
   scene.scale = options.scale;
-  std::map<std::pair<Look, int>, int> materials;
-  MeshBuilder builder(maps, objects, scene, materials);
-  const int count = std::clamp(objects.object_count, 0, kMaxObjects);
-  const int first = options.object < 0 ? 0 : options.object;
-  const int end = options.object < 0 ? count : std::min(options.object + 1, count);
-  std::vector<std::string> empty;
-  for (int o = first; o < end; ++o) {
-    std::vector<int> frames;
-    if (options.all_frames) {
-      for (int f : DefinedFrames(objects, o))
-        if (FrameBlock(objects, o, f)) frames.push_back(f);
-    } else if (FrameBlock(objects, o, objects.current_frame[o])) {
-      frames.push_back(objects.current_frame[o]);
+  int first, end;
+  ExportedObjects(objects, options, first, end);
+  // Two threads build the meshes, taking the objects in turn, each with materials of its own;
+  // the materials are then numbered as one thread would have met them, object after object.
+  struct Part {
+    ExportScene scene;
+    std::map<std::pair<Look, int>, int> materials;
+    MeshBuilder builder;
+    explicit Part(const mapping_lib& maps, const object_lib& objects) : builder(maps, objects, scene, materials) {}
+  };
+  const int count = std::max(end - first, 0);
+  std::vector<ExportMesh> built(static_cast<size_t>(count));
+  std::vector<int> built_by(static_cast<size_t>(count), -1);  // the part that built it; −1: none
+  std::atomic<int> next{first};
+  std::vector<std::unique_ptr<Part>> parts;
+  for (int t = 0; t < std::min(count, 2); ++t) parts.push_back(std::make_unique<Part>(maps, objects));
+  auto build = [&](int t) {
+    for (int o = next++; o < end; o = next++) {
+      const std::vector<int> frames = ExportedFrames(objects, o, options);
+      if (frames.empty() || !parts[t]->builder.Build(o, frames, options.view, built[o - first])) continue;
+      built_by[o - first] = t;
+      const VertexBlock& pose = *FrameBlock(objects, o, frames[0]);
+      for (ExportPrimitive& p : built[o - first].primitives) {
+        p.low.fill(std::numeric_limits<float>::max());
+        p.high.fill(std::numeric_limits<float>::lowest());
+        for (const ExportCorner& c : p.corners) {
+          const std::array<float, 3> at = ExportPosition(pose[c.vertex], scene.scale);
+          for (int k = 0; k < 3; ++k) {
+            p.low[k] = std::min(p.low[k], at[k]);
+            p.high[k] = std::max(p.high[k], at[k]);
+          }
+        }
+      }
     }
-    ExportMesh mesh;
-    if (frames.empty() || !builder.Build(o, frames, options.view, mesh)) {
-      empty.push_back(MeshName(objects, o));
+  };
+  std::thread helper;
+  if (parts.size() > 1) helper = std::thread(build, 1);
+  if (!parts.empty()) build(0);
+  if (helper.joinable()) helper.join();
+
+  std::map<std::pair<Look, int>, int> materials;
+  std::vector<std::string> empty;
+  int not_drawn = 0, environment_dropped = 0;
+  for (const auto& part : parts) {
+    not_drawn += part->builder.not_drawn;
+    environment_dropped += part->builder.environment_dropped;
+    scene.environment = scene.environment || part->scene.environment;
+  }
+  for (int i = 0; i < count; ++i) {
+    if (built_by[i] < 0) {
+      empty.push_back(MeshName(objects, first + i));
       continue;
+    }
+    ExportMesh& mesh = built[i];
+    for (ExportPrimitive& p : mesh.primitives) {
+      const ExportMaterial& m = parts[built_by[i]]->scene.materials[p.material];
+      const auto key = std::make_pair(m.look, m.slot);
+      auto found = materials.find(key);
+      if (found == materials.end()) {
+        found = materials.emplace(key, static_cast<int>(scene.materials.size())).first;
+        scene.materials.push_back(m);
+      }
+      p.material = found->second;
     }
     scene.meshes.push_back(std::move(mesh));
   }
@@ -289,11 +383,11 @@ ExportScene BuildExportScene(const mapping_lib& maps, const object_lib& objects,
                               " without geometry or faces to draw in the ",
                               options.all_frames ? "defined frames" : "current frame", " left out (", names, ")"));
   }
-  if (builder.not_drawn > 0)
-    scene.notes.push_back(Say(FacesText(builder.not_drawn), " that the editor does not draw (unknown shading kind "
+  if (not_drawn > 0)
+    scene.notes.push_back(Say(FacesText(not_drawn), " that the editor does not draw (unknown shading kind "
                               "or corner outside the object) left out"));
-  if (builder.environment_dropped > 0)
-    scene.notes.push_back(Say("environment mapping of ", FacesText(builder.environment_dropped),
+  if (environment_dropped > 0)
+    scene.notes.push_back(Say("environment mapping of ", FacesText(environment_dropped),
                               " with a texture or corner colours not carried (their own look is exported)"));
   if (scene.environment)
     scene.notes.push_back("environment-mapped faces carry the texture coordinates of the current view");

@@ -66,6 +66,8 @@ struct ExportPrimitive {
   std::vector<ExportCorner> corners;
   std::vector<uint16_t> indices;  // three per triangle, counter-clockwise seen from the front
   std::vector<int> faces;         // the object's face of each triangle
+  // The least and the greatest exported position of its corners in the mesh's own pose.
+  std::array<float, 3> low{}, high{};
 };
 
 struct ExportMesh {
@@ -90,6 +92,10 @@ struct ExportScene {
 // blocks, whatever they hold.
 ExportScene BuildExportScene(const mapping_lib& maps, const object_lib& objects,
                              const ExportOptions& options);
+
+// The texture slots whose pictures BuildExportScene's scene uses (its `slots`), found without
+// building it: the PNGs can be made while the scene is built.
+std::vector<int> ExportedSlots(const mapping_lib& maps, const object_lib& objects, const ExportOptions& options);
 
 // The exported position of a vertex: (−x, y, z) × scale, metres.
 std::array<float, 3> ExportPosition(const Vec16& p, double scale);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
-#include <deque>
 #include <functional>
 #include <limits>
 #include <mutex>
@@ -139,12 +138,15 @@ class GltfBuilder {
     doc["bufferViews"] = json::array();
     doc["accessors"] = json::array();
     json nodes = json::array(), meshes = json::array(), animations = json::array(), scene_nodes = json::array();
+    part_bytes_.clear();
     for (const ExportMesh& mesh : scene_.meshes) {
       const int node = static_cast<int>(nodes.size());
+      const uint64_t start = buffer.size();
       meshes.push_back(Mesh(buffer, mesh));
       nodes.push_back({{"name", mesh.name}, {"mesh", node}});
       scene_nodes.push_back(node);
       if (mesh.frames.size() > 1) animations.push_back(Animation(buffer, mesh, node));
+      part_bytes_.push_back(buffer.size() - start);
     }
     before_images();
     json images = json::array(), textures = json::array();
@@ -184,6 +186,7 @@ class GltfBuilder {
   void MeshBytes(size_t i, std::vector<uint8_t>& out) {
     json unused;
     Buffer buffer(unused);
+    if (i < part_bytes_.size()) out.reserve(out.size() + part_bytes_[i]);
     buffer.StartWriting(&out);
     const ExportMesh& mesh = scene_.meshes[i];
     Mesh(buffer, mesh);
@@ -213,40 +216,51 @@ class GltfBuilder {
 
   // The unit normals of the mesh's vertices in each of its frames (vertex normals only; a corner
   // whose normal a face stands in for takes its own), made while writing.
-  void FrameNormals(const ExportMesh& mesh, bool make) {
-    normals_.resize(mesh.frames.size());
-    if (!make) return;
+  using FrameNormalList = std::vector<std::vector<std::array<float, 3>>>;  // per frame, per vertex
+
+  FrameNormalList FrameNormals(const ExportMesh& mesh, bool make) const {
+    FrameNormalList normals(mesh.frames.size());
+    if (!make) return normals;
     const int n = objects_.vertex_count[mesh.object];
     for (size_t t = 0; t < mesh.frames.size(); ++t) {
       const Vec16* stored = FrameBlock(objects_, mesh.object, mesh.frames[t])->data() + n;
-      normals_[t].resize(static_cast<size_t>(n));
-      for (int i = 0; i < n; ++i) normals_[t][i] = UnitVertexNormal(stored[i]);
+      normals[t].resize(static_cast<size_t>(n));
+      for (int i = 0; i < n; ++i) normals[t][i] = UnitVertexNormal(stored[i]);
     }
+    return normals;
   }
 
   std::array<float, 3> Position(const ExportMesh& mesh, size_t t, const ExportCorner& c) const {
     return ExportPosition((*FrameBlock(objects_, mesh.object, mesh.frames[t]))[c.vertex], scene_.scale);
   }
 
-  std::array<float, 3> Normal(const ExportMesh& mesh, size_t t, const ExportCorner& c) const {
-    if (c.normal_face < 0) return normals_[t][c.vertex];
+  std::array<float, 3> Normal(const ExportMesh& mesh, const FrameNormalList& normals, size_t t,
+                              const ExportCorner& c) const {
+    if (c.normal_face < 0) return normals[t][c.vertex];
     return ExportNormal(c, objects_.face_array[mesh.object].data(), *FrameBlock(objects_, mesh.object, mesh.frames[t]),
                         objects_.vertex_count[mesh.object]);
   }
 
   json Mesh(Buffer& buffer, const ExportMesh& mesh) {
-    FrameNormals(mesh, buffer.writing());
+    // Made per call: two threads make meshes' bytes at once.
+    const FrameNormalList normals = FrameNormals(mesh, buffer.writing());
     json primitives = json::array();
     for (const ExportPrimitive& p : mesh.primitives) {
       const ExportMaterial& material = scene_.materials[p.material];
       const size_t count = p.corners.size();
       json attributes;
       const int indices = buffer.Indices(p.indices);
-      attributes["POSITION"] = buffer.Floats("VEC3", 3, count, kArrayBuffer, true, [&](std::vector<float>& out) {
+      // The scene knows the positions' bounds: only the writing makes the positions.
+      attributes["POSITION"] = buffer.Floats("VEC3", 3, count, kArrayBuffer, false, [&](std::vector<float>& out) {
         for (const ExportCorner& c : p.corners) Append(out, Position(mesh, 0, c));
       });
+      if (!buffer.writing()) {
+        json& accessor = doc["accessors"][attributes["POSITION"].get<int>()];
+        accessor["min"] = p.low;
+        accessor["max"] = p.high;
+      }
       attributes["NORMAL"] = buffer.Floats("VEC3", 3, count, kArrayBuffer, false, [&](std::vector<float>& out) {
-        for (const ExportCorner& c : p.corners) Append(out, Normal(mesh, 0, c));
+        for (const ExportCorner& c : p.corners) Append(out, Normal(mesh, normals, 0, c));
       });
       if (IsTextured(material.look)) {
         const int w = maps_.texture_width[material.slot], h = maps_.texture_height[material.slot];
@@ -267,7 +281,7 @@ class GltfBuilder {
           for (const ExportCorner& c : p.corners) AppendDifference(out, Position(mesh, t, c), Position(mesh, 0, c));
         });
         target["NORMAL"] = buffer.Floats("VEC3", 3, count, kArrayBuffer, false, [&](std::vector<float>& out) {
-          for (const ExportCorner& c : p.corners) AppendDifference(out, Normal(mesh, t, c), Normal(mesh, 0, c));
+          for (const ExportCorner& c : p.corners) AppendDifference(out, Normal(mesh, normals, t, c), Normal(mesh, normals, 0, c));
         });
         targets.push_back(target);
       }
@@ -304,12 +318,12 @@ class GltfBuilder {
   }
 
   const ExportScene& scene_;
+  std::vector<uint64_t> part_bytes_;  // the bytes of each mesh's part, as the layout walk placed them
   const object_lib& objects_;
   const mapping_lib& maps_;
   SlotPngs& pngs_;
   bool binary_;
   std::string path_;
-  std::vector<std::vector<std::array<float, 3>>> normals_;  // per frame of the mesh, per vertex
 };
 
 void PutU32(std::vector<uint8_t>& out, uint32_t v) {
@@ -322,40 +336,50 @@ std::string TooLarge(const std::string& path, uint64_t bytes) {
 }
 
 // Writes the buffer's bytes to `out` in the order the layout walk placed them: each mesh's part,
-// made on a thread of its own while the file takes the part before (the machine's second core
-// computes while the first writes), then the images of a .glb. `progress` after each piece.
+// made by two threads taking the meshes in turn while the file takes the parts before (the
+// making is what takes the time), then the images of a .glb. `progress` after each piece.
 void WriteBuffer(AtomicFileWriter& out, GltfBuilder& builder, const ExportScene& scene, SlotPngs& pngs,
                  bool images, uint64_t bytes, const ExportProgressFn& progress) {
   const size_t meshes = scene.meshes.size();
   const int steps = static_cast<int>(meshes + (images ? scene.slots.size() : 0));
+  // At most this many parts are made ahead of the file, so memory stays near a few meshes' worth.
+  constexpr size_t kAhead = 4;
   std::mutex mutex;
   std::condition_variable changed;
-  std::deque<std::vector<uint8_t>> ready;
+  std::vector<std::vector<uint8_t>> parts(meshes);
+  std::vector<bool> made(meshes, false);
+  size_t next = 0, taken = 0;  // the next mesh to make; the meshes the file has taken
   bool stop = false;
-  std::thread maker([&] {
-    for (size_t i = 0; i < meshes; ++i) {
+  auto make = [&] {
+    for (;;) {
+      size_t i;
+      {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [&] { return stop || next >= meshes || next < taken + kAhead; });
+        if (stop || next >= meshes) return;
+        i = next++;
+      }
       std::vector<uint8_t> part;
       builder.MeshBytes(i, part);
-      std::unique_lock<std::mutex> lock(mutex);
-      // At most two parts wait, so memory stays near two meshes' worth.
-      changed.wait(lock, [&] { return ready.size() < 2 || stop; });
-      if (stop) return;
-      ready.push_back(std::move(part));
+      std::lock_guard<std::mutex> lock(mutex);
+      parts[i] = std::move(part);
+      made[i] = true;
       changed.notify_all();
     }
-  });
+  };
+  std::thread makers[2] = {std::thread(make), std::thread(make)};
   uint64_t written = 0;
   for (size_t i = 0; i < meshes; ++i) {
     std::vector<uint8_t> part;
     {
       std::unique_lock<std::mutex> lock(mutex);
-      changed.wait(lock, [&] { return !ready.empty(); });
-      part = std::move(ready.front());
-      ready.pop_front();
+      changed.wait(lock, [&] { return made[i]; });
+      part = std::move(parts[i]);
+      taken = i + 1;
       changed.notify_all();
     }
     if (!out.Write(part.data(), part.size())) {
-      // The commit reports the failure; the maker need not go on.
+      // The commit reports the failure; the makers need not go on.
       std::lock_guard<std::mutex> lock(mutex);
       stop = true;
       changed.notify_all();
@@ -364,7 +388,7 @@ void WriteBuffer(AtomicFileWriter& out, GltfBuilder& builder, const ExportScene&
     written += part.size();
     if (progress) progress(static_cast<int>(i + 1), steps);
   }
-  maker.join();
+  for (std::thread& maker : makers) maker.join();
   if (images)
     for (size_t i = 0; i < scene.slots.size(); ++i) {
       out.Write(pngs[i].data(), pngs[i].size());
@@ -395,15 +419,15 @@ bool WriteGltf(const std::string& path, ExportFormat format, const ExportScene& 
   text.append(Padded(text.size()) - text.size(), ' ');
 
   if (!binary) {
+    ExportFiles files;
     for (size_t i = 0; i < scene.slots.size(); ++i)
-      if (!WriteExportFile(TexturePath(path, scene.slots[i]), pngs[i], result, error)) return false;
-    const std::string bin_path = SiblingPath(path, ".bin");
-    AtomicFileWriter bin;
-    if (!bin.Open(bin_path, error)) return false;
-    WriteBuffer(bin, builder, scene, pngs, false, bin_bytes, progress);
-    if (!bin.Commit(error)) return false;
-    result.files.push_back(bin_path);
-    return WriteExportFile(path, std::vector<uint8_t>(text.begin(), text.end()), result, error);
+      if (!files.Add(TexturePath(path, scene.slots[i]), pngs[i], error)) return false;
+    AtomicFileWriter* bin = files.Open(SiblingPath(path, ".bin"), error);
+    if (!bin) return false;
+    bin->Reserve(bin_bytes);
+    WriteBuffer(*bin, builder, scene, pngs, false, bin_bytes, progress);
+    if (!files.Add(path, std::vector<uint8_t>(text.begin(), text.end()), error)) return false;
+    return files.Commit(result, error);
   }
 
   const uint64_t total = kGlbHeaderBytes + kChunkHeaderBytes + text.size() + kChunkHeaderBytes + bin_bytes;
@@ -413,6 +437,7 @@ bool WriteGltf(const std::string& path, ExportFormat format, const ExportScene& 
   }
   AtomicFileWriter glb;
   if (!glb.Open(path, error)) return false;
+  glb.Reserve(total);
   std::vector<uint8_t> head;
   PutU32(head, kGlbMagic);
   PutU32(head, 2);

@@ -178,10 +178,11 @@ bool WriteObj(const std::string& path, bool all_frames, const ExportScene& scene
     error = Say(path, ": ", reason);
     return false;
   }
+  ExportFiles files;
   for (size_t i = 0; i < scene.slots.size(); ++i)
-    if (!WriteExportFile(TexturePath(path, scene.slots[i]), pngs[i], result, error)) return false;
+    if (!files.Add(TexturePath(path, scene.slots[i]), pngs[i], error)) return false;
   const std::string mtl = SiblingPath(path, ".mtl");
-  if (!WriteExportFile(mtl, MtlText(path, scene), result, error)) return false;
+  if (!files.Add(mtl, MtlText(path, scene), error)) return false;
 
   // The files: one with each mesh's own pose, or one per frame number.
   std::vector<int> numbers;
@@ -197,11 +198,11 @@ bool WriteObj(const std::string& path, bool all_frames, const ExportScene& scene
   result.triangles = 0;
   for (int number : numbers) {
     const std::string file = number < 0 ? path : FramePath(path, number);
-    AtomicFileWriter writer;
-    if (!writer.Open(file, error)) return false;
+    AtomicFileWriter* writer = files.Open(file, error);
+    if (!writer) return false;
     int64_t triangles = 0;
     {
-      TextOut out(writer);
+      TextOut out(*writer);
       out << "# KYR editor: " << std::to_string(scene.meshes.size()) << " objects, "
           << (number < 0 ? std::string("their current frames") : Say("frame ", number)) << '\n';
       out << "mtllib " << FileNameOf(mtl) << '\n';
@@ -211,11 +212,9 @@ bool WriteObj(const std::string& path, bool all_frames, const ExportScene& scene
         if (progress) progress(++done, steps);
       }
     }
-    if (!writer.Commit(error)) return false;
-    result.files.push_back(file);
     result.triangles = triangles;
   }
-  return true;
+  return files.Commit(result, error);
 }
 
 }  // namespace kyr

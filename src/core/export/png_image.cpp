@@ -100,23 +100,31 @@ bool EncodeSlotPng(const mapping_lib& maps, int slot, std::vector<uint8_t>& png_
 }
 
 SlotPngs::SlotPngs(const mapping_lib& maps, std::vector<int> slots)
-    : slots_(std::move(slots)), pngs_(slots_.size()) {
-  thread_ = std::thread([this, &maps] {
-    for (size_t i = 0; i < slots_.size() && error_.empty(); ++i) {
-      std::string reason;
-      if (!EncodeSlotPng(maps, slots_[i], pngs_[i], reason)) error_ = reason;
-    }
-  });
+    : maps_(maps), slots_(std::move(slots)), pngs_(slots_.size()), errors_(slots_.size()) {
+  thread_ = std::thread([this] { EncodeSome(); });
 }
 
 SlotPngs::~SlotPngs() {
+  failed_ = true;
   if (thread_.joinable()) thread_.join();
 }
 
+// Takes the next slot not yet taken until none is left (or one failed): the thread started at
+// construction and the caller of Wait share the work.
+void SlotPngs::EncodeSome() {
+  for (size_t i = next_++; i < slots_.size() && !failed_; i = next_++)
+    if (!EncodeSlotPng(maps_, slots_[i], pngs_[i], errors_[i])) failed_ = true;
+}
+
 bool SlotPngs::Wait(std::string& error) {
+  EncodeSome();
   if (thread_.joinable()) thread_.join();
-  if (!error_.empty()) error = error_;
-  return error_.empty();
+  for (const std::string& reason : errors_)
+    if (!reason.empty()) {
+      error = reason;
+      return false;
+    }
+  return true;
 }
 
 }  // namespace kyr

@@ -1,6 +1,7 @@
 #pragma once
 // Texture slots as PNG files, encoded by libpng.
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <thread>
@@ -16,7 +17,8 @@ namespace kyr {
 bool EncodeSlotPng(const mapping_lib& maps, int slot, std::vector<uint8_t>& png, std::string& error);
 
 // The PNGs of some texture slots, encoded on a thread of their own from construction on, so the
-// caller lays out the rest of an export meanwhile. The slots must not change until Wait returns.
+// caller lays out the rest of an export meanwhile; Wait's caller encodes the ones still left
+// beside that thread. The slots must not change until Wait returns.
 class SlotPngs {
  public:
   SlotPngs(const mapping_lib& maps, std::vector<int> slots);
@@ -31,9 +33,14 @@ class SlotPngs {
   const std::vector<int>& slots() const { return slots_; }
 
  private:
+  void EncodeSome();
+
+  const mapping_lib& maps_;
   std::vector<int> slots_;
   std::vector<std::vector<uint8_t>> pngs_;
-  std::string error_;
+  std::vector<std::string> errors_;  // per slot: why its PNG failed
+  std::atomic<size_t> next_{0};      // the next slot to take
+  std::atomic<bool> failed_{false};  // some PNG failed (or the export ended): take no more
   std::thread thread_;
 };
 

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <cerrno>
 #include <cstring>
 
@@ -17,6 +19,8 @@ namespace {
 
 // Pieces of this size or more are written straight from the caller's memory.
 constexpr size_t kBufferBytes = 1 << 16;
+// Written bytes handed to the disk at a time while a file is being written.
+constexpr uint64_t kWritebackBytes = 8 << 20;
 
 }  // namespace
 
@@ -86,6 +90,7 @@ bool AtomicFileWriter::Open(const std::string& path, std::string& error) {
   Discard();
   path_ = path;
   used_ = 0;
+  written_ = started_ = 0;
   failed_errno_ = 0;
   RemoveStaleTemporaryFiles(path);
   // The temporary file is locked from its creation until it has been renamed, so that another
@@ -123,6 +128,14 @@ bool AtomicFileWriter::WriteOut(const uint8_t* data, size_t n) {
     }
     data += put;
     n -= static_cast<size_t>(put);
+    written_ += static_cast<uint64_t>(put);
+  }
+  // Start the disk on what is written so far while the caller makes the rest, so that the flush
+  // at the commit waits only for the last piece. Only a request: a failure shows at the commit.
+  if (written_ - started_ >= kWritebackBytes) {
+    ::sync_file_range(fd_, static_cast<off_t>(started_), static_cast<off_t>(written_ - started_),
+                      SYNC_FILE_RANGE_WRITE);
+    started_ = written_;
   }
   return true;
 }
@@ -144,6 +157,10 @@ bool AtomicFileWriter::Write(const void* data, size_t n) {
   return true;
 }
 
+void AtomicFileWriter::Reserve(uint64_t bytes) {
+  if (fd_ >= 0 && bytes > 0) ::fallocate(fd_, 0, 0, static_cast<off_t>(bytes));
+}
+
 bool AtomicFileWriter::Fill(uint8_t byte, size_t n) {
   while (n > 0) {
     if (failed_errno_ != 0 || fd_ < 0) return false;
@@ -156,28 +173,64 @@ bool AtomicFileWriter::Fill(uint8_t byte, size_t n) {
   return true;
 }
 
-bool AtomicFileWriter::Commit(std::string& error) {
+bool AtomicFileWriter::Fail(const char* what, int code, std::string& error) {
+  error = Say(path_, ": ", what, ": ", std::strerror(code));
+  Discard();
+  return false;
+}
+
+bool AtomicFileWriter::Finish(std::string& error) {
   if (fd_ < 0) {
     error = Say(path_, ": cannot write: the file was not opened");
     return false;
   }
-  auto fail = [&](const char* what, int code) {
-    error = Say(path_, ": ", what, ": ", std::strerror(code));
-    Discard();
-    return false;
-  };
-  if (!Flush()) return fail("cannot write", failed_errno_);
-  if (::fsync(fd_) != 0) return fail("cannot write", errno);
+  if (!Flush()) return Fail("cannot write", failed_errno_, error);
+  return true;
+}
+
+bool AtomicFileWriter::Publish(std::string& error) {
   // mkstemp creates the file readable by its owner only; give it the usual permissions.
   const mode_t mask = ::umask(0);
   ::umask(mask);
   ::fchmod(fd_, 0666 & ~mask);
-  if (::rename(temporary_.c_str(), path_.c_str()) != 0) return fail("cannot replace the file", errno);
-  // Every byte reached the disk (fsync) before the rename, so closing cannot lose any.
+  if (::rename(temporary_.c_str(), path_.c_str()) != 0) return Fail("cannot replace the file", errno, error);
+  // Every byte reached the disk before the rename, so closing cannot lose any.
   ::close(fd_);
   fd_ = -1;
   buffer_.clear();
   buffer_.shrink_to_fit();
+  return true;
+}
+
+bool AtomicFileWriter::Commit(std::string& error) {
+  if (!Finish(error)) return false;
+  if (::fsync(fd_) != 0) return Fail("cannot write", errno, error);
+  return Publish(error);
+}
+
+bool CommitTogether(const std::vector<AtomicFileWriter*>& files, std::string& error) {
+  for (AtomicFileWriter* file : files)
+    if (!file->Finish(error)) return false;
+  // Each file goes to the disk from its own flush, several at a time: the file system then takes
+  // the flushes that wait together in one write of its journal, where one after the other would
+  // wait for the journal once per file.
+  for (AtomicFileWriter* file : files)
+    ::sync_file_range(file->fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+  constexpr size_t kFlushers = 16;
+  std::vector<int> codes(files.size(), 0);
+  std::atomic<size_t> next{0};
+  auto flush = [&] {
+    for (size_t i = next++; i < files.size(); i = next++)
+      if (::fsync(files[i]->fd_) != 0) codes[i] = errno;
+  };
+  std::vector<std::thread> flushers;
+  for (size_t t = 1; t < std::min(kFlushers, files.size()); ++t) flushers.emplace_back(flush);
+  flush();
+  for (std::thread& t : flushers) t.join();
+  for (size_t i = 0; i < files.size(); ++i)
+    if (codes[i] != 0) return files[i]->Fail("cannot write", codes[i], error);
+  for (AtomicFileWriter* file : files)
+    if (!file->Publish(error)) return false;
   return true;
 }
 

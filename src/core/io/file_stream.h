@@ -49,6 +49,14 @@ class FileReader {
 // the disk. Until then the target is untouched; a writer destroyed without a successful Commit
 // removes its temporary file. Small pieces are gathered in a buffer; large ones go straight from
 // the caller's memory to the file.
+class AtomicFileWriter;
+
+// Commits `files` as one export: each is written out, the disk takes them all, then each is
+// renamed over its target in the order given. On a failure before the renames no target has
+// changed; `error` names the file and the reason. A failed rename leaves the files renamed before
+// it in place.
+bool CommitTogether(const std::vector<AtomicFileWriter*>& files, std::string& error);
+
 class AtomicFileWriter {
  public:
   AtomicFileWriter();
@@ -63,6 +71,9 @@ class AtomicFileWriter {
   // Append bytes. After a failure they do nothing and return false; Commit reports it.
   bool Write(const void* data, size_t n);
   bool Fill(uint8_t byte, size_t n);
+  // Tells the file system the file will be `bytes` long, so that it can place it in one piece.
+  // Only a hint: nothing fails when it cannot.
+  void Reserve(uint64_t bytes);
 
   // Writes what is buffered, flushes the file to the disk, gives it the usual permissions and
   // renames it over the target. On failure the target is as it was, the temporary file is removed
@@ -70,6 +81,11 @@ class AtomicFileWriter {
   bool Commit(std::string& error);
 
  private:
+  friend bool CommitTogether(const std::vector<AtomicFileWriter*>& files, std::string& error);
+  // Commit's halves: the buffered bytes written, then (after the flush to the disk) the rename.
+  bool Finish(std::string& error);
+  bool Publish(std::string& error);
+  bool Fail(const char* what, int code, std::string& error);
   bool Flush();
   bool WriteOut(const uint8_t* data, size_t n);
   void Discard();
@@ -79,6 +95,8 @@ class AtomicFileWriter {
   std::string temporary_;
   std::vector<uint8_t> buffer_;
   size_t used_ = 0;
+  uint64_t written_ = 0;  // bytes written to the file
+  uint64_t started_ = 0;  // of those, the ones whose writing to the disk has been asked for
   int failed_errno_ = 0;  // the first failure's errno; 0 while every write succeeded
 };
 
