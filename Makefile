@@ -4,8 +4,9 @@ SANBUILD ?= build-sanitize
 FUZZBUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 JOBS     ?= $(shell nproc)
+PREFIX   ?= /usr/local
 
-.PHONY: all setup configure build run test bench sanitize fuzz clean
+.PHONY: all setup configure build run test bench sanitize fuzz clean install uninstall package package-check
 
 all: build
 
@@ -29,6 +30,29 @@ run: build
 
 test: build
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# The editor as a desktop program under PREFIX (DESTDIR=... stages it elsewhere); `make uninstall`
+# removes what the last install put there. The menu and the MIME type databases are refreshed
+# when their tools are present.
+install: build
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+	@if [ -z "$(DESTDIR)" ]; then \
+	  command -v update-mime-database >/dev/null && update-mime-database "$(PREFIX)/share/mime" || true; \
+	  command -v update-desktop-database >/dev/null && update-desktop-database "$(PREFIX)/share/applications" || true; \
+	fi
+
+uninstall:
+	@if [ -f $(BUILD)/install_manifest.txt ]; then \
+	  xargs -d '\n' rm -f < $(BUILD)/install_manifest.txt; \
+	  for d in lib/kyr share/kyr share/doc/kyr; do rmdir "$(DESTDIR)$(PREFIX)/$$d" 2>/dev/null || true; done; \
+	else echo "make uninstall: nothing was installed from $(BUILD)"; fi
+
+# The Debian package (build/package/kyr_VERSION_ARCH.deb), and its check end to end.
+package: build
+	@cd $(BUILD) && cpack -G DEB >/dev/null && ls package/*.deb
+
+package-check: package
+	@bash scripts/package-check $(BUILD)
 
 bench: setup
 	@cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DKYR_CORE_ONLY=ON >/dev/null

@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 
+#include "io/install_paths.h"
 #include "ui/editor.h"
 
 namespace {
@@ -15,7 +17,8 @@ constexpr const char* kUsage =
     "usage: kyr [PROJECT.kyr]\n"
     "  Starts the KYR editor, with PROJECT.kyr open when given.\n"
     "  --help      this text\n"
-    "  --version   the editor's version\n";
+    "  --version   the editor's version\n"
+    "  --paths     where the editor finds its converter and pattern picture\n";
 
 }  // namespace
 
@@ -28,8 +31,17 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (std::strcmp(argv[i], "--version") == 0) {
-      std::puts("KYR version 0.1b");
+      std::puts("KYR version " KYR_VERSION);
       return 0;
+    }
+    if (std::strcmp(argv[i], "--paths") == 0) {
+      const std::string start = std::filesystem::current_path().string();
+      const std::string program = kyr::ProgramFolder();
+      const std::string converter = kyr::FindInFolders(kyr::ConverterFolders(start, program), "conv.exe");
+      const std::string pattern = kyr::FindInFolders(kyr::AssetFolders(start, program), "patern.bmp");
+      std::printf("converter: %s\npattern: %s\n", converter.empty() ? "(not found)" : converter.c_str(),
+                  pattern.empty() ? "(not found)" : pattern.c_str());
+      return converter.empty() || pattern.empty() ? 1 : 0;
     }
     if (argv[i][0] == '-' || project != nullptr) {
       std::fprintf(stderr, "kyr: unexpected argument %s\n%s", argv[i], kUsage);

@@ -11,6 +11,8 @@
 #include "import/ase_import.h"
 #include "import/converter_extent.h"
 #include "import/import_3ds.h"
+#include "io/install_paths.h"
+#include "io/message.h"
 #include "tool/tool.h"
 
 namespace kyr::tool {
@@ -101,16 +103,6 @@ int RunImportAse(const Args& args) {
   return 0;
 }
 
-// The folder of the running kyr-tool; empty when it cannot be told.
-std::string ProgramFolder() {
-  std::vector<char> path(4096);
-  const ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size() - 1);
-  if (n <= 0) return std::string();
-  const std::string exe(path.data(), static_cast<size_t>(n));
-  const size_t slash = exe.rfind('/');
-  return slash == std::string::npos ? std::string() : exe.substr(0, slash == 0 ? 1 : slash);
-}
-
 // A private folder for the converter's output, removed with its contents when done, so that
 // parallel runs never share an "obj.$$$".
 class ScratchFolder {
@@ -131,10 +123,12 @@ class ScratchFolder {
   std::string path_;
 };
 
-// conv.exe in the working directory, else beside kyr-tool.
+// conv.exe in the working directory, else beside kyr-tool, else in the installation's lib/kyr.
 std::string Converter() {
-  const std::string converter = FindConverter({".", ProgramFolder()});
-  if (converter.empty()) throw InputError("conv.exe not found in the working directory or beside kyr-tool");
+  const std::vector<std::string> folders = ConverterFolders(".", ProgramFolder());
+  const std::string converter = FindConverter(folders);
+  if (converter.empty())
+    throw InputError(Say("conv.exe not found in the working directory, beside kyr-tool or in ", folders.back()));
   return converter;
 }
 

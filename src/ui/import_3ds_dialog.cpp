@@ -12,6 +12,7 @@
 #include "import/ase_import.h"
 #include "import/converter_extent.h"
 #include "import/import_3ds.h"
+#include "io/install_paths.h"
 #include "ui/change_hub.h"
 #include "ui/controls.h"
 #include "ui/dialog_support.h"
@@ -92,7 +93,7 @@ std::string TForm8::ConverterToRun() const {
   if (!converter_.isEmpty()) return converter_.toStdString();
   const object_lib& objects = editor().objects();
   const std::string found =
-      FindConverter({objects.start_directory, QCoreApplication::applicationDirPath().toStdString()});
+      FindConverter(ConverterFolders(objects.start_directory, QCoreApplication::applicationDirPath().toStdString()));
   return found.empty() ? ConverterPath(objects) : found;
 }
 

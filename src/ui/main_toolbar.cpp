@@ -15,6 +15,7 @@
 #include <cstdio>
 
 #include "display/display_surface.h"
+#include "io/install_paths.h"
 #include "texture/pattern.h"
 #include "ui/change_hub.h"
 #include "ui/controls.h"
@@ -52,13 +53,13 @@ const ToolbarButton kButtons[] = {
     {"Quit", 168, 25, "Quit", &TMain::QuitClick, "Ctrl+Q"},
 };
 
-// patern.bmp: the given path, else the start directory, else beside the executable.
+// patern.bmp: the given path, else the start directory, else beside the executable, else the
+// installation's share/kyr.
 QString PatternPath(const EditorOptions& options, const QString& start) {
   if (!options.pattern_path.isEmpty()) return options.pattern_path;
-  const QString here = QDir(start).filePath(QStringLiteral("patern.bmp"));
-  if (QFileInfo::exists(here)) return here;
-  const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("patern.bmp"));
-  return QFileInfo::exists(beside) ? beside : here;
+  const std::string found = FindInFolders(
+      AssetFolders(start.toStdString(), QCoreApplication::applicationDirPath().toStdString()), "patern.bmp");
+  return found.empty() ? QDir(start).filePath(QStringLiteral("patern.bmp")) : QString::fromStdString(found);
 }
 
 }  // namespace
