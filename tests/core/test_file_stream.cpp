@@ -10,6 +10,7 @@
 
 #include "io/file_io.h"
 #include "io/file_stream.h"
+#include "io/install_paths.h"
 #include "test_support.h"
 
 using namespace kyr;
@@ -124,4 +125,58 @@ TEST(FileReader, ReadsInPiecesAndSaysWhatWentWrong) {
     EXPECT_FALSE(bad.Open(c.path, error, c.max_bytes));
     EXPECT_NE(error.find(c.reason), std::string::npos) << error;
   }
+}
+
+// Files committed together: each target gets its bytes, in the order given, with no temporary file
+// left; a target that cannot be replaced stops the commit there, and the files after it are not
+// written.
+TEST(AtomicFileWriter, FilesCommittedTogether) {
+  TempDir dir;
+  const std::vector<uint8_t> big = Pattern(300000, 5);
+  const std::string folder = dir / "b";
+  ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+  WriteFile(dir / "c", {7});
+  for (bool with_folder : {false, true}) {
+    SCOPED_TRACE(with_folder ? "a folder in the way" : "all can be written");
+    const std::vector<std::string> paths = {dir / "a", with_folder ? folder : dir / "d", dir / "c"};
+    std::string error;
+    {
+      std::vector<AtomicFileWriter> files(paths.size());
+      std::vector<AtomicFileWriter*> all;
+      for (size_t i = 0; i < paths.size(); ++i) {
+        ASSERT_TRUE(files[i].Open(paths[i], error)) << error;
+        files[i].Write(big.data(), big.size() - 4 * i - (with_folder ? 1 : 0));
+        all.push_back(&files[i]);
+      }
+      EXPECT_EQ(CommitTogether(all, error), !with_folder) << error;
+    }
+    EXPECT_EQ(ReadFile(dir / "a"), std::vector<uint8_t>(big.begin(), big.end() - (with_folder ? 1 : 0)));
+    // "c" keeps what the first round gave it when the folder stops the second.
+    EXPECT_EQ(ReadFile(dir / "c"), std::vector<uint8_t>(big.begin(), big.end() - 8));
+    if (with_folder) {
+      EXPECT_NE(error.find(folder + ": cannot replace the file"), std::string::npos) << error;
+    }
+    EXPECT_EQ(ListDir(dir.path()), (std::vector<std::string>{"a", "b", "c", "d"}));
+  }
+}
+
+// The converter and the pattern picture: the start folder, the program's folder, then the
+// installation's lib/kyr or share/kyr beside the program's bin.
+TEST(InstallPaths, FoldersSearchedInOrder) {
+  EXPECT_EQ(ConverterFolders("/home/u", "/usr/bin"), (std::vector<std::string>{"/home/u", "/usr/bin", "/usr/lib/kyr"}));
+  EXPECT_EQ(AssetFolders("/home/u", "/opt/kyr/bin"),
+            (std::vector<std::string>{"/home/u", "/opt/kyr/bin", "/opt/kyr/share/kyr"}));
+  EXPECT_EQ(ConverterFolders(".", "/bin"), (std::vector<std::string>{".", "/bin", "/lib/kyr"}));
+  EXPECT_EQ(ConverterFolders(".", ""), (std::vector<std::string>{".", "", ""}));
+
+  TempDir dir;
+  for (const char* f : {"start", "bin", "lib", "lib/kyr"}) ASSERT_EQ(mkdir((dir / f).c_str(), 0700), 0);
+  const std::vector<std::string> folders = ConverterFolders(dir / "start", dir / "bin");
+  EXPECT_EQ(FindInFolders(folders, "conv.exe"), "");
+  WriteFile(dir / "lib/kyr/conv.exe", {1});
+  EXPECT_EQ(FindInFolders(folders, "conv.exe"), dir / "lib/kyr/conv.exe");
+  WriteFile(dir / "bin/conv.exe", {1});
+  EXPECT_EQ(FindInFolders(folders, "conv.exe"), dir / "bin/conv.exe");
+  ASSERT_EQ(mkdir((dir / "start/conv.exe").c_str(), 0700), 0);  // a folder of that name does not count
+  EXPECT_EQ(FindInFolders(folders, "conv.exe"), dir / "bin/conv.exe");
 }
