@@ -35,13 +35,15 @@ constexpr uint64_t kChunkHeaderBytes = 8;
 
 uint64_t Padded(uint64_t n) { return (n + 3) & ~uint64_t{3}; }
 
+// One element after the other (the vector is reserved for them all: push_back stays inline where a
+// range insert would not).
 template <size_t N>
 void Append(std::vector<float>& out, const std::array<float, N>& v) {
-  out.insert(out.end(), v.begin(), v.end());
+  for (float x : v) out.push_back(x);
 }
 
 void AppendDifference(std::vector<float>& out, const std::array<float, 3>& a, const std::array<float, 3>& b) {
-  out.insert(out.end(), {a[0] - b[0], a[1] - b[1], a[2] - b[2]});
+  for (int k = 0; k < 3; ++k) out.push_back(a[k] - b[k]);
 }
 
 // The binary buffer, laid out by a first walk over the scene and written by a second: each walk
@@ -83,6 +85,7 @@ class Buffer {
     const bool make = writing() || bounds;
     if (make) {
       floats_.clear();
+      floats_.reserve(count * width);
       fill(floats_);
     }
     const int view = View(floats_.data(), count * width * sizeof(float), target);
