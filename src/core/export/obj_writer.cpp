@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <unordered_map>
 
 #include "export/export_files.h"
 #include "io/file_stream.h"
@@ -31,7 +30,9 @@ class TextOut {
     return Check();
   }
   TextOut& operator<<(size_t v) {
-    text_ += std::to_string(v);
+    char buffer[24];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, v).ptr;
+    text_.append(buffer, end);
     return *this;
   }
   // The shortest text that reads back as the same float, whatever the locale.
@@ -69,6 +70,55 @@ int PoseAt(const ExportMesh& mesh, int number) {
   return pose;
 }
 
+// The line numbers of an object's v, vt or vn lines by their keys: open addressing in one block,
+// as the keys of one object are few (at most a few times its corners) and looked up once per corner.
+class LineNumbers {
+ public:
+  explicit LineNumbers(size_t expected) {
+    size_t size = 16;
+    while (size < 2 * expected) size *= 2;
+    Size(size);
+  }
+  // The number stored for `key`, or 0 when there is none yet (numbers start at 1).
+  size_t& operator[](uint64_t key) {
+    if (2 * (used_ + 1) > slots_.size()) Grow();
+    size_t i = Start(key);
+    while (slots_[i].number != 0 && slots_[i].key != key) i = (i + 1) & (slots_.size() - 1);
+    if (slots_[i].number == 0) {
+      slots_[i].key = key;
+      ++used_;
+    }
+    return slots_[i].number;
+  }
+
+ private:
+  struct Slot {
+    uint64_t key = 0;
+    size_t number = 0;
+  };
+  // The top bits of the key times 2^64 / φ: every bit of the key counts.
+  size_t Start(uint64_t key) const { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> shift_); }
+  void Size(size_t size) {
+    slots_.assign(size, Slot{});
+    shift_ = 64;
+    while (size > 1) size /= 2, --shift_;
+  }
+  void Grow() {
+    std::vector<Slot> old;
+    old.swap(slots_);
+    Size(old.size() * 2);
+    for (const Slot& s : old)
+      if (s.number != 0) {
+        size_t i = Start(s.key);
+        while (slots_[i].number != 0) i = (i + 1) & (slots_.size() - 1);
+        slots_[i] = s;
+      }
+  }
+  std::vector<Slot> slots_;  // a power of two of them
+  int shift_ = 64;           // 64 − log2 of their count
+  size_t used_ = 0;
+};
+
 uint64_t FloatBits(float a, float b) {
   uint32_t x, y;
   std::memcpy(&x, &a, 4);
@@ -88,7 +138,9 @@ class ObjFile {
     const int n = objects_.vertex_count[mesh.object];
     const VertexBlock& block = *FrameBlock(objects_, mesh.object, frame);
     const Face* faces = objects_.face_array[mesh.object].data();
-    std::unordered_map<uint64_t, size_t> positions, coordinates, normals;
+    size_t corners = 0;
+    for (const ExportPrimitive& p : mesh.primitives) corners += p.corners.size();
+    LineNumbers positions(corners), coordinates(corners), normals(static_cast<size_t>(n));
     out_ << "o " << mesh.name << '\n';
     size_t triangles = 0;
     for (const ExportPrimitive& p : mesh.primitives) {
@@ -138,12 +190,13 @@ class ObjFile {
  private:
   // The 1-based number of the line `key` names, writing the line first when it is new.
   template <typename WriteLine>
-  size_t Index(std::unordered_map<uint64_t, size_t>& known, uint64_t key, size_t& count, WriteLine write) {
-    auto found = known.find(key);
-    if (found != known.end()) return found->second;
-    write();
-    known.emplace(key, ++count);
-    return count;
+  size_t Index(LineNumbers& known, uint64_t key, size_t& count, WriteLine write) {
+    size_t& number = known[key];
+    if (number == 0) {
+      write();
+      number = ++count;
+    }
+    return number;
   }
 
   const ExportScene& scene_;
