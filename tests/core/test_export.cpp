@@ -737,6 +737,19 @@ TEST(Export, MaterialsAndSlotsAreTheSameWhateverThreadBuiltAnObject) {
   ExportOptions one;
   one.object = 3;
   EXPECT_EQ(ExportedSlots(s.maps, o, one), BuildExportScene(s.maps, o, one).slots);
+
+  // The OBJ's objects are made by two threads too, each numbering its lines after the objects
+  // before it: read back, it holds the glTF's triangles.
+  TempDir dir;
+  ExportResult result;
+  ASSERT_TRUE(Export(s, dir / "all.glb", ExportOptions{}, result));
+  ASSERT_TRUE(Export(s, dir / "all.obj", ExportOptions{}, result));
+  std::string error;
+  const std::multiset<std::string> from_glb = ReadTriangles(dir / "all.glb", true, error);
+  const std::multiset<std::string> from_obj = ReadTriangles(dir / "all.obj", false, error);
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(from_obj.size(), static_cast<size_t>(result.triangles));
+  EXPECT_EQ(Joined(from_obj), Joined(from_glb));
 }
 
 }  // namespace

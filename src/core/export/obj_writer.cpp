@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 #include "export/export_files.h"
 #include "io/file_stream.h"
@@ -12,10 +15,11 @@
 namespace kyr {
 namespace {
 
-// Text gathered and handed to the file in pieces, so a large OBJ is never held whole.
+// Text gathered and handed to the file in pieces, so a large OBJ is never held whole; without a
+// file, the text is kept (text()).
 class TextOut {
  public:
-  explicit TextOut(AtomicFileWriter& file) : file_(file) {}
+  explicit TextOut(AtomicFileWriter* file = nullptr) : file_(file) {}
   ~TextOut() { Flush(); }
   TextOut& operator<<(const char* s) {
     text_ += s;
@@ -43,16 +47,18 @@ class TextOut {
     return *this;
   }
   void Flush() {
-    file_.Write(text_.data(), text_.size());
+    if (!file_) return;
+    file_->Write(text_.data(), text_.size());
     text_.clear();
   }
+  std::string& text() { return text_; }
 
  private:
   TextOut& Check() {
-    if (text_.size() > (1u << 20)) Flush();
+    if (file_ && text_.size() > (1u << 20)) Flush();
     return *this;
   }
-  AtomicFileWriter& file_;
+  AtomicFileWriter* file_;
   std::string text_;
 };
 
@@ -126,71 +132,98 @@ uint64_t FloatBits(float a, float b) {
   return uint64_t{x} << 32 | y;
 }
 
+// What one object adds to an OBJ in one frame, numbered within the object: its new v, vt and vn
+// lines and, for each corner, the numbers of its lines (1 on). Made on any thread; the face lines,
+// which need the numbers of the lines before the object, come after (ObjFile::Text).
+struct ObjectLines {
+  std::vector<std::string> vertex_lines;                 // per primitive: the lines it adds
+  std::vector<std::vector<std::array<size_t, 3>>> refs;  // per primitive, per corner: v, vt, vn
+  std::array<size_t, 3> counts{};                        // the v, vt and vn lines it adds
+};
+
 class ObjFile {
  public:
-  ObjFile(const ExportScene& scene, const object_lib& objects, const mapping_lib& maps, TextOut& out)
-      : scene_(scene), objects_(objects), maps_(maps), out_(out) {
+  ObjFile(const ExportScene& scene, const object_lib& objects, const mapping_lib& maps)
+      : scene_(scene), objects_(objects), maps_(maps) {
     for (const ExportMaterial& m : scene.materials) colours_ = colours_ || !IsTextured(m.look);
   }
 
-  // One object in its frame `frame`; returns the triangles written.
-  size_t Object(const ExportMesh& mesh, int frame) {
+  ObjectLines Lines(const ExportMesh& mesh, int frame) const {
     const int n = objects_.vertex_count[mesh.object];
     const VertexBlock& block = *FrameBlock(objects_, mesh.object, frame);
     const Face* faces = objects_.face_array[mesh.object].data();
     size_t corners = 0;
     for (const ExportPrimitive& p : mesh.primitives) corners += p.corners.size();
     LineNumbers positions(corners), coordinates(corners), normals(static_cast<size_t>(n));
-    out_ << "o " << mesh.name << '\n';
-    size_t triangles = 0;
+    ObjectLines lines;
     for (const ExportPrimitive& p : mesh.primitives) {
       const ExportMaterial& material = scene_.materials[p.material];
       const bool textured = IsTextured(material.look);
+      TextOut out;
       std::vector<std::array<size_t, 3>> refs(p.corners.size());
       for (size_t i = 0; i < p.corners.size(); ++i) {
         const ExportCorner& c = p.corners[i];
         const uint8_t white[3] = {255, 255, 255};
         const uint8_t* rgb = textured ? white : c.rgb;
         const uint64_t v_key = uint64_t{c.vertex} << 24 | uint64_t{rgb[0]} << 16 | uint64_t{rgb[1]} << 8 | rgb[2];
-        refs[i][0] = Index(positions, v_key, v_count_, [&] {
+        refs[i][0] = Index(positions, v_key, lines.counts[0], [&] {
           const std::array<float, 3> at = ExportPosition(block[c.vertex], scene_.scale);
-          out_ << "v " << at[0] << ' ' << at[1] << ' ' << at[2];
-          if (colours_) out_ << ' ' << rgb[0] / 255.0f << ' ' << rgb[1] / 255.0f << ' ' << rgb[2] / 255.0f;
-          out_ << '\n';
+          out << "v " << at[0] << ' ' << at[1] << ' ' << at[2];
+          if (colours_) out << ' ' << rgb[0] / 255.0f << ' ' << rgb[1] / 255.0f << ' ' << rgb[2] / 255.0f;
+          out << '\n';
         });
         if (textured) {
           const std::array<float, 2> uv =
               TexelCentre(c.u, c.v, maps_.texture_width[material.slot], maps_.texture_height[material.slot]);
           const float up = 1.0f - uv[1];
-          refs[i][1] = Index(coordinates, FloatBits(uv[0], up), vt_count_,
-                             [&] { out_ << "vt " << uv[0] << ' ' << up << '\n'; });
+          refs[i][1] = Index(coordinates, FloatBits(uv[0], up), lines.counts[1],
+                             [&] { out << "vt " << uv[0] << ' ' << up << '\n'; });
         }
         const uint64_t n_key = uint64_t{c.vertex} << 16 | static_cast<uint16_t>(c.normal_face);
-        refs[i][2] = Index(normals, n_key, vn_count_, [&] {
+        refs[i][2] = Index(normals, n_key, lines.counts[2], [&] {
           const std::array<float, 3> normal = ExportNormal(c, faces, block, n);
-          out_ << "vn " << normal[0] << ' ' << normal[1] << ' ' << normal[2] << '\n';
+          out << "vn " << normal[0] << ' ' << normal[1] << ' ' << normal[2] << '\n';
         });
       }
-      out_ << "usemtl " << material.name << '\n';
+      lines.vertex_lines.push_back(std::move(out.text()));
+      lines.refs.push_back(std::move(refs));
+    }
+    return lines;
+  }
+
+  // The object's text, its lines numbered after `before` v, vt and vn lines of the objects before
+  // it, into `text`; returns its triangles.
+  size_t Text(const ExportMesh& mesh, const ObjectLines& lines, const std::array<size_t, 3>& before,
+              std::string& text) const {
+    TextOut out;
+    out << "o " << mesh.name << '\n';
+    size_t triangles = 0;
+    for (size_t pi = 0; pi < mesh.primitives.size(); ++pi) {
+      const ExportPrimitive& p = mesh.primitives[pi];
+      const ExportMaterial& material = scene_.materials[p.material];
+      const bool textured = IsTextured(material.look);
+      out << lines.vertex_lines[pi];
+      out << "usemtl " << material.name << '\n';
       for (size_t t = 0; t + 2 < p.indices.size(); t += 3) {
-        out_ << 'f';
+        out << 'f';
         for (int k = 0; k < 3; ++k) {
-          const std::array<size_t, 3>& r = refs[p.indices[t + k]];
-          out_ << ' ' << r[0] << '/';
-          if (textured) out_ << r[1];
-          out_ << '/' << r[2];
+          const std::array<size_t, 3>& r = lines.refs[pi][p.indices[t + k]];
+          out << ' ' << r[0] + before[0] << '/';
+          if (textured) out << r[1] + before[1];
+          out << '/' << r[2] + before[2];
         }
-        out_ << '\n';
+        out << '\n';
         ++triangles;
       }
     }
+    text = std::move(out.text());
     return triangles;
   }
 
  private:
   // The 1-based number of the line `key` names, writing the line first when it is new.
   template <typename WriteLine>
-  size_t Index(LineNumbers& known, uint64_t key, size_t& count, WriteLine write) {
+  static size_t Index(LineNumbers& known, uint64_t key, size_t& count, WriteLine write) {
     size_t& number = known[key];
     if (number == 0) {
       write();
@@ -202,9 +235,92 @@ class ObjFile {
   const ExportScene& scene_;
   const object_lib& objects_;
   const mapping_lib& maps_;
-  TextOut& out_;
   bool colours_ = false;
-  size_t v_count_ = 0, vt_count_ = 0, vn_count_ = 0;
+};
+
+// The objects' texts of one OBJ file, made by two threads taking the objects in turn while the
+// caller writes the texts before. An object's face lines are numbered after every line of the
+// objects before it, so a thread finishes an object's numbers only when the object before has
+// told how many lines it adds.
+class ObjectTexts {
+ public:
+  ObjectTexts(const ObjFile& obj, const ExportScene& scene, int number) : obj_(obj), scene_(scene), number_(number) {
+    const size_t n = scene.meshes.size();
+    texts_.resize(n);
+    triangles_.resize(n);
+    made_.assign(n, false);
+    before_.resize(n + 1);
+    known_.assign(n + 1, false);
+    known_[0] = true;
+    for (std::thread& t : threads_) t = std::thread([this] { Make(); });
+  }
+  ~ObjectTexts() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+      changed_.notify_all();
+    }
+    for (std::thread& t : threads_) t.join();
+  }
+
+  // Object i's text (in order: i = 0, 1, …) and its triangles, once made.
+  std::string Take(size_t i, size_t& triangles) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [&] { return made_[i]; });
+    taken_ = i + 1;
+    changed_.notify_all();
+    triangles = triangles_[i];
+    return std::move(texts_[i]);
+  }
+
+ private:
+  // At most this many texts are made ahead of the file, so memory stays near a few objects' worth.
+  static constexpr size_t kAhead = 4;
+
+  void Make() {
+    for (;;) {
+      size_t i;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [&] { return stop_ || next_ >= texts_.size() || next_ < taken_ + kAhead; });
+        if (stop_ || next_ >= texts_.size()) return;
+        i = next_++;
+      }
+      const ExportMesh& mesh = scene_.meshes[i];
+      const ObjectLines lines = obj_.Lines(mesh, number_ < 0 ? mesh.frames[0] : PoseAt(mesh, number_));
+      std::array<size_t, 3> before;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [&] { return stop_ || known_[i]; });
+        if (stop_) return;
+        before = before_[i];
+        for (int k = 0; k < 3; ++k) before_[i + 1][k] = before[k] + lines.counts[k];
+        known_[i + 1] = true;
+        changed_.notify_all();
+      }
+      std::string text;
+      const size_t triangles = obj_.Text(mesh, lines, before, text);
+      std::lock_guard<std::mutex> lock(mutex_);
+      texts_[i] = std::move(text);
+      triangles_[i] = triangles;
+      made_[i] = true;
+      changed_.notify_all();
+    }
+  }
+
+  const ObjFile& obj_;
+  const ExportScene& scene_;
+  const int number_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<std::string> texts_;
+  std::vector<size_t> triangles_;
+  std::vector<bool> made_;
+  std::vector<std::array<size_t, 3>> before_;  // the v, vt and vn lines before each object
+  std::vector<bool> known_;                    // before_[i] is known
+  size_t next_ = 0, taken_ = 0;                // the next object to make; the objects written
+  bool stop_ = false;
+  std::thread threads_[2];
 };
 
 std::vector<uint8_t> MtlText(const std::string& path, const ExportScene& scene) {
@@ -255,13 +371,18 @@ bool WriteObj(const std::string& path, bool all_frames, const ExportScene& scene
     if (!writer) return false;
     int64_t triangles = 0;
     {
-      TextOut out(*writer);
+      TextOut out(writer);
       out << "# KYR editor: " << std::to_string(scene.meshes.size()) << " objects, "
           << (number < 0 ? std::string("their current frames") : Say("frame ", number)) << '\n';
       out << "mtllib " << FileNameOf(mtl) << '\n';
-      ObjFile obj(scene, objects, maps, out);
-      for (const ExportMesh& mesh : scene.meshes) {
-        triangles += static_cast<int64_t>(obj.Object(mesh, number < 0 ? mesh.frames[0] : PoseAt(mesh, number)));
+      out.Flush();
+      ObjFile obj(scene, objects, maps);
+      ObjectTexts texts(obj, scene, number);
+      for (size_t i = 0; i < scene.meshes.size(); ++i) {
+        size_t object_triangles = 0;
+        const std::string text = texts.Take(i, object_triangles);
+        writer->Write(text.data(), text.size());
+        triangles += static_cast<int64_t>(object_triangles);
         if (progress) progress(++done, steps);
       }
     }
