@@ -7,6 +7,7 @@
 #include <string>
 
 #include "image/image_decode.h"
+#include "image/image_fit.h"
 #include "model/project_model.h"
 #include "texture/texture_slots.h"
 
