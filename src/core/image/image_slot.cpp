@@ -49,12 +49,16 @@ std::string DepthText(const RgbaImage& image) {
   return Say(ImageFormatName(image.format), " ", image.stored_bits, " bits");
 }
 
-// The whole file and the format its bytes announce.
+// The format the file's first bytes announce, and for any format but BMP (whose reader reads only
+// what its headers need) the whole file.
 bool ReadImageBytes(const std::string& path, std::vector<uint8_t>& bytes, ImageFormat& format,
                     std::string& error) {
-  if (!ReadWholeFile(path, bytes, error, kMaxImageFileBytes)) return false;
+  constexpr uint64_t kSignatureBytes = 32;
+  uint64_t file_size = 0;
+  if (!ReadFileStart(path, kSignatureBytes, bytes, file_size, error, kMaxBmpFileBytes)) return false;
   format = DetectImageFormat(bytes.data(), bytes.size());
-  return true;
+  if (format == ImageFormat::Bmp || bytes.size() == file_size) return true;
+  return ReadWholeFile(path, bytes, error, kMaxImageFileBytes);
 }
 
 }  // namespace
@@ -127,6 +131,7 @@ BitmapLoadResult LoadTextureFile(mapping_lib& maps, int t, int32_t purpose, cons
     FitImageToSlot(image);
   } else if (image.width > kMaxTextureSize || image.height > kMaxTextureSize) {
     r.error = Say(path, ": ", TooLarge(image.width, image.height));
+    r.needs_fit = true;
     return r;
   }
   r = LoadImageIntoSlot(maps, t, purpose, image);
