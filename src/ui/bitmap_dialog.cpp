@@ -73,10 +73,9 @@ void TForm5::PickGone(const QString& path) {
 
 namespace {
 
-// The picture as Qt shows it, or, for what Qt cannot read (TGA), as the core decodes it.
-QImage PreviewOf(const QString& path) {
-  QImage picture(path);
-  if (!picture.isNull()) return picture;
+// The picture as the editor will load it; a BMP (also one the editor refuses) as Qt shows it.
+QImage PreviewOf(const QString& path, ImageFormat format) {
+  if (format == ImageFormat::Bmp || format == ImageFormat::Unknown) return QImage(path);
   RgbaImage image;
   std::string error;
   if (!DecodeImageFile(path.toStdString(), image, error)) return QImage();
@@ -91,7 +90,7 @@ void TForm5::FileListBox1Click(const QString& path) {
   const BitmapVerdict& v = tv.verdict;
   picked_fit_ = tv.needs_fit ? tv.fit_size : FitSize();
   auto* preview = Control<QLabel>("Image1");
-  const QImage picture = PreviewOf(path);
+  const QImage picture = PreviewOf(path, tv.format);
   preview->setPixmap(picture.isNull() ? QPixmap()
                                       : QPixmap::fromImage(picture.scaled(128, 128, Qt::IgnoreAspectRatio)));
   if (v.described) {
