@@ -7,14 +7,20 @@
 namespace kyr {
 namespace {
 
-// The colours as a 24-bit picture: blue, green, red, as the slots hold them.
-BmpPicture ColourPicture(const RgbaImage& image) {
+// A picture of the image's size with `bits` bits per pixel, its pixels still to be filled.
+BmpPicture PictureFor(const RgbaImage& image, int bits) {
   BmpPicture p;
   p.width = image.width;
   p.height = image.height;
-  p.bits_per_pixel = kImageBits;
+  p.bits_per_pixel = bits;
+  p.pixels.resize(size_t(image.width) * size_t(image.height) * size_t(bits / 8));
+  return p;
+}
+
+// The colours as a 24-bit picture: blue, green, red, as the slots hold them.
+BmpPicture ColourPicture(const RgbaImage& image) {
+  BmpPicture p = PictureFor(image, kImageBits);
   const size_t n = size_t(image.width) * size_t(image.height);
-  p.pixels.resize(3 * n);
   for (size_t i = 0; i < n; ++i) {
     p.pixels[3 * i + 0] = image.rgba[4 * i + 2];
     p.pixels[3 * i + 1] = image.rgba[4 * i + 1];
@@ -26,12 +32,8 @@ BmpPicture ColourPicture(const RgbaImage& image) {
 // The mask an image gives: its alpha when it has alpha, else the grey value of its colours
 // (ITU-R BT.601 weights, so a grey picture gives its own values).
 BmpPicture MaskPicture(const RgbaImage& image) {
-  BmpPicture p;
-  p.width = image.width;
-  p.height = image.height;
-  p.bits_per_pixel = kMaskBits;
+  BmpPicture p = PictureFor(image, kMaskBits);
   const size_t n = size_t(image.width) * size_t(image.height);
-  p.pixels.resize(n);
   for (size_t i = 0; i < n; ++i) {
     const uint8_t* q = &image.rgba[4 * i];
     p.pixels[i] = image.has_alpha ? q[3] : uint8_t((299 * q[0] + 587 * q[1] + 114 * q[2] + 500) / 1000);
