@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
+
 #include "image/image_decode.h"
 #include "image/image_fit.h"
 #include "image/image_slot.h"
@@ -94,6 +96,22 @@ TEST(ImageDecode, Corpus) {
                 (std::vector<uint8_t>{t.r, t.g, t.b, t.a}));
     }
   }
+}
+
+// Every picture of the image corpus decodes, except the two damaged ones, which are refused.
+TEST(ImageDecode, EveryCorpusFileDecodesOrIsRefused) {
+  std::vector<std::string> refused;
+  const std::vector<std::string> files = kyr::testing::ListDir(kImages);
+  ASSERT_GE(files.size(), 15u);
+  for (const std::string& name : files) {
+    RgbaImage image;
+    std::string error;
+    if (DecodeImageFile(kImages + name, image, error)) continue;
+    EXPECT_EQ(error.rfind(kImages + name + ": ", 0), 0u) << error;
+    refused.push_back(name);
+  }
+  std::sort(refused.begin(), refused.end());
+  EXPECT_EQ(refused, (std::vector<std::string>{"truncated_image.png", "truncated_jpeg.jpg"}));
 }
 
 // An uncompressed TGA stores its rows bottom first, each pixel blue, green, red, alpha: every texel
