@@ -1,4 +1,4 @@
-// PNG through libpng's progressive-free read API: every colour type and depth is expanded to 8-bit
+// PNG through libpng's sequential read API: every colour type and depth is expanded to 8-bit
 // RGBA (palette and tRNS to alpha, 16-bit samples scaled, grey to RGB); the file's gamma is not
 // applied, so the texels are the stored values, as the BMP reader keeps them.
 #include <png.h>
