@@ -94,6 +94,10 @@ BitmapVerdict CheckBitmap(const uint8_t* data, size_t size, int32_t purpose, int
 // current slot. A refusal starts with the path: "<path>: <reason>".
 BitmapVerdict CheckBitmapFile(const std::string& path, const mapping_lib& maps);
 
+// Why a mask of w × h pixels cannot go with a slot image of slot_w × slot_h pixels (the slot has no
+// image, or the sizes differ); empty when it can.
+std::string MaskSizeRefusal(int w, int h, int slot_w, int slot_h);
+
 // What the menu shows after "OK" or "None".
 struct BitmapLoadResult {
   bool ok = false;
@@ -102,6 +106,7 @@ struct BitmapLoadResult {
   int32_t shown_height = 0;   // Label6
   int32_t shown_kind = 0;     // Label13 after "OK": 1 or 2 ("None" leaves Label13 alone)
   bool mask_released = false; // an image of another size released the slot's old mask block
+  bool needs_fit = false;     // refused for its size alone: scaled to fit it would load
 };
 
 // Loads a decoded picture into slot t (below the texture count): an image (24 bits) or a mask
