@@ -20,7 +20,8 @@ extern char** environ;
 namespace kyr {
 namespace {
 
-constexpr size_t kMaxMessageBytes = 4096;  // kept of its stderr, and of its stdout when read
+// Kept of its stderr, and of its stdout when read (the mesh list of a file of many meshes).
+constexpr size_t kMaxMessageBytes = size_t{1} << 20;
 
 // The first lines of the converter's stderr, for a message.
 std::string Excerpt(const std::string& text) {
