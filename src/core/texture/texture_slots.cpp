@@ -18,6 +18,8 @@ int WantedBits(int32_t purpose) {
   return purpose == kPurposeImage ? kImageBits : purpose == kPurposeMask ? kMaskBits : 0;
 }
 
+}  // namespace
+
 // Every reader takes the mask as width × height bytes of the slot's image, so a mask of another
 // size would be read past its end or only in part.
 std::string MaskSizeRefusal(int w, int h, int slot_w, int slot_h) {
@@ -27,6 +29,8 @@ std::string MaskSizeRefusal(int w, int h, int slot_w, int slot_h) {
                slot_h, "; a mask must have the size of its image");
   return std::string();
 }
+
+namespace {
 
 size_t Texels(const mapping_lib& maps, int t) {
   return size_t(maps.texture_width[t]) * size_t(maps.texture_height[t]);

@@ -94,6 +94,10 @@ BitmapVerdict CheckBitmap(const uint8_t* data, size_t size, int32_t purpose, int
 // current slot. A refusal starts with the path: "<path>: <reason>".
 BitmapVerdict CheckBitmapFile(const std::string& path, const mapping_lib& maps);
 
+// Why a mask of w × h pixels cannot go with a slot image of slot_w × slot_h pixels (the slot has no
+// image, or the sizes differ); empty when it can.
+std::string MaskSizeRefusal(int w, int h, int slot_w, int slot_h);
+
 // What the menu shows after "OK" or "None".
 struct BitmapLoadResult {
   bool ok = false;
