@@ -64,9 +64,16 @@ bool Convert(const std::string& input, const std::string& output, const std::str
     std::vector<uint8_t> bytes;
     if (!kyr::ReadWholeFile(input, bytes, error, kMax3dsBytes)) return false;
     if (!kyr::conv::Convert3dsBytes(bytes, input, mesh, error, conversion.scale)) return false;
-  } else if (!kyr::conv::ConvertMesh({input, nullptr, ""}, conversion, mesh,
-                                     texturing_path.empty() ? nullptr : &texturing, texturing_path, error)) {
-    return false;
+  } else {
+    if (!kyr::conv::ConvertMesh({input, nullptr, ""}, conversion, mesh, texturing_path.empty() ? nullptr : &texturing,
+                                texturing_path, error))
+      return false;
+    // Over an object's limits the import would refuse it: say so here, with the way out.
+    if (!kyr::ConvertedMeshFitsObject(static_cast<int>(mesh.vertices.size()), static_cast<int>(mesh.faces.size()),
+                                      input, error)) {
+      error += " (\"-S\" simplifies it to fit)";
+      return false;
+    }
   }
   std::vector<uint8_t> out;
   if (!kyr::SerializeConvertedMesh(mesh, out, error)) {

@@ -84,7 +84,7 @@ struct JoinedMesh {
 class ImageTable {
  public:
   ImageTable(const aiScene& scene, const std::string& mesh_path, const std::string& stem)
-      : scene_(scene), folder_(Folder(mesh_path)), stem_(stem) {}
+      : scene_(scene), folder_(Folder(mesh_path)), mesh_name_(mesh_path.substr(mesh_path.rfind('/') + 1)), stem_(stem) {}
 
   // The image of a mesh's material: its number in `images`, −1 when the material names none.
   int ImageOf(const aiMesh& mesh, std::vector<MeshImage>* images) {
@@ -108,7 +108,11 @@ class ImageTable {
  private:
   MeshImage HandOver(const std::string& name, int number) {
     MeshImage image;
+    image.name = name;
     if (const aiTexture* embedded = scene_.GetEmbeddedTexture(name.c_str())) {
+      // "*0" says nothing: an embedded image goes by its own file name or the mesh file's.
+      const std::string own = embedded->mFilename.C_Str();
+      image.name = !own.empty() && own[0] != '*' ? own : mesh_name_ + " image " + std::to_string(number);
       if (embedded->mHeight != 0 || embedded->pcData == nullptr) {
         image.missing = name + ": an embedded image of raw texels is not supported";
         return image;
@@ -142,6 +146,7 @@ class ImageTable {
 
   const aiScene& scene_;
   std::string folder_;
+  std::string mesh_name_;
   std::string stem_;
   std::map<std::string, int> numbers_;
 };

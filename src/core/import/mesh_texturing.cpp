@@ -48,7 +48,7 @@ bool ReadCountLine(const std::string& line, const char* key, long long hi, long 
 std::string FormatMeshTexturing(const MeshTexturing& texturing) {
   std::string text = Say(kMagic, "\nimages ", texturing.images.size(), "\n");
   for (const MeshImage& image : texturing.images)
-    text += image.path.empty() ? "missing " + image.missing + "\n" : "image " + image.path + "\n";
+    text += image.path.empty() ? "missing " + image.missing + "\n" : "image " + image.name + "\t" + image.path + "\n";
   text += Say("faces ", texturing.faces.size(), "\n");
   for (const FaceTexturing& f : texturing.faces) {
     text += std::to_string(f.image);
@@ -79,12 +79,15 @@ bool ParseMeshTexturing(const std::string& text, const std::string& name, size_t
   for (long long i = 0; i < images; ++i) {
     if (!next()) return fail("the image list ends early");
     MeshImage image;
-    if (line.rfind("image ", 0) == 0 && line.size() > 6)
-      image.path = line.substr(6);
-    else if (line.rfind("missing ", 0) == 0 && line.size() > 8)
+    const size_t tab = line.find('\t');
+    if (line.rfind("image ", 0) == 0 && tab != std::string::npos && tab + 1 < line.size()) {
+      image.name = line.substr(6, tab - 6);
+      image.path = line.substr(tab + 1);
+    } else if (line.rfind("missing ", 0) == 0 && line.size() > 8) {
       image.missing = line.substr(8);
-    else
-      return fail("expected \"image PATH\" or \"missing NAME: REASON\"");
+    } else {
+      return fail("expected \"image NAME<tab>PATH\" or \"missing NAME: REASON\"");
+    }
     out.images.push_back(std::move(image));
   }
   long long count = 0;

@@ -6,8 +6,9 @@
 // The file is text, lines ending in "\n":
 //   KYRUV1
 //   images N
-//   image PATH                 N lines: an image file to read (absolute, or relative to the
-//   missing NAME: REASON       working directory), or one the converter could not hand over
+//   image NAME<tab>PATH        N lines: an image as the mesh file names it (for a slot's name) and
+//   missing NAME: REASON       the file to read (absolute, or relative to the working directory),
+//                              or one the converter could not hand over
 //   faces F                    F equals the face count of "obj.$$$"
 //   I U0 V0 U1 V1 U2 V2        F lines: image number (-1: none), the corners' coordinates
 // U runs right and V runs down over the image, both 0 … 1 across it (the converter has turned
@@ -22,6 +23,7 @@
 namespace kyr {
 
 struct MeshImage {
+  std::string name;     // as the mesh file names it ("wood.png", "BoxTextured.glb image 0")
   std::string path;     // the file to read; empty when the converter could not hand it over
   std::string missing;  // "NAME: REASON" when path is empty
 };
