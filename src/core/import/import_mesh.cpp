@@ -118,7 +118,7 @@ bool InstallMeshFile(const ConvertedMeshFile& converted, mapping_lib& maps, obje
     }
     maps.texture_name[slot] = SlotName(image.name);
     slot_of[i] = slot;
-    textures.slots.push_back(slot);
+    textures.new_slots.push_back(slot);
   }
   FaceArray& faces = objects.face_array[o];
   for (size_t i = 0; i < t.faces.size() && i < faces.size(); ++i) {

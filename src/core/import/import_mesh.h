@@ -52,7 +52,7 @@ int ImagesUsed(const MeshTexturing& texturing);
 
 // What the texture part of an import did.
 struct MeshTextureReport {
-  std::vector<int> slots;             // the new slots, in image order
+  std::vector<int> new_slots;         // the new slots, in image order
   std::vector<std::string> missing;   // one message per image that could not be brought in
   int textured_faces = 0;
 };
