@@ -85,6 +85,9 @@ TForm8::TForm8(Editor& editor)
                     {"Label_Counts", Ctl::Label, "", nullptr, 321, 196, 232, 60},
                 },
                 &groups);
+  // A check box as wide as its text, so that a click beside it changes nothing.
+  for (const char* box : {"CheckBox1", "CheckBox2"})
+    Control<QCheckBox>(box)->resize(std::min(232, Control<QCheckBox>(box)->sizeHint().width()), 20);
   for (const char* wrapped : {"Label_Size", "Label_Counts"}) {
     Control<QLabel>(wrapped)->setWordWrap(true);
     Control<QLabel>(wrapped)->setAlignment(Qt::AlignLeft | Qt::AlignTop);
