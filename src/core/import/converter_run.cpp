@@ -185,8 +185,10 @@ bool RunConverterProgram(const std::vector<std::string>& arguments, const std::s
       return false;
     }
     // Both pipes are drained as they fill, so that a talkative converter never blocks on one.
+    // Once both are at their end the converter has closed them in exiting: its end is near, and
+    // is looked for every millisecond rather than kept waiting for the poll's period.
     pollfd p[2] = {{message_open ? fds[0] : -1, POLLIN, 0}, {output_open ? outs[0] : -1, POLLIN, 0}};
-    if (::poll(p, 2, 50) > 0) read_both();
+    if (::poll(p, 2, message_open || output_open ? 50 : 1) > 0) read_both();
   }
   read_both();
   close_reads();
