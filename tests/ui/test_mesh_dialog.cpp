@@ -3,17 +3,24 @@
 // texture coordinates and texture, the offer to simplify, the missing image named, a crashing
 // converter, and the import as one undo step.
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
+#include <array>
+#include <set>
 
 #include "project/project_file.h"
 #include "ui/change_hub.h"
 #include "ui/editor.h"
 #include "ui/file_chooser.h"
 #include "ui/import_3ds_dialog.h"
+#include "ui/insert_frames_dialog.h"
+#include "ui/load_project_dialog.h"
+#include "ui/save_project_dialog.h"
 #include "ui/main_toolbar.h"
 #include "ui/object_menu.h"
 #include "ui/splash.h"
@@ -77,6 +84,7 @@ class MeshDialogTest : public QObject {
   void overTheLimitsOffersSimplification();
   void missingImageIsNamed();
   void crashingConverterChangesNothing();
+  void texturedObjAndGlbSavedAndReopened();
 };
 
 void MeshDialogTest::listsWhatTheConverterReads() {
@@ -210,6 +218,55 @@ void MeshDialogTest::crashingConverterChangesNothing() {
   QVERIFY(d->isVisible());
   QVERIFY(Find<QLabel>(d, "Label_Error")->toolTip().contains("ended by signal 11"));
   QCOMPARE(SerializeProject(ed->maps(), ed->objects()), before);
+}
+
+// As a user: a textured OBJ into the first object and a GLB into a second one, each through the
+// dialog; the MAP view draws their textures; the project saved and opened again is the same.
+void MeshDialogTest::texturedObjAndGlbSavedAndReopened() {
+  QTemporaryDir start;
+  auto ed = InMeshDialog(start);
+  TForm8* d = ed->import3dsDialog;
+  PickFile(d, "spider.obj");
+  Click(d, "BitBtn1");
+  QVERIFY(!d->isVisible());
+  // A second object with one frame, by the object menu's "Add", "Next" and the frame "Add".
+  Click(ed->menuObject, "BitBtn7");
+  Click(ed->menuObject, "BitBtn6");
+  Click(ed->menuObject, "BitBtn11");
+  Click(ed->insertFrames, "BitBtn1");
+  QCOMPARE(ed->objects().current_object, 1);
+  QCOMPARE(ed->objects().frame_count[1], 1);
+  Click(ed->menuObject, "BitBtn3DS");
+  PickFile(d, "BoxTextured.glb");
+  Click(d, "SpeedButton1");  // x 100: a box 100 units across
+  Click(d, "BitBtn1");
+  QVERIFY(!d->isVisible());
+  QCOMPARE(ed->objects().face_count[0], 1368);
+  QCOMPARE(ed->objects().face_count[1], 12);
+  QCOMPARE(ed->maps().texture_count, 5);  // the spider's four pictures and the box's
+  // The MAP view draws the box in its picture's colours, not in flat grey.
+  Click(ed->menuObject, "SpeedButton16");
+  const std::vector<uint8_t>& picture = ed->objects().frame_buffer;
+  std::set<std::array<uint8_t, 3>> colours;
+  for (size_t i = 0; i + 2 < picture.size(); i += 3) colours.insert({picture[i], picture[i + 1], picture[i + 2]});
+  QVERIFY2(colours.size() > 3, qPrintable(QString::number(colours.size())));
+  const std::vector<uint8_t> before = SerializeProject(ed->maps(), ed->objects());
+  // Saved through the save dialog, and opened again through the load dialog.
+  Click(ed->main, "Save");
+  ed->saveProject->chooser()->setDirectory(start.path());
+  auto* edit = Find<QLineEdit>(ed->saveProject, "Edit1");
+  QTest::mouseClick(edit, Qt::LeftButton);
+  edit->selectAll();
+  QTest::keyClicks(edit, "walk.kyr");
+  Click(ed->saveProject, "BitBtn2");
+  QVERIFY(QFile::exists(start.filePath("walk.kyr")));
+  Click(ed->main, "Load");
+  ed->loadProject->chooser()->setDirectory(start.path());
+  QVERIFY(ClickListItem(ed->loadProject->chooser()->files(), "walk.kyr"));
+  Click(ed->loadProject, "BitBtn1");
+  QCOMPARE(SerializeProject(ed->maps(), ed->objects()), before);
+  QCOMPARE(ed->maps().texture_count, 5);
+  QCOMPARE(ed->objects().face_array[1][0][kShadingKind], int16_t(kShadeTextured));
 }
 
 QTEST_MAIN(MeshDialogTest)
