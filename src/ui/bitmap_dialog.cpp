@@ -2,9 +2,12 @@
 
 #include <QImage>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
 
+#include "image/image_decode.h"
+#include "image/image_slot.h"
 #include "texture/bmp_reader.h"
 #include "texture/texture_slots.h"
 #include "ui/change_hub.h"
@@ -17,7 +20,7 @@ namespace kyr::ui {
 
 TForm5::TForm5(Editor& editor)
     : FileDialog(editor, "TForm5", QStringLiteral("Load BMP file"), QSize(430, 250), FileKind::Images) {
-  InstallChooser(this, {QStringLiteral("*.bmp"), QRect(8, 8, 140, 22), QRect(8, 34, 140, 106),
+  InstallChooser(this, {QStringLiteral("*.bmp *.png *.jpg *.jpeg *.tga *.gif"), QRect(8, 8, 140, 22), QRect(8, 34, 140, 106),
                         QRect(152, 8, 130, 132), QRect(8, 176, 412, 32), QRect(8, 146, 206, 22),
                         QRect(218, 146, 64, 22)});
   BuildControls(this, {
@@ -63,15 +66,31 @@ void TForm5::PickGone(const QString& path) {
   if (!path.isEmpty()) return;
   // The picked file is gone (or no file is picked): nothing for "OK" to load.
   picked_path_.clear();
+  picked_fit_ = FitSize();
   Control<QWidget>("BitBtn1")->setEnabled(false);
   Control<QLabel>("Image1")->setPixmap(QPixmap());
 }
 
+namespace {
+
+// The picture as the editor will load it; a BMP (also one the editor refuses) as Qt shows it.
+QImage PreviewOf(const QString& path, ImageFormat format) {
+  if (format == ImageFormat::Bmp || format == ImageFormat::Unknown) return QImage(path);
+  RgbaImage image;
+  std::string error;
+  if (!DecodeImageFile(path.toStdString(), image, error)) return QImage();
+  return QImage(image.rgba.data(), image.width, image.height, image.width * 4, QImage::Format_RGBA8888).copy();
+}
+
+}  // namespace
+
 void TForm5::FileListBox1Click(const QString& path) {
   picked_path_ = path;
-  const BitmapVerdict v = CheckBitmapFile(path.toStdString(), editor().maps());
+  const TextureFileVerdict tv = CheckTextureFile(path.toStdString(), editor().maps());
+  const BitmapVerdict& v = tv.verdict;
+  picked_fit_ = tv.needs_fit ? tv.fit_size : FitSize();
   auto* preview = Control<QLabel>("Image1");
-  const QImage picture(path);
+  const QImage picture = PreviewOf(path, tv.format);
   preview->setPixmap(picture.isNull() ? QPixmap()
                                       : QPixmap::fromImage(picture.scaled(128, 128, Qt::IgnoreAspectRatio)));
   if (v.described) {
@@ -82,23 +101,48 @@ void TForm5::FileListBox1Click(const QString& path) {
     Control<QLabel>("Label1")->setText(mask_depth ? QStringLiteral("8 bits") : QString::fromStdString(v.depth_text));
   }
   Control<QWidget>("BitBtn1")->setEnabled(v.ok_enabled);
-  // Why "OK" is off.
-  ShowError(QString::fromStdString(v.refusal));
+  // Why "OK" is off, or what "OK" will do beyond loading the picture.
+  QString note = QString::fromStdString(v.refusal);
+  if (note.isEmpty() && tv.alpha_fills_mask)
+    note = QStringLiteral("The picture's alpha channel fills the texture's mask.");
+  if (note.isEmpty() && tv.needs_fit)
+    note = QStringLiteral("The picture is larger than 256 by 256; \"OK\" offers to scale it to %1 by %2.")
+               .arg(tv.fit_size.width)
+               .arg(tv.fit_size.height);
+  ShowError(note);
+}
+
+bool TForm5::MayFit() {
+  if (!picked_fit_.scaled) return true;
+  const QString text = QStringLiteral("The picture is %1 by %2 pixels, larger than 256 by 256. Scale it to %3 by %4 pixels?")
+                           .arg(Control<QLabel>("Label2")->text(), Control<QLabel>("Label3")->text())
+                           .arg(picked_fit_.width)
+                           .arg(picked_fit_.height);
+  QMessageBox question(QMessageBox::Question, windowTitle(), text, QMessageBox::Yes | QMessageBox::No, this);
+  question.setObjectName(QStringLiteral("FitQuestion"));
+  question.setDefaultButton(QMessageBox::Yes);
+  question.setEscapeButton(QMessageBox::No);
+  return question.exec() == QMessageBox::Yes;
 }
 
 void TForm5::BitBtn1Click() {
   mapping_lib& maps = editor().maps();
   const int t = maps.current_texture;
   const bool mask = maps.bitmap_dialog_purpose == kPurposeMask;
+  if (!MayFit()) return;  // "No": nothing is loaded, the dialog stays
+  const FitPolicy fit = picked_fit_.scaled ? FitPolicy::Fit : FitPolicy::Refuse;
   ChangeHub* hub = editor().hub();
-  const BitmapLoadResult r =
-      hub->Record(Scope::Texture(t), mask ? TextureMaskStepName(t) : TextureImageStepName(t),
-                  [&] { return AcceptBitmapFile(maps, picked_path_.toStdString()); });
+  const BitmapLoadResult r = hub->Record(
+      Scope::Texture(t), mask ? TextureMaskStepName(t) : TextureImageStepName(t), [&] {
+        return LoadTextureFile(maps, t, maps.bitmap_dialog_purpose, picked_path_.toStdString(), fit);
+      });
   if (!r.ok) {  // the file changed since it was clicked
     ShowError(QString::fromStdString(r.error));
     Control<QWidget>("BitBtn1")->setEnabled(false);
     return;
   }
+  // An image with alpha brought its mask along: the slot refresh of ImageLoaded enables the views
+  // of the mask from the slot's kind.
   emit hub->textureChanged(t, mask ? TextureChange::MaskLoaded : TextureChange::ImageLoaded);
   CloseDialog();
 }

@@ -1,12 +1,16 @@
 #pragma once
-// The bitmap dialog (TForm5, "Load BMP file"): picks a BMP file for the image (purpose 1) or the
-// transparency mask (purpose 2) of the current texture slot, with a preview, the picture's size
-// and depth, and "OK" enabled only for a file the slot can take. "None" empties the slot's image.
+// The bitmap dialog (TForm5, "Load BMP file"): picks a BMP, PNG, JPEG, TGA or GIF file for the
+// image (purpose 1) or the transparency mask (purpose 2) of the current texture slot, with a
+// preview, the picture's size and depth, and "OK" enabled only for a file the slot can take. A
+// picture larger than 256 by 256 is loaded only after "OK" asked to scale it to fit; a picture
+// with alpha loaded as the image fills the mask too (the reason box says so when it is clicked).
+// "None" empties the slot's image.
 // The preview, the labels and "OK" follow the picked file however it was picked; Enter presses
 // "OK", Esc "Cancel".
 
 #include <QString>
 
+#include "image/image_fit.h"
 #include "ui/file_dialog.h"
 
 namespace kyr::ui {
@@ -26,8 +30,12 @@ class TForm5 : public FileDialog {
 
  private:
   void PickGone(const QString& path);
+  // Asks whether the picked picture may be scaled to fit ("FitQuestion", "Yes" the default);
+  // true when it needs no fitting or the answer is "Yes".
+  bool MayFit();
 
   QString picked_path_;
+  FitSize picked_fit_;  // scaled: the picked picture is larger than 256 by 256
 };
 
 }  // namespace kyr::ui

@@ -68,7 +68,7 @@ TEST(ToolTexture, RefusesWhatTheDialogRefuses) {
       {{"add-texture", dir / "a.kyr", kFixtures + "image-2x2-cut-short.bmp", dir / "o.kyr"}, 1, "cut short"},
       {{"add-texture", dir / "a.kyr", dir / "none.bmp", dir / "o.kyr"}, 1, "none.bmp: file not found"},
       {{"add-texture", dir / "none.kyr", image, dir / "o.kyr"}, 1, "none.kyr: file not found"},
-      {{"add-texture", dir / "a.kyr", image}, 2, "usage: kyr-tool add-texture IN.kyr IMAGE.bmp OUT.kyr"},
+      {{"add-texture", dir / "a.kyr", image}, 2, "usage: kyr-tool add-texture IN.kyr IMAGE OUT.kyr"},
       {{"add-texture", dir / "a.kyr", image, dir / "o.kyr", "--mask"}, 2, "--mask needs 1 value"},
       {{"add-texture", dir / "a.kyr", image, dir / "o.kyr", "--colour", "red"}, 2, "unknown option --colour"},
   };

@@ -7,14 +7,20 @@
 namespace kyr {
 namespace {
 
-// The colours as a 24-bit picture: blue, green, red, as the slots hold them.
-BmpPicture ColourPicture(const RgbaImage& image) {
+// A picture of the image's size with `bits` bits per pixel, its pixels still to be filled.
+BmpPicture PictureFor(const RgbaImage& image, int bits) {
   BmpPicture p;
   p.width = image.width;
   p.height = image.height;
-  p.bits_per_pixel = kImageBits;
+  p.bits_per_pixel = bits;
+  p.pixels.resize(size_t(image.width) * size_t(image.height) * size_t(bits / 8));
+  return p;
+}
+
+// The colours as a 24-bit picture: blue, green, red, as the slots hold them.
+BmpPicture ColourPicture(const RgbaImage& image) {
+  BmpPicture p = PictureFor(image, kImageBits);
   const size_t n = size_t(image.width) * size_t(image.height);
-  p.pixels.resize(3 * n);
   for (size_t i = 0; i < n; ++i) {
     p.pixels[3 * i + 0] = image.rgba[4 * i + 2];
     p.pixels[3 * i + 1] = image.rgba[4 * i + 1];
@@ -26,12 +32,8 @@ BmpPicture ColourPicture(const RgbaImage& image) {
 // The mask an image gives: its alpha when it has alpha, else the grey value of its colours
 // (ITU-R BT.601 weights, so a grey picture gives its own values).
 BmpPicture MaskPicture(const RgbaImage& image) {
-  BmpPicture p;
-  p.width = image.width;
-  p.height = image.height;
-  p.bits_per_pixel = kMaskBits;
+  BmpPicture p = PictureFor(image, kMaskBits);
   const size_t n = size_t(image.width) * size_t(image.height);
-  p.pixels.resize(n);
   for (size_t i = 0; i < n; ++i) {
     const uint8_t* q = &image.rgba[4 * i];
     p.pixels[i] = image.has_alpha ? q[3] : uint8_t((299 * q[0] + 587 * q[1] + 114 * q[2] + 500) / 1000);
@@ -49,12 +51,16 @@ std::string DepthText(const RgbaImage& image) {
   return Say(ImageFormatName(image.format), " ", image.stored_bits, " bits");
 }
 
-// The whole file and the format its bytes announce.
+// The format the file's first bytes announce, and for any format but BMP (whose reader reads only
+// what its headers need) the whole file.
 bool ReadImageBytes(const std::string& path, std::vector<uint8_t>& bytes, ImageFormat& format,
                     std::string& error) {
-  if (!ReadWholeFile(path, bytes, error, kMaxImageFileBytes)) return false;
+  constexpr uint64_t kSignatureBytes = 32;
+  uint64_t file_size = 0;
+  if (!ReadFileStart(path, kSignatureBytes, bytes, file_size, error, kMaxBmpFileBytes)) return false;
   format = DetectImageFormat(bytes.data(), bytes.size());
-  return true;
+  if (format == ImageFormat::Bmp || bytes.size() == file_size) return true;
+  return ReadWholeFile(path, bytes, error, kMaxImageFileBytes);
 }
 
 }  // namespace
@@ -127,6 +133,7 @@ BitmapLoadResult LoadTextureFile(mapping_lib& maps, int t, int32_t purpose, cons
     FitImageToSlot(image);
   } else if (image.width > kMaxTextureSize || image.height > kMaxTextureSize) {
     r.error = Say(path, ": ", TooLarge(image.width, image.height));
+    r.needs_fit = true;
     return r;
   }
   r = LoadImageIntoSlot(maps, t, purpose, image);

@@ -31,6 +31,10 @@ bool DecodeJpeg(const uint8_t* data, size_t size, uint64_t max_pixels, RgbaImage
     reason = TjReason(tj.handle);
     return false;
   }
+  if (width <= 0 || height <= 0) {
+    reason = "damaged JPEG data (no picture header)";
+    return false;
+  }
   reason = SizeRefusal(width, height, max_pixels);
   if (!reason.empty()) return false;
   if (colour_space == TJCS_CMYK || colour_space == TJCS_YCCK) {

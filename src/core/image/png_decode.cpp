@@ -39,7 +39,6 @@ void PngWarned(png_structp, png_const_charp) {}  // damaged ancillary chunks are
 bool ReadPng(png_structp png, png_infop info, uint64_t max_pixels, RgbaImage& image,
              std::vector<png_bytep>& rows, std::string& size_refusal) {
   if (setjmp(png_jmpbuf(png))) return false;
-  png_set_user_limits(png, kMaxImageSide, kMaxImageSide);
   png_set_read_fn(png, png_get_error_ptr(png), ReadPngBytes);
   png_read_info(png, info);
   const png_uint_32 width = png_get_image_width(png, info);

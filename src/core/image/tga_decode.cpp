@@ -1,6 +1,8 @@
-// TGA through stb_image (Debian's libstb-dev), compiled here with its TGA reader only. stb pads a
-// file that ends early with zero bytes; the reader here feeds it through callbacks and refuses the
-// picture when stb asked for bytes past the end.
+// TGA through stb_image (Debian's libstb-dev), compiled here with its TGA reader only. stb reads
+// zero bytes past the end of a file cut short; so the reader here feeds it through callbacks that
+// count every byte stb takes (zeros past the end included) and refuses the picture when stb used
+// more bytes than the file has. That count needs stb's reading context, so the TGA decoder is
+// called through stb's own internal entry (stbi__tga_load) rather than stbi_load_from_callbacks.
 #include "image/image_decoders.h"
 
 #include <algorithm>
@@ -34,40 +36,35 @@ namespace {
 struct TgaSource {
   const uint8_t* data;
   size_t size;
-  size_t pos;
-  bool past_end;  // stb wanted bytes the file does not have
+  uint64_t given;  // bytes handed to stb, the zeros past the end included
 };
 
 int ReadTgaBytes(void* user, char* out, int n) {
   auto* src = static_cast<TgaSource*>(user);
-  if (src->pos >= src->size) {
-    src->past_end = true;
-    return 0;
-  }
-  const size_t count = std::min(size_t(std::max(n, 0)), src->size - src->pos);
-  std::memcpy(out, src->data + src->pos, count);
-  src->pos += count;
-  return int(count);
+  const size_t want = size_t(std::max(n, 0));
+  const size_t real = src->given < src->size ? std::min(want, size_t(src->size - src->given)) : 0;
+  if (real > 0) std::memcpy(out, src->data + src->given, real);
+  std::memset(out + real, 0, want - real);
+  src->given += want;
+  return int(want);
 }
 
-void SkipTgaBytes(void* user, int n) {
-  auto* src = static_cast<TgaSource*>(user);
-  if (n < 0) return;
-  if (size_t(n) > src->size - src->pos) {
-    src->past_end = true;
-    src->pos = src->size;
-  } else {
-    src->pos += size_t(n);
-  }
-}
+void SkipTgaBytes(void* user, int n) { static_cast<TgaSource*>(user)->given += uint64_t(std::max(n, 0)); }
 
 int TgaAtEnd(void* user) {
   const auto* src = static_cast<TgaSource*>(user);
-  return src->pos >= src->size;
+  return src->given >= src->size;
 }
 
-constexpr stbi_io_callbacks kTgaCallbacks{ReadTgaBytes, SkipTgaBytes, TgaAtEnd};
 constexpr size_t kTgaHeaderBytes = 18;
+
+// The fewest bytes that can hold `pixels` pixels: run-length packets repeat one pixel (or index)
+// of `bits` bits at most 128 times for a count byte and the pixel. A file shorter than that is
+// refused before stb walks a huge picture out of zeros.
+uint64_t LeastTgaBytes(uint64_t pixels, int bits) {
+  const uint64_t pixel_bytes = uint64_t(std::max(bits, 8) + 7) / 8;
+  return kTgaHeaderBytes + (pixels + 127) / 128 * (1 + pixel_bytes);
+}
 
 }  // namespace
 
@@ -89,10 +86,19 @@ bool DecodeTga(const uint8_t* data, size_t size, uint64_t max_pixels, RgbaImage&
   }
   reason = SizeRefusal(width, height, max_pixels);
   if (!reason.empty()) return false;
-  TgaSource src{data, size, 0, false};
+  if (size < LeastTgaBytes(uint64_t(width) * uint64_t(height), data[16])) {
+    reason = "the file ends before the picture is complete";
+    return false;
+  }
+  TgaSource src{data, size, 0};
+  stbi_io_callbacks callbacks{ReadTgaBytes, SkipTgaBytes, TgaAtEnd};
+  stbi__context context;
+  stbi__start_callbacks(&context, &callbacks, &src);
+  stbi__result_info info{};
   int w = 0, h = 0;
-  stbi_uc* pixels = stbi_load_from_callbacks(&kTgaCallbacks, &src, &w, &h, &channels, 4);
-  if (!pixels || src.past_end || w != width || h != height) {
+  stbi_uc* pixels = static_cast<stbi_uc*>(stbi__tga_load(&context, &w, &h, &channels, 4, &info));
+  const uint64_t used = src.given - uint64_t(context.img_buffer_end - context.img_buffer);
+  if (!pixels || used > size || w != width || h != height) {
     reason = pixels ? "the file ends before the picture is complete"
                     : Say("damaged TGA data (", stbi_failure_reason(), ")");
     stbi_image_free(pixels);

@@ -106,6 +106,7 @@ struct BitmapLoadResult {
   int32_t shown_height = 0;   // Label6
   int32_t shown_kind = 0;     // Label13 after "OK": 1 or 2 ("None" leaves Label13 alone)
   bool mask_released = false; // an image of another size released the slot's old mask block
+  bool needs_fit = false;     // refused for its size alone: scaled to fit it would load
 };
 
 // Loads a decoded picture into slot t (below the texture count): an image (24 bits) or a mask
