@@ -107,15 +107,7 @@ const QString k3ds = QStringLiteral(KYR_FIXTURES "/3ds");
 // An editor started in `start` with one object of one frame, the object menu open on it, and the
 // 3DS dialog, running `converter`, open.
 std::unique_ptr<Editor> In3dsDialog(const QTemporaryDir& start, const QString& converter) {
-  EditorOptions options;
-  options.start_directory = start.path();
-  options.pattern_path = QStringLiteral(KYR_ASSETS "/patern.bmp");
-  auto ed = std::make_unique<Editor>(options);
-  Click(ed->splash, "Button1");
-  Click(ed->main, "View_Obj");
-  Click(ed->menuObject, "BitBtn7");
-  ed->objects().frame_count[0] = 1;
-  ed->menuObject->ObjectRefresh();
+  auto ed = StartWithOneFrame(start.path());
   ed->import3dsDialog->setConverter(converter);
   Click(ed->menuObject, "BitBtn3DS");
   return ed;

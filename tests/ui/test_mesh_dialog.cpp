@@ -37,15 +37,7 @@ const QString kMeshes = QStringLiteral(KYR_CORPUS "/mesh");
 // An editor started in `start` with one object of one frame and the mesh-file dialog open on the
 // corpus's meshes, with the real converter.
 std::unique_ptr<Editor> InMeshDialog(const QTemporaryDir& start) {
-  EditorOptions options;
-  options.start_directory = start.path();
-  options.pattern_path = QStringLiteral(KYR_ASSETS "/patern.bmp");
-  auto ed = std::make_unique<Editor>(options);
-  Click(ed->splash, "Button1");
-  Click(ed->main, "View_Obj");
-  Click(ed->menuObject, "BitBtn7");
-  ed->objects().frame_count[0] = 1;
-  ed->menuObject->ObjectRefresh();
+  auto ed = StartWithOneFrame(start.path());
 #ifdef KYR_CONV
   ed->import3dsDialog->setConverter(QStringLiteral(KYR_CONV));
 #endif
