@@ -452,3 +452,57 @@ TEST(MeshImport, TheEditorsOwnExportComesBackWithItsTexels) {
     EXPECT_EQ(TexelFaces(*back.objects), expected);
   }
 }
+
+TEST(MeshImportTool, ImportMeshDoesWhatTheDialogDoes) {
+  REQUIRE_CONVERTER();
+  TempDir dir;
+  // kyr-tool finds conv.exe in its working directory.
+  ASSERT_EQ(::symlink(kConv.c_str(), (dir / "conv.exe").c_str()), 0);
+  char here[4096];
+  ASSERT_NE(::getcwd(here, sizeof here), nullptr);
+  ASSERT_EQ(::chdir(dir.path().c_str()), 0);
+  const auto run = [&](std::vector<std::string> args) { return kyr::testing::RunTool(args); };
+  ASSERT_EQ(run({"new", dir / "empty.kyr"}).status, 0);
+  const struct {
+    const char* what;
+    std::vector<std::string> options;
+    const char* file;
+    int status;
+    int vertices, faces, slots;
+    const char* message;  // in stderr
+  } cases[] = {
+      {"a textured OBJ into a new object", {}, "spider.obj", 0, 894, 1368, 4, ""},
+      {"without texture coordinates", {"--no-uv"}, "BoxTextured.glb", 0, 8, 12, 0, ""},
+      {"one mesh picked, scaled", {"--pick", "1", "--scale", "100"}, "VertexColorTest.gltf", 0, 32, 24, 1, ""},
+      {"a pick beyond the meshes", {"--pick", "0,5"}, "VertexColorTest.gltf", 1, 0, 0, 0,
+       "bad value for --pick: 0,5 (expected all or entry numbers 0 … 1"},
+      {"over the limits", {}, "fromtruespace_bin32.x", 1, 0, 0, 0,
+       "the mesh has 3354 vertices and 6656 faces; an object holds at most 2250 vertices and 4500 faces"},
+      {"simplified to fit", {"--simplify"}, "fromtruespace_bin32.x", 0, -1, -1, 0, ""},
+      {"a missing skin", {}, "gun.md2", 0, 334, 353, 0, "texture not loaded: "},
+      {"a converter that crashes", {}, "malformed_skinweights_oob.x", 1, 0, 0, 0, "ended by signal 11"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> args{"import-mesh", dir / "empty.kyr", kCorpus + c.file, dir / "out.kyr", "--object", "0"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    std::remove((dir / "out.kyr").c_str());
+    const auto r = run(args);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    if (c.status != 0) {
+      EXPECT_NE(::access((dir / "out.kyr").c_str(), F_OK), 0);
+      continue;
+    }
+    Project p = NewProject();
+    std::string error;
+    ASSERT_TRUE(ReadProjectFile(dir / "out.kyr", *p.maps, *p.objects, error)) << error;
+    EXPECT_EQ(p.objects->object_count, 1);
+    if (c.vertices >= 0) EXPECT_EQ(p.objects->vertex_count[0], c.vertices);
+    if (c.faces >= 0) EXPECT_EQ(p.objects->face_count[0], c.faces);
+    EXPECT_LE(p.objects->vertex_count[0], kMaxVertices);
+    EXPECT_LE(p.objects->face_count[0], kMaxFaces);
+    EXPECT_EQ(p.maps->texture_count, c.slots);
+  }
+  ASSERT_EQ(::chdir(here), 0);
+}
