@@ -160,8 +160,9 @@ bool ReadScene(const MeshSource& source, bool texture,
     Assimp::Importer importer;
     unsigned removed = aiComponent_NORMALS | aiComponent_TANGENTS_AND_BITANGENTS | aiComponent_COLORS |
                        aiComponent_BONEWEIGHTS | aiComponent_ANIMATIONS | aiComponent_LIGHTS | aiComponent_CAMERAS;
-    // Only the first channel is used; the others would keep vertices apart.
-    for (unsigned channel = 1; channel < AI_MAX_NUMBER_OF_TEXTURECOORDS; ++channel)
+    // Only the first channel is used; the others would keep vertices apart. The flags have bits
+    // for channels 0 … 6 only (1 << (25 + n) in 32 bits).
+    for (unsigned channel = 1; channel < std::min(AI_MAX_NUMBER_OF_TEXTURECOORDS, 7); ++channel)
       removed |= aiComponent_TEXCOORDSn(channel);
     if (!texture) removed |= aiComponent_TEXCOORDS | aiComponent_TEXTURES | aiComponent_MATERIALS;
     importer.SetPropertyInteger(AI_CONFIG_PP_RVC_FLAGS, static_cast<int>(removed));
@@ -169,6 +170,10 @@ bool ReadScene(const MeshSource& source, bool texture,
                            aiProcess_JoinIdenticalVertices | aiProcess_Triangulate;
     const aiScene* scene = nullptr;
     if (source.bytes) {
+      if (source.bytes->empty()) {
+        error = name + ": empty file";
+        return false;
+      }
       scene = importer.ReadFileFromMemory(source.bytes->data(), source.bytes->size(), steps, source.hint.c_str());
     } else {
       struct stat st {};
