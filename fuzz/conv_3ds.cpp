@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "convert_3ds.h"
+#include "convert_mesh.h"
 #include "fuzz_check.h"
 #include "import/converter_output.h"
 

@@ -1,20 +1,25 @@
-// conv.exe: turns a 3DS file into the editor's mesh file "obj.$$$" (layout in
-// core/import/converter_output.h; what the conversion does in convert_3ds.h).
+// conv.exe: turns a mesh file of any format assimp reads into the editor's mesh file "obj.$$$"
+// (layout in core/import/converter_output.h), with the texture coordinates and images beside it
+// (core/import/mesh_texturing.h); what the conversion does is in convert_mesh.h.
 //
-//   conv.exe -b [-s SCALE] INPUT.3ds OUTPUT
-//   conv.exe -e INPUT.3ds
+//   conv.exe -b [-s SCALE] [-n] [-S] [-p LIST] [-t TEXTURING] INPUT OUTPUT
+//   conv.exe -e [-n] [-S] [-p LIST] INPUT
+//   conv.exe -l
 //
 // SCALE (a number above 0, "0.1", "100") multiplies every coordinate before it is rounded to a
-// whole unit; without it the coordinates are the file's own. "-e" writes no file: it prints the
-// mesh's counts and the bounds of its coordinates on stdout (the size report, layout in
-// core/import/converter_extent.h), so that the editor can show how large the mesh comes out at
-// each scale before anything is imported.
+// whole unit; without it the coordinates are the file's own. "-n" leaves texture coordinates and
+// images out, "-S" simplifies the joined mesh to fit an object, "-p" picks meshes (0-based, comma
+// separated; all without it), "-t" names the texture coordinates' output (embedded images are
+// written beside it). "-e" writes no file: it prints the picked meshes' counts and the bounds of
+// their coordinates on stdout, then a line per mesh of the file (the size report, layout in
+// core/import/converter_extent.h). "-l" prints the extensions assimp reads, one "*.ext" a line.
+// A file named *.3ds is checked for its main chunk first, as the 3DS import has always done.
 //
-// Exit status: 0 when OUTPUT was written (or the report printed); 1 with a message on stderr when the input cannot be
-// read, is not a 3DS file, is damaged (also when it claims more data than memory can hold: "damaged
-// 3DS file: it claims more data than it holds"), has no mesh, or does not fit the output (OUTPUT is
-// then not written); 2 on wrong arguments. OUTPUT is written to a temporary file and renamed, so it
-// never exists half written.
+// Exit status: 0 when OUTPUT was written (or the report printed); 1 with a message on stderr when
+// the input cannot be read, is not in a format assimp reads, is damaged (also when it claims more
+// data than memory can hold), has no mesh, or does not fit the output (OUTPUT is then not
+// written); 2 on wrong arguments. OUTPUT and TEXTURING are written to temporary files and renamed,
+// so neither exists half written; TEXTURING is written before OUTPUT.
 
 #include <cmath>
 #include <cstdio>
@@ -24,16 +29,18 @@
 #include <string>
 #include <vector>
 
-#include "convert_3ds.h"
+#include "convert_mesh.h"
 #include "import/converter_output.h"
+#include "import/mesh_conversion.h"
 #include "io/file_io.h"
 
 namespace {
 
-constexpr uint64_t kMaxInputBytes = 256ull << 20;
+constexpr uint64_t kMax3dsBytes = 256ull << 20;
 
-constexpr char kUsage[] = "conv.exe: usage: conv.exe -b [-s SCALE] INPUT.3ds OUTPUT\n"
-                          "       conv.exe -e INPUT.3ds\n";
+constexpr char kUsage[] = "conv.exe: usage: conv.exe -b [-s SCALE] [-n] [-S] [-p LIST] [-t TEXTURING] INPUT OUTPUT\n"
+                          "       conv.exe -e [-n] [-S] [-p LIST] INPUT\n"
+                          "       conv.exe -l\n";
 
 // A scale as the command line gives it: the whole text a finite number above 0.
 bool ParseScale(const char* text, double& scale) {
@@ -42,56 +49,128 @@ bool ParseScale(const char* text, double& scale) {
   return end != text && *end == '\0' && std::isfinite(scale) && scale > 0.0;
 }
 
-bool Convert(const std::string& input, const std::string& output, double scale, std::string& error) {
-  std::vector<uint8_t> bytes;
-  if (!kyr::ReadWholeFile(input, bytes, error, kMaxInputBytes)) return false;
+bool Is3ds(const std::string& path) {
+  if (path.size() < 4) return false;
+  std::string ext = path.substr(path.size() - 4);
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext == ".3ds";
+}
+
+bool Convert(const std::string& input, const std::string& output, const std::string& texturing_path,
+             const kyr::MeshConversion& conversion, std::string& error) {
   kyr::ConvertedMesh mesh;
-  if (!kyr::conv::Convert3dsBytes(bytes, input, mesh, error, scale)) return false;
+  kyr::MeshTexturing texturing;
+  if (Is3ds(input) && !conversion.texture && conversion.picks.empty() && !conversion.simplify) {
+    std::vector<uint8_t> bytes;
+    if (!kyr::ReadWholeFile(input, bytes, error, kMax3dsBytes)) return false;
+    if (!kyr::conv::Convert3dsBytes(bytes, input, mesh, error, conversion.scale)) return false;
+  } else {
+    if (!kyr::conv::ConvertMesh({input, nullptr, ""}, conversion, mesh, texturing_path.empty() ? nullptr : &texturing,
+                                texturing_path, error))
+      return false;
+    // Over an object's limits the import would refuse it: say so here, with the way out.
+    if (!kyr::ConvertedMeshFitsObject(static_cast<int>(mesh.vertices.size()), static_cast<int>(mesh.faces.size()),
+                                      input, error)) {
+      error += " (\"-S\" simplifies it to fit)";
+      return false;
+    }
+  }
   std::vector<uint8_t> out;
   if (!kyr::SerializeConvertedMesh(mesh, out, error)) {
     error = input + ": " + error;
     return false;
   }
+  if (!texturing_path.empty()) {
+    const std::string text = kyr::FormatMeshTexturing(texturing);
+    if (!kyr::WriteFileAtomically(texturing_path, std::vector<uint8_t>(text.begin(), text.end()), error)) return false;
+  }
   return kyr::WriteFileAtomically(output, out, error);
 }
 
-bool Measure(const std::string& input, std::string& error) {
-  std::vector<uint8_t> bytes;
-  if (!kyr::ReadWholeFile(input, bytes, error, kMaxInputBytes)) return false;
-  kyr::ConverterExtent extent;
-  if (!kyr::conv::Measure3dsBytes(bytes, input, extent, error)) return false;
-  const std::string report = kyr::FormatConverterExtent(extent);
-  if (std::fwrite(report.data(), 1, report.size(), stdout) != report.size() || std::fflush(stdout) != 0) {
-    error = "cannot write the size report to the standard output";
+bool Print(const std::string& text, std::string& error) {
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
+    error = "cannot write to the standard output";
     return false;
   }
   return true;
 }
 
+bool Measure(const std::string& input, const kyr::MeshConversion& conversion, std::string& error) {
+  kyr::ConverterExtent extent;
+  if (Is3ds(input) && conversion.texture && conversion.picks.empty() && !conversion.simplify) {
+    // The 3DS import's report: the four lines, as before.
+    std::vector<uint8_t> bytes;
+    if (!kyr::ReadWholeFile(input, bytes, error, kMax3dsBytes)) return false;
+    if (!kyr::conv::Measure3dsBytes(bytes, input, extent, error)) return false;
+    kyr::ConverterExtent listed;
+    if (kyr::conv::MeasureMesh({input, &bytes, "3ds"}, conversion, listed, error)) extent.meshes = listed.meshes;
+    error.clear();
+  } else if (!kyr::conv::MeasureMesh({input, nullptr, ""}, conversion, extent, error)) {
+    return false;
+  }
+  return Print(kyr::FormatConverterExtent(extent), error);
+}
+
+int Usage() {
+  std::fputs(kUsage, stderr);
+  return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool measure = argc == 3 && std::string(argv[1]) == "-e";
-  const bool scaled = argc == 6 && std::string(argv[1]) == "-b" && std::string(argv[2]) == "-s";
-  if (!measure && !scaled && (argc != 4 || std::string(argv[1]) != "-b")) {
-    std::fputs(kUsage, stderr);
-    return 2;
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() == 1 && args[0] == "-l") {
+    std::string text, error;
+    for (const std::string& mask : kyr::conv::ReadableMasks()) text += mask + "\n";
+    if (Print(text, error)) return 0;
+    std::fprintf(stderr, "conv.exe: %s\n", error.c_str());
+    return 1;
   }
-  double scale = 1.0;
-  if (scaled && !ParseScale(argv[3], scale)) {
-    std::fprintf(stderr, "conv.exe: -s %s: the scale must be a number above 0\n%s", argv[3], kUsage);
-    return 2;
+  if (args.empty() || (args[0] != "-b" && args[0] != "-e")) return Usage();
+  const bool measure = args[0] == "-e";
+  kyr::MeshConversion conversion;
+  std::string texturing;
+  size_t i = 1;
+  for (; i < args.size() && args[i].size() == 2 && args[i][0] == '-'; ++i) {
+    const char flag = args[i][1];
+    const bool takes_value = flag == 's' || flag == 'p' || flag == 't';
+    if (takes_value && i + 1 >= args.size()) return Usage();
+    if (flag == 's' && !measure) {
+      if (!ParseScale(args[++i].c_str(), conversion.scale)) {
+        std::fprintf(stderr, "conv.exe: -s %s: the scale must be a number above 0\n%s", args[i].c_str(), kUsage);
+        return 2;
+      }
+    } else if (flag == 'p') {
+      if (!kyr::ParsePicks(args[++i], conversion.picks)) {
+        std::fprintf(stderr, "conv.exe: -p %s: expected mesh numbers separated by commas\n%s", args[i].c_str(), kUsage);
+        return 2;
+      }
+    } else if (flag == 't' && !measure) {
+      texturing = args[++i];
+    } else if (flag == 'n') {
+      conversion.texture = false;
+    } else if (flag == 'S') {
+      conversion.simplify = true;
+    } else {
+      return Usage();
+    }
   }
-  const std::string input = argv[scaled ? 4 : 2];
+  // The 3DS import's "-b IN OUT" converts without texture coordinates, as it always has; a
+  // texture hand-over ("-t") brings them.
+  if (!measure && texturing.empty()) conversion.texture = false;
+  if (args.size() - i != (measure ? 1u : 2u)) return Usage();
+  const std::string input = args[i];
   if (input.empty()) {
     std::fprintf(stderr, "conv.exe: no input file given\n");
     return 1;
   }
   std::string error;
   try {
-    if (measure ? Measure(input, error) : Convert(input, argv[scaled ? 5 : 3], scale, error)) return 0;
+    if (measure ? Measure(input, conversion, error) : Convert(input, args[i + 1], texturing, conversion, error))
+      return 0;
   } catch (const std::bad_alloc&) {
-    error = input + ": " + kyr::conv::kClaimsTooMuch;
+    error = input + ": " + kyr::conv::kClaimsTooMuchMesh;
   } catch (const std::exception& e) {
     error = input + ": " + e.what();
   }

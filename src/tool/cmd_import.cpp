@@ -1,4 +1,6 @@
-// kyr-tool scan-ase, import-ase, scan-3ds, import-3ds: mesh import without the dialogs.
+// kyr-tool scan-ase, import-ase, scan-3ds, import-3ds, scan-mesh, import-mesh: mesh import without
+// the dialogs.
+#include <dirent.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,7 +12,9 @@
 #include "edit/objects.h"
 #include "import/ase_import.h"
 #include "import/converter_extent.h"
+#include "import/mesh_conversion.h"
 #include "import/import_3ds.h"
+#include "import/import_mesh.h"
 #include "io/install_paths.h"
 #include "io/message.h"
 #include "tool/tool.h"
@@ -38,16 +42,17 @@ void AddObjectIfNew(object_lib& objects, int o) {
   if (r.refused()) throw InputError(r.message);
 }
 
-// `--pick`: "all" or comma-separated 0-based entry numbers (an empty text picks nothing).
-std::vector<int> Picks(const ParsedArgs& p, const AseScan& scan) {
+// `--pick`: "all" or comma-separated 0-based entry numbers (an empty text picks nothing) among
+// `count` entries.
+std::vector<int> Picks(const ParsedArgs& p, size_t count) {
   std::vector<int> picks;
   const Args* v = p.Get("--pick");
   const std::string text = v ? (*v)[0] : "all";
   if (text == "all") {
-    for (size_t i = 0; i < scan.entries.size(); ++i) picks.push_back(static_cast<int>(i));
+    for (size_t i = 0; i < count; ++i) picks.push_back(static_cast<int>(i));
     return picks;
   }
-  const int hi = static_cast<int>(scan.entries.size()) - 1;
+  const int hi = static_cast<int>(count) - 1;
   size_t start = 0;
   while (start < text.size()) {
     size_t comma = text.find(',', start);
@@ -95,7 +100,7 @@ int RunImportAse(const Args& args) {
   AseScan scan;
   std::string error;
   if (!ScanAseFile(p.positional[1], scan, error)) throw InputError(error);
-  const std::vector<int> picks = Picks(p, scan);
+  const std::vector<int> picks = Picks(p, scan.entries.size());
   AddObjectIfNew(objects, o);
   ImportReport report;
   if (!ImportAse(scan, picks, scale, objects, o, f, report, error)) throw InputError(error);
@@ -109,12 +114,17 @@ class ScratchFolder {
  public:
   ScratchFolder() {
     const char* tmp = std::getenv("TMPDIR");
-    std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/kyr-tool-3ds-XXXXXX";
+    std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/kyr-tool-mesh-XXXXXX";
     if (::mkdtemp(tmpl.data())) path_ = tmpl;
   }
   ~ScratchFolder() {
     if (path_.empty()) return;
-    ::unlink(JoinPath(path_, "obj.$$$").c_str());
+    // The converter's outputs: obj.$$$, its texture hand-over and the embedded images beside it.
+    if (DIR* d = ::opendir(path_.c_str())) {
+      while (dirent* e = ::readdir(d))
+        if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") ::unlink(JoinPath(path_, e->d_name).c_str());
+      ::closedir(d);
+    }
     ::rmdir(path_.c_str());
   }
   const std::string& path() const { return path_; }
@@ -165,12 +175,88 @@ int RunImport3ds(const Args& args) {
   return 0;
 }
 
+// The file's meshes (all of them, without picks or simplification), to check --pick against.
+ConverterExtent ListMeshes(const std::string& converter, const std::string& path, bool texture) {
+  MeshConversion all;
+  all.texture = texture;
+  ConverterExtent extent;
+  std::string error;
+  if (!MeasureMeshFile(converter, path, all, ConverterRunOptions{}, extent, error)) throw InputError(error);
+  return extent;
+}
+
+// The choices of the mesh-file dialog: --pick (checked against the file's meshes), --no-uv,
+// --simplify; the scale apart.
+MeshConversion Conversion(const ParsedArgs& p, const std::string& converter, const std::string& path) {
+  MeshConversion c;
+  c.texture = !p.Has("--no-uv");
+  c.simplify = p.Has("--simplify");
+  const Args* pick = p.Get("--pick");
+  if (!pick || (*pick)[0] == "all") return c;  // no picks: every mesh
+  c.picks = Picks(p, ListMeshes(converter, path, c.texture).meshes.size());
+  if (c.picks.empty()) throw InputError("bad value for --pick: no mesh picked");
+  return c;
+}
+
+// The mesh-file dialog's list: each mesh's counts, the picked meshes' counts (simplified with
+// --simplify) and their size at the scale.
+int RunScanMesh(const Args& args) {
+  ParsedArgs p = ParseArgs(args, {{"--scale", 1}, {"--pick", 1}}, {"--no-uv", "--simplify"});
+  if (p.positional.size() != 1) throw UsageError("scan-mesh takes one mesh file");
+  const double scale = Scale(p);
+  const std::string converter = Converter();
+  ConverterExtent extent;
+  std::string error;
+  if (!MeasureMeshFile(converter, p.positional[0], Conversion(p, converter, p.positional[0]), ConverterRunOptions{},
+                       extent, error))
+    throw InputError(error);
+  for (size_t i = 0; i < extent.meshes.size(); ++i) {
+    const ConverterMeshEntry& m = extent.meshes[i];
+    std::printf("%zu %s: %d vertices, %d faces%s\n", i, m.name.c_str(), m.vertices, m.faces,
+                m.textured ? ", texture coordinates and texture" : "");
+  }
+  std::printf("vertices: %d\nfaces: %d\n%s\n", extent.vertices, extent.faces,
+              ExtentText(Imported3dsExtent(extent, scale), scale).c_str());
+  return 0;
+}
+
+int RunImportMesh(const Args& args) {
+  ParsedArgs p = ParseArgs(args, {{"--object", 1}, {"--frame", 1}, {"--scale", 1}, {"--pick", 1}},
+                           {"--no-uv", "--simplify"});
+  if (p.positional.size() != 3) throw UsageError("import-mesh takes IN.kyr FILE OUT.kyr");
+  Project project = LoadProject(p.positional[0]);
+  object_lib& objects = *project.objects;
+  const int o = TargetObject(p, objects, true);
+  const int f = TargetFrame(p, objects, o);
+  MeshImportOptions options;
+  options.converter = Converter();
+  options.conversion = Conversion(p, options.converter, p.positional[1]);
+  options.conversion.scale = Scale(p);
+  ScratchFolder scratch;
+  if (scratch.path().empty()) throw InputError("cannot create a folder for the converter's output");
+  options.output = JoinPath(scratch.path(), "obj.$$$");
+  AddObjectIfNew(objects, o);
+  ImportReport report;
+  MeshTextureReport textures;
+  std::string error;
+  if (!ImportMeshFile(p.positional[1], *project.maps, objects, o, f, options, report, textures, error))
+    throw InputError(error);
+  // The geometry came in; an image that did not is said, as the dialog says it.
+  for (const std::string& missing : textures.missing) std::fprintf(stderr, "kyr-tool: texture not loaded: %s\n", missing.c_str());
+  SaveProject(project, p.positional[2]);
+  return 0;
+}
+
 const Registrar kScanAse({"scan-ase", "FILE.ase", RunScanAse});
 const Registrar kImportAse({"import-ase", "IN.kyr FILE.ase OUT.kyr [--object N] [--frame F] [--pick LIST] [--scale S]",
                             RunImportAse});
 const Registrar kScan3ds({"scan-3ds", "FILE.3ds [--scale S]", RunScan3ds});
 const Registrar kImport3ds({"import-3ds", "IN.kyr FILE.3ds OUT.kyr [--object N] [--frame F] [--scale S]",
                             RunImport3ds});
+const Registrar kScanMesh({"scan-mesh", "FILE [--scale S] [--pick LIST|all] [--simplify] [--no-uv]", RunScanMesh});
+const Registrar kImportMesh({"import-mesh",
+                             "IN.kyr FILE OUT.kyr [--object N] [--frame F] [--scale S] [--pick LIST|all] [--simplify] [--no-uv]",
+                             RunImportMesh});
 
 }  // namespace
 }  // namespace kyr::tool

@@ -16,6 +16,7 @@
 #include "ui/dialog_support.h"
 #include "ui/editor.h"
 #include "ui/file_chooser.h"
+#include "ui/mesh_list.h"
 
 namespace kyr::ui {
 namespace {
@@ -74,25 +75,9 @@ TForm16::TForm16(Editor& editor)
   caption->setGeometry(8, 178, caption_w, 16);
   Control<QLabel>("Label7")->setGeometry(8 + caption_w, 178, 120 - caption_w, 16);
 
-  // The mesh objects in aligned columns of a fixed-pitch font, under headings that scroll with
-  // them; the headings sit in a strip as wide as the list's inside, which clips them.
+  // The mesh objects in aligned columns under headings that scroll with them.
   auto* list = Control<QListWidget>("ListBox1");
-  QFont courier(QStringLiteral("Courier"));
-  courier.setStyleHint(QFont::TypeWriter);
-  courier.setFixedPitch(true);
-  list->setFont(courier);
-  list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  auto* strip = new QWidget(import);
-  strip->setObjectName(QStringLiteral("Headings"));
-  strip->setGeometry(8 + list->frameWidth(), 4, 240 - 2 * list->frameWidth(), 16);
-  for (const char* heading : {"Label2", "Label3", "Label4"}) {
-    auto* label = Control<QLabel>(heading);
-    label->setParent(strip);
-    label->setFont(courier);
-    label->show();
-  }
-  PlaceHeadings();
-  connect(list->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { PlaceHeadings(); });
+  columns_ = new MeshListColumns(list, {Control<QLabel>("Label2"), Control<QLabel>("Label3"), Control<QLabel>("Label4")});
 
   Control<QPushButton>("BitBtn2")->setDefault(true);
   Control<QPushButton>("BitBtn3")->setDefault(true);
@@ -158,45 +143,12 @@ void TForm16::BitBtn2Click() {
 }
 
 void TForm16::FillList() {
-  // Each column as wide as its widest entry or heading; counts right-aligned.
-  columns_ = {4, 6, 5};
-  for (const AseEntry& e : scan_.entries) {
-    columns_[0] = std::max(columns_[0], int(QString::fromStdString(e.name).size()));
-    columns_[1] = std::max(columns_[1], int(QString::number(e.vertex_count).size()));
-    columns_[2] = std::max(columns_[2], int(QString::number(e.face_count).size()));
-  }
-  auto* list = Control<QListWidget>("ListBox1");
-  const QSignalBlocker quiet(list);
-  list->clear();
-  for (const AseEntry& e : scan_.entries)
-    list->addItem(QString::fromStdString(e.name).leftJustified(columns_[0]) + QStringLiteral("  ") +
-                  QString::number(e.vertex_count).rightJustified(columns_[1]) + QStringLiteral("  ") +
-                  QString::number(e.face_count).rightJustified(columns_[2]));
-  PlaceHeadings();
+  std::vector<MeshListRow> rows;
+  for (const AseEntry& e : scan_.entries) rows.push_back({QString::fromStdString(e.name), e.vertex_count, e.face_count});
+  columns_->Fill(rows);
 }
 
-void TForm16::PlaceHeadings() {
-  auto* list = Control<QListWidget>("ListBox1");
-  const int pitch = QFontMetrics(list->font()).horizontalAdvance(QLatin1Char('0'));
-  // Where a line's text starts inside the list, as the item view draws it.
-  const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
-  const int left = margin - list->horizontalScrollBar()->value();
-  const int starts[3] = {0, columns_[0] + 2, columns_[0] + 2 + columns_[1] + 2};
-  const char* headings[3] = {"Label2", "Label3", "Label4"};
-  for (int c = 0; c < 3; ++c) {
-    auto* label = Control<QLabel>(headings[c]);
-    label->setGeometry(left + starts[c] * pitch, 0, columns_[c] * pitch + 1, 16);
-    label->setAlignment((c == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
-  }
-}
-
-std::vector<int> TForm16::PickedLines() const {
-  auto* list = Control<QListWidget>("ListBox1");
-  std::vector<int> picked;
-  for (int row = 0; row < list->count(); ++row)
-    if (list->item(row)->isSelected()) picked.push_back(row);
-  return picked;
-}
+std::vector<int> TForm16::PickedLines() const { return columns_->SelectedRows(); }
 
 void TForm16::ListBox1Click() {
   const size_t picked = PickedLines().size();
@@ -237,13 +189,7 @@ void TForm16::BitBtn3Click() {
   }
   ShowImportError(QString());
   editor().SetFiveWindowsEnabled(true);
-  {
-    auto* list = Control<QListWidget>("ListBox1");
-    const QSignalBlocker quiet(list);
-    list->clear();
-  }
-  columns_ = {4, 6, 5};
-  PlaceHeadings();
+  columns_->Fill({});
   bounds_.clear();
   Control<QLabel>("Label_Size")->clear();
   Control<QLabel>("Label1")->setText(QString::number(report.vertex_count));

@@ -16,6 +16,8 @@ class QStackedWidget;
 
 namespace kyr::ui {
 
+class MeshListColumns;
+
 class TForm16 : public FileDialog {
   Q_OBJECT
  public:
@@ -35,9 +37,8 @@ class TForm16 : public FileDialog {
  private:
   void ShowImportError(const QString& text);
   std::vector<int> PickedLines() const;
-  // The list's lines in columns, and the headings over the columns.
+  // The list's lines in columns under the headings.
   void FillList();
-  void PlaceHeadings();
   // "size at x1: …" for the picked lines at the chosen scale.
   void ShowExtent();
 
@@ -45,7 +46,7 @@ class TForm16 : public FileDialog {
   AseScan scan_;
   double scale_ = 1.0;
   std::map<int, AseBounds> bounds_;  // per list line, read when first picked
-  std::array<int, 3> columns_{4, 6, 5};  // characters of the name, vertex and face columns
+  MeshListColumns* columns_;
 };
 
 }  // namespace kyr::ui

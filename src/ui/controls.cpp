@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <QFrame>
 #include <QGroupBox>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -53,6 +54,12 @@ void BuildControls(QWidget* page, std::initializer_list<ControlRow> rows,
       case Ctl::Label:
         w = new QLabel(caption, parent);
         break;
+      case Ctl::Check: {
+        auto* c = new QCheckBox(caption, parent);
+        c->setChecked(row.flags & kDown);
+        w = c;
+        break;
+      }
       case Ctl::Edit:
         w = new QLineEdit(caption, parent);
         break;

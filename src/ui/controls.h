@@ -31,6 +31,7 @@ enum class Ctl {
   List,         // QListWidget, several lines selectable
   Bevel,        // a sunken frame
   ErrorLabel,   // a wrapped red QLabel, hidden until it has something to say
+  Check,        // QCheckBox; kDown: checked at first
 };
 
 enum CtlFlags : unsigned {

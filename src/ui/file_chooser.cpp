@@ -156,6 +156,12 @@ void FileChooser::FillFolders() {
   }
 }
 
+void FileChooser::setMask(const QString& mask) {
+  if (mask == mask_) return;
+  mask_ = mask;
+  refresh();
+}
+
 void FileChooser::FillFiles() {
   files_->clear();
   const QDir here(directory_);

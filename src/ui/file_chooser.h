@@ -24,6 +24,8 @@ class FileChooser : public QObject {
   FileChooser(QWidget* parent, const QString& mask, QRect drives, QRect folders, QRect files);
 
   const QString& mask() const { return mask_; }
+  // Another mask ("*.3ds *.obj"): the file list is filled anew.
+  void setMask(const QString& mask);
   QString directory() const { return directory_; }
   // Opens `path` (an existing folder); the lists are filled anew. Another folder ends the pick.
   void setDirectory(const QString& path);

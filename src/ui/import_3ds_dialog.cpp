@@ -1,10 +1,12 @@
 #include "ui/import_3ds_dialog.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QHideEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QToolButton>
 #include <atomic>
@@ -13,12 +15,15 @@
 #include "import/converter_extent.h"
 #include "import/import_3ds.h"
 #include "io/install_paths.h"
+#include "import/import_mesh.h"
+#include "io/message.h"
 #include "ui/change_hub.h"
 #include "ui/controls.h"
 #include "ui/dialog_support.h"
 #include "ui/editor.h"
 #include "ui/file_chooser.h"
 #include "ui/import_progress.h"
+#include "ui/mesh_list.h"
 
 namespace kyr::ui {
 namespace {
@@ -30,12 +35,20 @@ constexpr const char* kScaleButtons[5] = {"SpeedButton1", "SpeedButton2", "Speed
 // this is stopped, and the reason shown.
 constexpr int kMeasureTimeoutMs = 30000;
 
+// The mask while the converter cannot say what it reads.
+const QString kFallbackMask = QStringLiteral("*.3ds");
+
+bool SameConversion(const MeshConversion& a, const MeshConversion& b) {
+  return a.picks == b.picks && a.texture == b.texture && a.simplify == b.simplify;
+}
+
 }  // namespace
 
 // One run of the converter's size report on the worker thread. The worker writes the result; the
 // dialog reads it after joining the worker.
 struct TForm8::Measurement {
   QString path;
+  MeshConversion conversion;
   std::string converter;
   std::atomic<bool> stop{false};
   bool ok = false;
@@ -44,15 +57,14 @@ struct TForm8::Measurement {
 };
 
 TForm8::TForm8(Editor& editor)
-    : FileDialog(editor, "TForm8", QStringLiteral("Load 3DS file"), QSize(321, 262), FileKind::Meshes) {
-  InstallChooser(this, {QStringLiteral("*.3ds"), QRect(8, 8, 150, 22), QRect(8, 34, 150, 90),
-                        QRect(164, 8, 149, 116), QRect(8, 184, 150, 74), QRect(8, 128, 236, 22),
-                        QRect(248, 128, 65, 22)});
+    : FileDialog(editor, "TForm8", QStringLiteral("Load mesh file"), QSize(561, 262), FileKind::Meshes) {
+  InstallChooser(this, {kFallbackMask, QRect(8, 8, 150, 22), QRect(8, 34, 150, 90), QRect(164, 8, 149, 116),
+                        QRect(8, 184, 150, 74), QRect(8, 128, 236, 22), QRect(248, 128, 65, 22)});
   QHash<int, QButtonGroup*> groups;
   BuildControls(this,
                 {
                     {"Label1", Ctl::Label, "Label1", nullptr, 164, 184, 149, 14, kHidden},
-                    // How large the picked file's mesh comes out at the chosen scale.
+                    // How large the picked meshes come out at the chosen scale.
                     {"Label_Size", Ctl::Label, "", nullptr, 164, 182, 149, 40},
                     // The same scales as the ASE dialog, applied by the converter before it rounds.
                     {"SpeedButton1", Ctl::SpeedRadio, "x 100", nullptr, 8, 156, 57, 22, kNone, 1},
@@ -63,10 +75,27 @@ TForm8::TForm8(Editor& editor)
                     {"BitBtn1", Ctl::BitBtn, "Ok", nullptr, 164, 226, 46, 26, kDisabled},
                     {"BitBtn3", Ctl::BitBtn, "Cancel", nullptr, 213, 226, 50, 26},
                     {"BitBtn2", Ctl::BitBtn, "None", nullptr, 266, 226, 47, 26},
+                    // The file's meshes, all picked at first.
+                    {"Label2", Ctl::Label, "Name", nullptr, 0, 0, 40, 16},
+                    {"Label3", Ctl::Label, "Vertex", nullptr, 40, 0, 60, 16},
+                    {"Label4", Ctl::Label, "Faces", nullptr, 100, 0, 60, 16},
+                    {"ListBox1", Ctl::List, "", nullptr, 321, 26, 232, 106},
+                    {"Label7", Ctl::Label, "", nullptr, 321, 134, 232, 16},
+                    {"CheckBox1", Ctl::Check, "Texture coordinates and texture", nullptr, 321, 152, 232, 20, kDown},
+                    {"CheckBox2", Ctl::Check, "Simplify to fit", nullptr, 321, 174, 232, 20, kDisabled},
+                    // The picked meshes' counts, or why they do not fit an object.
+                    {"Label_Counts", Ctl::Label, "", nullptr, 321, 196, 232, 60},
                 },
                 &groups);
-  Control<QLabel>("Label_Size")->setWordWrap(true);
-  Control<QLabel>("Label_Size")->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  // A check box as wide as its text, so that a click beside it changes nothing.
+  for (const char* box : {"CheckBox1", "CheckBox2"})
+    Control<QCheckBox>(box)->resize(std::min(232, Control<QCheckBox>(box)->sizeHint().width()), 20);
+  for (const char* wrapped : {"Label_Size", "Label_Counts"}) {
+    Control<QLabel>(wrapped)->setWordWrap(true);
+    Control<QLabel>(wrapped)->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  }
+  columns_ = new MeshListColumns(Control<QListWidget>("ListBox1"),
+                                 {Control<QLabel>("Label2"), Control<QLabel>("Label3"), Control<QLabel>("Label4")});
   for (int i = 0; i < 5; ++i)
     connect(Control<QToolButton>(kScaleButtons[i]), &QToolButton::clicked, this, [this, i] {
       scale_ = kAseScales[i];
@@ -74,11 +103,14 @@ TForm8::TForm8(Editor& editor)
     });
   Control<QPushButton>("BitBtn1")->setDefault(true);
   connect(chooser(), &FileChooser::fileSelectionChanged, this, [this](const QString& path) {
-    Control<QWidget>("BitBtn1")->setEnabled(!path.isEmpty());
     if (path.isEmpty()) Measure(QString());
   });
   // Every pick is measured, also a file picked again (it may have changed on the disk).
   connect(chooser(), &FileChooser::fileClicked, this, [this](const QString& path) { Measure(path); });
+  connect(Control<QListWidget>("ListBox1"), &QListWidget::itemSelectionChanged, this, &TForm8::PicksChanged);
+  // Without texture coordinates vertices join differently: the file is listed again.
+  connect(Control<QCheckBox>("CheckBox1"), &QCheckBox::toggled, this, [this] { Measure(path_); });
+  connect(Control<QCheckBox>("CheckBox2"), &QCheckBox::toggled, this, &TForm8::PicksChanged);
   connect(Control<QPushButton>("BitBtn1"), &QPushButton::clicked, this, &TForm8::BitBtn1Click);
   connect(Control<QPushButton>("BitBtn3"), &QPushButton::clicked, this, &TForm8::BitBtn3Click);
   InstallKeys([this] { return Control<QPushButton>("BitBtn1"); }, [this] { return Control<QPushButton>("BitBtn3"); });
@@ -87,7 +119,10 @@ TForm8::TForm8(Editor& editor)
 
 TForm8::~TForm8() { StopMeasuring(); }
 
-void TForm8::Open() { ShowModalDialog(); }
+void TForm8::Open() {
+  ListFormats();
+  ShowModalDialog();
+}
 
 std::string TForm8::ConverterToRun() const {
   if (!converter_.isEmpty()) return converter_.toStdString();
@@ -97,28 +132,81 @@ std::string TForm8::ConverterToRun() const {
   return found.empty() ? ConverterPath(objects) : found;
 }
 
+void TForm8::ListFormats() {
+  const QString converter = QString::fromStdString(ConverterToRun());
+  if (converter == formats_of_) return;
+  ConverterRunOptions options;
+  options.timeout_ms = kMeasureTimeoutMs;
+  std::vector<std::string> masks;
+  std::string error;
+  // A converter that cannot say leaves 3DS files listed; it is asked again at the next opening.
+  if (!ListConverterFormats(converter.toStdString(), options, masks, error)) {
+    chooser()->setMask(kFallbackMask);
+    return;
+  }
+  QStringList joined;
+  for (const std::string& m : masks) joined << QString::fromStdString(m);
+  chooser()->setMask(joined.join(QLatin1Char(' ')));
+  formats_of_ = converter;
+}
+
+MeshConversion TForm8::conversion() const {
+  MeshConversion c;
+  c.scale = scale_;
+  c.texture = Control<QCheckBox>("CheckBox1")->isChecked();
+  auto* simplify = Control<QCheckBox>("CheckBox2");
+  c.simplify = simplify->isEnabled() && simplify->isChecked();
+  // All lines picked (or no list yet): every mesh, as the converter takes it without picks.
+  const std::vector<int> rows = columns_->SelectedRows();
+  if (static_cast<int>(rows.size()) != Control<QListWidget>("ListBox1")->count()) c.picks = rows;
+  return c;
+}
+
 void TForm8::Measure(const QString& path) {
-  wanted_ = path;
-  measured_ = false;
+  path_ = path;
+  listed_ = false;
+  simplified_ = false;
+  columns_->Fill({});
+  Control<QLabel>("Label7")->clear();
+  Control<QLabel>("Label_Counts")->clear();
   ShowError(QString());
+  Control<QWidget>("BitBtn1")->setEnabled(!path.isEmpty());
+  {
+    const QSignalBlocker quiet(Control<QCheckBox>("CheckBox2"));
+    Control<QCheckBox>("CheckBox2")->setEnabled(false);
+  }
   Control<QLabel>("Label_Size")->setText(path.isEmpty() ? QString() : QStringLiteral("measuring the size..."));
+  if (path.isEmpty()) {
+    wanted_any_ = false;
+    if (running_) running_->stop = true;
+    return;
+  }
+  MeshConversion list;
+  list.texture = Control<QCheckBox>("CheckBox1")->isChecked();
+  Want(list);
+}
+
+void TForm8::Want(const MeshConversion& conversion) {
+  wanted_ = conversion;
+  wanted_any_ = true;
   if (running_) {
     running_->stop = true;  // its end starts the wanted one
     return;
   }
-  if (!path.isEmpty()) StartMeasuring();
+  StartMeasuring();
 }
 
 void TForm8::StartMeasuring() {
   auto m = std::make_shared<Measurement>();
-  m->path = wanted_;
+  m->path = path_;
+  m->conversion = wanted_;
   m->converter = ConverterToRun();
   running_ = m;
   worker_ = std::thread([this, m] {
     ConverterRunOptions options;
     options.timeout_ms = kMeasureTimeoutMs;
     options.keep_waiting = [&m] { return !m->stop.load(); };
-    m->ok = Measure3dsFile(m->converter, m->path.toStdString(), options, m->extent, m->error);
+    m->ok = MeasureMeshFile(m->converter, m->path.toStdString(), m->conversion, options, m->extent, m->error);
     QMetaObject::invokeMethod(this, [this, m] { MeasuringEnded(m); }, Qt::QueuedConnection);
   });
 }
@@ -127,18 +215,32 @@ void TForm8::MeasuringEnded(const std::shared_ptr<Measurement>& ended) {
   if (ended != running_) return;  // stopped, its result dropped (or delivered already)
   if (worker_.joinable()) worker_.join();
   running_.reset();
-  if (ended->stop || ended->path != wanted_) {
-    if (!wanted_.isEmpty()) StartMeasuring();
+  if (ended->stop || ended->path != path_ || !wanted_any_ || !SameConversion(ended->conversion, wanted_)) {
+    if (wanted_any_ && !path_.isEmpty()) StartMeasuring();
     return;
   }
+  wanted_any_ = false;
   converter_folder_ = QFileInfo(QString::fromStdString(ended->converter)).absolutePath();
-  measured_ = ended->ok;
-  extent_ = ended->extent;
-  std::string error = ended->error;
-  // A mesh over an object's limits shows its size and, as the import would, the reason.
-  if (measured_) ConvertedMeshFitsObject(extent_.vertices, extent_.faces, ended->path.toStdString(), error);
-  ShowExtent();
-  ShowError(QString::fromStdString(error));
+  if (!ended->ok) {
+    Control<QLabel>("Label_Size")->clear();
+    Control<QLabel>("Label_Counts")->clear();
+    ShowError(QString::fromStdString(ended->error));
+    return;
+  }
+  if (!ended->conversion.simplify) {
+    listed_ = true;
+    list_ = ended->extent;
+    std::vector<MeshListRow> rows;
+    for (const ConverterMeshEntry& m : list_.meshes)
+      rows.push_back({QString::fromStdString(m.name), m.vertices, m.faces});
+    columns_->Fill(rows);
+    Control<QListWidget>("ListBox1")->selectAll();  // every mesh, until the user picks
+    PicksChanged();
+    return;
+  }
+  simplified_ = true;
+  simplified_extent_ = ended->extent;
+  PicksChanged();
 }
 
 void TForm8::FinishMeasuring() {
@@ -154,12 +256,74 @@ void TForm8::StopMeasuring() {
   running_->stop = true;
   worker_.join();
   running_.reset();
-  if (!measured_) Control<QLabel>("Label_Size")->clear();  // no longer "measuring"
+  wanted_any_ = false;
+  if (!listed_) Control<QLabel>("Label_Size")->clear();  // no longer "measuring"
+}
+
+void TForm8::PicksChanged() {
+  if (!listed_) return;
+  const std::vector<int> rows = columns_->SelectedRows();
+  auto* counts = Control<QLabel>("Label_Counts");
+  auto* simplify = Control<QCheckBox>("CheckBox2");
+  Control<QLabel>("Label7")->setText(QStringLiteral("meshes: %1, picked: %2").arg(list_.meshes.size()).arg(rows.size()));
+  int64_t vertices = 0, faces = 0;
+  for (int r : rows) {
+    vertices += list_.meshes[static_cast<size_t>(r)].vertices;
+    faces += list_.meshes[static_cast<size_t>(r)].faces;
+  }
+  std::string over;
+  const bool fits = ConvertedMeshFitsObject(static_cast<int>(std::min<int64_t>(vertices, INT32_MAX)),
+                                            static_cast<int>(std::min<int64_t>(faces, INT32_MAX)),
+                                            QFileInfo(path_).fileName().toStdString(), over);
+  {
+    const QSignalBlocker quiet(simplify);
+    simplify->setEnabled(!fits);
+  }
+  bool ready = false;
+  if (rows.empty()) {
+    counts->setText(QStringLiteral("Pick the meshes to import."));
+  } else if (fits) {
+    counts->setText(QStringLiteral("%1 vertices, %2 faces").arg(vertices).arg(faces));
+    ready = true;
+  } else if (!simplify->isChecked()) {
+    counts->setText(QString::fromStdString(over));
+  } else {
+    // The simplification of exactly these picks is shown once it is measured.
+    MeshConversion c = conversion();
+    c.scale = 1.0;
+    if (simplified_ && SameConversion(c, simplified_for_)) {
+      counts->setText(QStringLiteral("simplified from %1 vertices and %2 faces to %3 vertices and %4 faces")
+                          .arg(vertices).arg(faces).arg(simplified_extent_.vertices).arg(simplified_extent_.faces));
+      ready = true;
+    } else {
+      simplified_ = false;
+      simplified_for_ = c;
+      counts->setText(QStringLiteral("simplifying..."));
+      Want(c);
+    }
+  }
+  Control<QWidget>("BitBtn1")->setEnabled(ready);
+  ShowExtent();
 }
 
 void TForm8::ShowExtent() {
-  Control<QLabel>("Label_Size")->setText(
-      measured_ ? QString::fromStdString(ExtentText(Imported3dsExtent(extent_, scale_), scale_)) : QString());
+  auto* size = Control<QLabel>("Label_Size");
+  if (!listed_) return;
+  ConverterExtent picked;
+  if (simplified_ && Control<QCheckBox>("CheckBox2")->isEnabled() && Control<QCheckBox>("CheckBox2")->isChecked()) {
+    picked = simplified_extent_;
+  } else {
+    for (int r : columns_->SelectedRows()) {
+      const MeshBounds& b = list_.meshes[static_cast<size_t>(r)].bounds;
+      if (b.vertices == 0) continue;
+      for (int a = 0; a < 3; ++a) {
+        picked.bounds.min[a] = picked.bounds.vertices == 0 ? b.min[a] : std::min(picked.bounds.min[a], b.min[a]);
+        picked.bounds.max[a] = picked.bounds.vertices == 0 ? b.max[a] : std::max(picked.bounds.max[a], b.max[a]);
+      }
+      picked.bounds.vertices += b.vertices;
+    }
+  }
+  size->setText(QString::fromStdString(ExtentText(Imported3dsExtent(picked, scale_), scale_)));
 }
 
 void TForm8::showEvent(QShowEvent* event) {
@@ -179,19 +343,29 @@ void TForm8::BitBtn1Click() {
   Editor& ed = editor();
   const QString path = chooser()->selectedFilePath();
   if (path.isEmpty()) {
-    ShowError(QStringLiteral("Pick a 3DS file in the list."));
+    ShowError(QStringLiteral("Pick a mesh file in the list."));
     return;
   }
-  // The mesh's size is known only after the conversion: any other frame with data may be emptied.
   const object_lib& objects = ed.objects();
   const int o = objects.current_object;
-  if (!ConfirmEmptyingFrames(this, FramesEmptiedByImport(objects, o, objects.current_frame[o], -1),
-                             QStringLiteral("data that is emptied if the 3DS mesh has another number of vertices")))
+  const int f = objects.current_frame[o];
+  const MeshConversion conversion = this->conversion();
+  // The vertex count is known when the file was measured; otherwise any other frame with data
+  // may be emptied.
+  int vertices = -1;
+  if (listed_ && conversion.simplify && simplified_) {
+    vertices = simplified_extent_.vertices;
+  } else if (listed_ && !conversion.simplify) {
+    vertices = 0;
+    for (int r : columns_->SelectedRows()) vertices += list_.meshes[static_cast<size_t>(r)].vertices;
+  }
+  if (!ConfirmEmptyingFrames(this, FramesEmptiedByImport(objects, o, f, vertices),
+                             QStringLiteral("data that is emptied if the mesh has another number of vertices")))
     return;
   StopMeasuring();  // the converter runs once at a time
-  Import3dsOptions options;
+  MeshImportOptions options;
   options.converter = ConverterToRun();
-  options.run.scale = scale_;
+  options.conversion = conversion;
   TForm11* progress = ed.importProgress;
   progress->Start();
   options.progress = [progress](const ImportProgress& p) { progress->Show(p); };
@@ -200,21 +374,42 @@ void TForm8::BitBtn1Click() {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     return true;
   };
-  ImportReport report;
-  std::string error;
-  const int f = objects.current_frame[o];
-  const bool ok = ed.hub()->Record(Scope::Object(o), ImportStepName(o, f), [&] {
-    return Import3dsIntoCurrentFrame(path.toStdString(), ed.objects(), options, report, error);
-  });
-  progress->hide();
   converter_folder_ = QFileInfo(QString::fromStdString(options.converter)).absolutePath();
-  if (!ok) {
-    ShowError(QString::fromStdString(error));
-    return;
+  ConvertedMeshFile converted;
+  std::string error;
+  std::string reason;
+  if (!CheckImportTarget(objects, o, f, reason)) {
+    error = Say(path.toStdString(), ": cannot import: ", reason);
+  } else if (ConvertMeshFile(path.toStdString(), objects, options, converted, error)) {
+    // One step: the object, and the slots its images will take.
+    Scope scope = Scope::Object(o) + Scope::NewTexture();
+    const int first = ed.maps().texture_count;
+    for (int t = first; t < std::min(first + ImagesUsed(converted.texturing), kMaxTextures); ++t)
+      scope = scope + Scope::Texture(t);
+    ImportReport report;
+    MeshTextureReport textures;
+    const bool ok = ed.hub()->Record(scope, ImportStepName(o, f), [&] {
+      return InstallMeshFile(converted, ed.maps(), ed.objects(), o, f, options, report, textures, error);
+    });
+    progress->hide();
+    if (ok) {
+      emit ed.hub()->frameGeometryChanged(o, f);
+      if (!textures.new_slots.empty()) emit ed.hub()->documentRestored();  // the new slots in the material menu
+      if (textures.missing.empty()) {
+        ShowError(QString());
+        CloseDialog();
+        return;
+      }
+      // The geometry is in; the dialog stays to say which image is not.
+      QString text = QStringLiteral("Imported without its texture: ");
+      for (size_t i = 0; i < textures.missing.size(); ++i)
+        text += (i ? QStringLiteral("; ") : QString()) + QString::fromStdString(textures.missing[i]);
+      ShowError(text);
+      return;
+    }
   }
-  ShowError(QString());
-  CloseDialog();
-  emit ed.hub()->frameGeometryChanged(o, f);
+  progress->hide();
+  ShowError(QString::fromStdString(error));
 }
 
 void TForm8::BitBtn3Click() { CloseDialog(); }

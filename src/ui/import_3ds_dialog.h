@@ -1,23 +1,36 @@
 #pragma once
-// The 3DS dialog (TForm8, "Load 3DS file"): picks a 3DS file and a scale; "Ok" runs the converter
-// on it (which scales before it rounds to whole units) and fills the current frame of the current
-// object from the converter's output, showing the steps in the import progress window.
+// The mesh-file dialog (TForm8, "Load mesh file"), opened by the object menu's "3DS": picks a
+// mesh file of any format the converter reads (its list shows the extensions "conv.exe -l"
+// reports), lists the file's meshes with their vertex and face counts, takes the picked ones
+// (all at first), a scale and the check boxes "Texture coordinates and texture" (on at first) and
+// "Simplify to fit", and imports them into the current frame of the current object through the
+// converter, showing the steps in the import progress window.
 //
 // A picked file (by the mouse, the keys or a typed path) is measured at once: the converter reads
-// it on a worker thread without writing anything (ConverterExtent), and the size line
-// ("Label_Size") shows how large the mesh comes out at the chosen scale, as the ASE dialog's does,
-// following the scale buttons; a file the converter cannot read shows the reason instead. A new
-// pick, "Ok", "Cancel" and closing stop a measurement still running. Enter in the name field
-// picks the file it names; Enter elsewhere presses "Ok", Esc "Cancel".
+// it on a worker thread without writing anything and lists its meshes; the size line
+// ("Label_Size") shows how large the picked meshes come out at the chosen scale, and the counts
+// line ("Label_Counts") their vertex and face counts. Picked meshes over an object's limits are
+// refused there with their counts and the limits, and "Simplify to fit" becomes available: with it
+// down the converter simplifies them (measured again, the counts shown before anything is
+// imported). A file the converter cannot read shows the reason instead. A new pick, "Ok",
+// "Cancel" and closing stop a measurement still running.
+//
+// The import is one undo step (geometry, new texture slots, coordinates). An image that cannot be
+// found or read leaves its faces flat; the geometry comes in, the dialog stays open and names the
+// image. Enter in the name field picks the file it names; Enter elsewhere presses "Ok", Esc
+// "Cancel".
 
 #include <QString>
 #include <memory>
 #include <thread>
 
 #include "import/converter_extent.h"
+#include "import/mesh_conversion.h"
 #include "ui/file_dialog.h"
 
 namespace kyr::ui {
+
+class MeshListColumns;
 
 class TForm8 : public FileDialog {
   Q_OBJECT
@@ -29,13 +42,15 @@ class TForm8 : public FileDialog {
   void setConverter(const QString& path) { converter_ = path; }
   // The scale the buttons "x 100" … "x 0.01" chose ("x 1" at first).
   double scale() const { return scale_; }
+  // What "Ok" would ask of the converter now.
+  MeshConversion conversion() const;
 
-  // Shows the dialog with the five windows disabled.
+  // Shows the dialog with the five windows disabled; the file list shows what the converter reads.
   void Open();
   void BitBtn1Click();  // "Ok"
   void BitBtn3Click();  // "Cancel"
 
-  // Waits until the picked file is measured and its size (or the reason) is shown.
+  // Waits until every measurement wanted is done and its result shown.
   void FinishMeasuring();
 
  protected:
@@ -47,22 +62,35 @@ class TForm8 : public FileDialog {
  private:
   struct Measurement;
   std::string ConverterToRun() const;
-  // The size of `path` is wanted ("": none); it is measured when no other measurement runs.
+  // The file list's mask from "conv.exe -l", asked once per converter.
+  void ListFormats();
+  // The mesh list of `path` is wanted ("": none).
   void Measure(const QString& path);
+  // A measurement of `conversion` (the list, or the picks simplified) is wanted for the file.
+  void Want(const MeshConversion& conversion);
   void StartMeasuring();
   // A measurement ended (on the dialog's thread): its result is shown if it is still wanted.
   void MeasuringEnded(const std::shared_ptr<Measurement>& ended);
   void StopMeasuring();
+  // The picks changed, or a check box: counts, limits, size and "Ok" follow.
+  void PicksChanged();
   void ShowExtent();
 
   QString converter_;
   QString converter_folder_;  // of the converter run last
+  QString formats_of_;        // the converter whose formats the mask shows
   double scale_ = 1.0;
-  QString wanted_;                           // the file whose size is wanted
-  std::shared_ptr<Measurement> running_;     // the measurement on the worker thread
+  MeshListColumns* columns_;
+  QString path_;                              // the file picked
+  MeshConversion wanted_;                     // the measurement wanted for it
+  bool wanted_any_ = false;
+  std::shared_ptr<Measurement> running_;      // the measurement on the worker thread
   std::thread worker_;
-  bool measured_ = false;                    // extent_ is wanted_'s
-  ConverterExtent extent_;
+  bool listed_ = false;                       // list_ is path_'s
+  ConverterExtent list_;                      // the file's meshes
+  bool simplified_ = false;                   // simplified_extent_ is simplified_for_'s
+  MeshConversion simplified_for_;
+  ConverterExtent simplified_extent_;
 };
 
 }  // namespace kyr::ui

@@ -312,7 +312,7 @@ void TMenu_Object::BuildEditPage(QWidget* page) {
           {"BitBtn12", Ctl::BitBtn, "Insert", kInsertFrameHint, 52, 56, 47, 22, kDisabled, 0, "GroupBox_Frame"},
           {"BitBtn15", Ctl::BitBtn, "Define", "Load frame", 4, 80, 47, 22, kDisabled, 0, "GroupBox_Frame"},
           {"BitBtn14", Ctl::BitBtn, "Edit", kEditFrameHint, 52, 80, 47, 22, kDisabled, 0, "GroupBox_Frame"},
-          {"BitBtn3DS", Ctl::BitBtn, "3DS", "Load frame from 3DS file", 4, 104, 95, 22, kDisabled, 0, "GroupBox_Frame"},
+          {"BitBtn3DS", Ctl::BitBtn, "3DS", "Load frame from mesh file", 4, 104, 95, 22, kDisabled, 0, "GroupBox_Frame"},
           {"SpeedButton5", Ctl::SpeedToggle, "Animated", nullptr, 4, 128, 95, 20, kDisabled, 0, "GroupBox_Frame"},
           {"Label30", Ctl::Label, kNoRateCaption, nullptr, 4, 152, 95, 13, kNone, 0, "GroupBox_Frame"},
           {"BitBtn20", Ctl::BitBtn, "-", nullptr, 4, 170, 47, 22, kDisabled, 0, "GroupBox_Frame"},

@@ -195,7 +195,11 @@ TEST(ConverterExtent, ReportsThatAreNotOneAreRefused) {
        "conv.exe: size report line 4 \"max 4 5 six\": expected \"max X Y Z\""},
       {"a number with more after it", "vertices 3x\nfaces 1\n", "conv.exe: size report line 1 \"vertices 3x\": expected \"vertices N\""},
       {"a line too many", "vertices 0\nfaces 0\nmin 1 2 3\n",
-       "conv.exe: size report line 3 \"min 1 2 3\": more lines than the report has"},
+       "conv.exe: size report line 3 \"min 1 2 3\": expected \"mesh V F uv|- MIN MAX NAME\""},
+      {"a mesh line without its name's space", "vertices 0\nfaces 0\nmesh 1 1 uv 0 0 0 1 1 1\n",
+       "conv.exe: size report line 3 \"mesh 1 1 uv 0 0 0 1 1 1\": expected \"mesh V F uv|- MIN MAX NAME\""},
+      {"a mesh line with a negative count", "vertices 0\nfaces 0\nmesh -1 1 - 0 0 0 1 1 1 a\n",
+       "conv.exe: size report line 3 \"mesh -1 1 - 0 0 0 1 1 1 a\": expected \"mesh V F uv|- MIN MAX NAME\""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -107,15 +107,7 @@ const QString k3ds = QStringLiteral(KYR_FIXTURES "/3ds");
 // An editor started in `start` with one object of one frame, the object menu open on it, and the
 // 3DS dialog, running `converter`, open.
 std::unique_ptr<Editor> In3dsDialog(const QTemporaryDir& start, const QString& converter) {
-  EditorOptions options;
-  options.start_directory = start.path();
-  options.pattern_path = QStringLiteral(KYR_ASSETS "/patern.bmp");
-  auto ed = std::make_unique<Editor>(options);
-  Click(ed->splash, "Button1");
-  Click(ed->main, "View_Obj");
-  Click(ed->menuObject, "BitBtn7");
-  ed->objects().frame_count[0] = 1;
-  ed->menuObject->ObjectRefresh();
+  auto ed = StartWithOneFrame(start.path());
   ed->import3dsDialog->setConverter(converter);
   Click(ed->menuObject, "BitBtn3DS");
   return ed;
@@ -313,7 +305,7 @@ void ImportDialogsTest::threeDsButtonFollowsDefine() {
   Click(ed->main, "View_Obj");
   auto* button = Find<QAbstractButton>(ed->menuObject, "BitBtn3DS");
   QCOMPARE(button->text(), QStringLiteral("3DS"));
-  QCOMPARE(button->toolTip(), QStringLiteral("Load frame from 3DS file"));
+  QCOMPARE(button->toolTip(), QStringLiteral("Load frame from mesh file"));
   QVERIFY(!button->isEnabled());
   Click(ed->menuObject, "BitBtn7");
   Click(ed->menuObject, "BitBtn11");
@@ -322,7 +314,7 @@ void ImportDialogsTest::threeDsButtonFollowsDefine() {
   QVERIFY(button->isEnabled());
   Click(ed->menuObject, "BitBtn3DS");
   QVERIFY(ed->import3dsDialog->isVisible());
-  QCOMPARE(ed->import3dsDialog->windowTitle(), QStringLiteral("Load 3DS file"));
+  QCOMPARE(ed->import3dsDialog->windowTitle(), QStringLiteral("Load mesh file"));
   QVERIFY(FiveWindowsAre(*ed, false));
   Click(ed->import3dsDialog, "BitBtn2");  // "None" does nothing
   QVERIFY(ed->import3dsDialog->isVisible());
@@ -573,13 +565,16 @@ void ImportDialogsTest::threeDsScaleReachesTheConverter() {
     f.open(QIODevice::ReadOnly);
     return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
   };
-  // "x 1": the converter is run as before, without a scale.
+  // "x 1": the converter is run as before, without a scale; the texture hand-over ("-t") comes
+  // before the input and the output.
   Click(ed->import3dsDialog, "BitBtn1");
-  QCOMPARE(args().mid(0, 2), (QStringList{"-b", dir.filePath("model.3ds")}));
+  QCOMPARE(args().mid(0, 2), (QStringList{"-b", "-t"}));
+  QCOMPARE(args().mid(3), (QStringList{dir.filePath("model.3ds"), QString::fromStdString(ed->objects().start_directory + "/obj.$$$")}));
   Click(ed->import3dsDialog, "SpeedButton4");
   QCOMPARE(ed->import3dsDialog->scale(), 0.1);
   Click(ed->import3dsDialog, "BitBtn1");
-  QCOMPARE(args().mid(0, 4), (QStringList{"-b", "-s", "0.1", dir.filePath("model.3ds")}));
+  QCOMPARE(args().mid(0, 3), (QStringList{"-b", "-s", "0.1"}));
+  QCOMPARE(args().at(args().size() - 2), dir.filePath("model.3ds"));
   Click(ed->import3dsDialog, "SpeedButton1");
   Click(ed->import3dsDialog, "BitBtn1");
   QCOMPARE(args().mid(0, 3), (QStringList{"-b", "-s", "100"}));
@@ -778,10 +773,15 @@ void ImportDialogsTest::threeDsEnterInTheNameFieldPicksWithoutImporting() {
   QVERIFY(Text(d, "Label_Error").startsWith("no such file or folder"));
   QCOMPARE(d->chooser()->selectedFileName(), QStringLiteral("test1.3ds"));
   QCOMPARE(ed->objects().vertex_count[0], 0);
-  // Enter with the focus elsewhere presses "Ok" as before.
+  // Enter with the focus elsewhere presses "Ok" as before. The file's three images are not in
+  // the corpus: the geometry comes in and the dialog stays to name them. With texture
+  // coordinates, vertices that share a position but not a coordinate stay apart: 204, not 72.
   QTest::keyClick(Focus(d->chooser()->files()), Qt::Key_Return);
-  QVERIFY(!d->isVisible());
-  QCOMPARE(ed->objects().vertex_count[0], 72);
+  QCOMPARE(ed->objects().vertex_count[0], 204);
+  QVERIFY(d->isVisible());
+  QVERIFY(Find<QLabel>(d, "Label_Error")->toolTip().startsWith("Imported without its texture: "));
+  QVERIFY(Find<QLabel>(d, "Label_Error")->toolTip().contains("IMAGE1.JPG: file not found"));
+  Click(d, "BitBtn3");
   QVERIFY(FiveWindowsAre(*ed, true));
 #endif
 }

@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include "ui/main_toolbar.h"
 #include "ui/object_menu.h"
 #include "ui/splash.h"
 
@@ -37,6 +38,17 @@ std::unique_ptr<kyr::ui::Editor> StartEditor(kyr::ui::EditorOptions options, boo
   auto editor = std::make_unique<kyr::ui::Editor>(options);
   if (press_continue) Click(editor->splash, "Button1");
   return editor;
+}
+
+std::unique_ptr<kyr::ui::Editor> StartWithOneFrame(const QString& start_directory) {
+  kyr::ui::EditorOptions options;
+  options.start_directory = start_directory;
+  auto ed = StartEditor(options);
+  Click(ed->main, "View_Obj");
+  Click(ed->menuObject, "BitBtn7");
+  ed->objects().frame_count[0] = 1;
+  ed->menuObject->ObjectRefresh();
+  return ed;
 }
 
 void Click(QWidget* form, const char* name) {

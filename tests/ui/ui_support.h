@@ -18,6 +18,10 @@ std::unique_ptr<kyr::ui::Editor> StartEditor(bool press_continue = true,
                                              const QString& pattern = QString());
 std::unique_ptr<kyr::ui::Editor> StartEditor(kyr::ui::EditorOptions options, bool press_continue = true);
 
+// An editor started in `start_directory` with the object menu open on a new object of one frame,
+// the target of an import.
+std::unique_ptr<kyr::ui::Editor> StartWithOneFrame(const QString& start_directory);
+
 // The control `name` of `form`; fails the test (returns null) when there is none.
 template <typename T = QWidget>
 T* Find(QWidget* form, const char* name) {

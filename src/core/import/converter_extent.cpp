@@ -1,9 +1,11 @@
 #include "import/converter_extent.h"
 
+#include <algorithm>
 #include <charconv>
 #include <sstream>
 #include <utility>
 
+#include "import/mesh_conversion.h"
 #include "io/message.h"
 
 namespace kyr {
@@ -35,16 +37,50 @@ bool ReadCount(const std::string& text, int& v) {
   return r.ec == std::errc() && r.ptr == end && v >= 0;
 }
 
+std::string MeshLines(const ConverterExtent& extent) {
+  std::string text;
+  for (const ConverterMeshEntry& m : extent.meshes) {
+    text += Say("mesh ", m.vertices, " ", m.faces, " ", m.textured ? "uv" : "-");
+    for (const double* b : {m.bounds.min, m.bounds.max})
+      for (int a = 0; a < 3; ++a) text += " " + Number(b[a]);
+    // A name is one line of the report.
+    std::string name = m.name;
+    std::replace(name.begin(), name.end(), '\n', ' ');
+    text += " " + name + "\n";
+  }
+  return text;
+}
+
+// "mesh V F T X Y Z X Y Z NAME": the ten words, each after one space, then the name.
+bool ReadMeshLine(const std::string& line, ConverterMeshEntry& m) {
+  std::vector<std::string> w;
+  size_t at = 0;
+  for (int i = 0; i < 10; ++i) {
+    const size_t space = line.find(' ', at);
+    if (space == std::string::npos) return false;
+    w.push_back(line.substr(at, space - at));
+    at = space + 1;
+  }
+  if (w[0] != "mesh" || !ReadCount(w[1], m.vertices) || !ReadCount(w[2], m.faces) || (w[3] != "uv" && w[3] != "-"))
+    return false;
+  m.textured = w[3] == "uv";
+  for (int a = 0; a < 3; ++a)
+    if (!ReadDouble(w[4 + a], m.bounds.min[a]) || !ReadDouble(w[7 + a], m.bounds.max[a])) return false;
+  m.bounds.vertices = m.vertices;
+  m.name = line.substr(at);
+  return true;
+}
+
 }  // namespace
 
 std::string FormatConverterExtent(const ConverterExtent& extent) {
   std::string text = Say("vertices ", extent.vertices, "\nfaces ", extent.faces, "\n");
-  if (extent.vertices == 0) return text;
+  if (extent.vertices == 0) return text + MeshLines(extent);
   text += "min " + Number(extent.bounds.min[0]) + " " + Number(extent.bounds.min[1]) + " " +
           Number(extent.bounds.min[2]) + "\n";
   text += "max " + Number(extent.bounds.max[0]) + " " + Number(extent.bounds.max[1]) + " " +
           Number(extent.bounds.max[2]) + "\n";
-  return text;
+  return text + MeshLines(extent);
 }
 
 bool ParseConverterExtent(const std::string& text, const std::string& name, ConverterExtent& extent,
@@ -74,7 +110,11 @@ bool ParseConverterExtent(const std::string& text, const std::string& name, Conv
         !ReadDouble(w[2], bound_values[i - 2][1]) || !ReadDouble(w[3], bound_values[i - 2][2]))
       return fail(i, Say("expected \"", bounds[i - 2], " X Y Z\""));
   }
-  if (lines.size() > expected) return fail(expected, "more lines than the report has");
+  for (size_t i = expected; i < lines.size(); ++i) {
+    ConverterMeshEntry m;
+    if (!ReadMeshLine(lines[i], m)) return fail(i, "expected \"mesh V F uv|- MIN MAX NAME\"");
+    out.meshes.push_back(std::move(m));
+  }
   out.bounds.vertices = out.vertices;
   extent = out;
   return true;
@@ -88,6 +128,14 @@ bool Measure3dsFile(const std::string& converter, const std::string& input, cons
                     ConverterExtent& extent, std::string& error) {
   std::string report;
   if (!RunConverterProgram(ConverterExtentArguments(converter, input), input, options, &report, error)) return false;
+  return ParseConverterExtent(report, converter, extent, error);
+}
+
+bool MeasureMeshFile(const std::string& converter, const std::string& input, const MeshConversion& conversion,
+                     const ConverterRunOptions& options, ConverterExtent& extent, std::string& error) {
+  std::string report;
+  if (!RunConverterProgram(MeshExtentArguments(converter, input, conversion), input, options, &report, error))
+    return false;
   return ParseConverterExtent(report, converter, extent, error);
 }
 

@@ -10,6 +10,15 @@
 //
 // Numbers in the "C" form; each bound is the shortest text that reads back as the same double
 // (the coordinate the conversion would scale and round), "inf" and "nan" included.
+//
+// For a mesh file ("conv.exe -e" with the mesh choices, mesh_conversion.h) the four lines are
+// those of the picked meshes (after simplification with "-S"), and one line per mesh of the file
+// follows, in file order:
+//
+//   mesh 8 12 uv -1 -1 -1 1 1 1 Box01
+//
+// its vertex and face counts as the conversion makes them, "uv" when it has texture coordinates
+// and an image ("-" otherwise), its bounds (zeros without vertices), and its name (may be empty).
 
 #include <string>
 #include <vector>
@@ -19,10 +28,20 @@
 
 namespace kyr {
 
+// One mesh of a mesh file, as the dialog lists it.
+struct ConverterMeshEntry {
+  std::string name;
+  int vertices = 0;
+  int faces = 0;
+  bool textured = false;  // texture coordinates and an image
+  MeshBounds bounds;      // bounds.vertices = vertices
+};
+
 struct ConverterExtent {
   int vertices = 0;   // as the conversion writes them
   int faces = 0;
   MeshBounds bounds;  // axes a, b, c of the converter's output; bounds.vertices = vertices
+  std::vector<ConverterMeshEntry> meshes;  // mesh files only; empty for "-e" of a 3DS file
 };
 
 // The report's text, as above.
@@ -30,7 +49,7 @@ std::string FormatConverterExtent(const ConverterExtent& extent);
 
 // Reads a report. False with `error` = "<name>: <what>" for anything but the four lines above
 // (counts from 0 up, bounds present exactly when there are vertices: min and max lines are left
-// out when vertices is 0).
+// out when vertices is 0) followed by mesh lines.
 bool ParseConverterExtent(const std::string& text, const std::string& name, ConverterExtent& extent,
                           std::string& error);
 
@@ -42,6 +61,12 @@ std::vector<std::string> ConverterExtentArguments(const std::string& converter, 
 // converter or the file and the reason (the converter's own message when it cannot read the file).
 bool Measure3dsFile(const std::string& converter, const std::string& input, const ConverterRunOptions& options,
                     ConverterExtent& extent, std::string& error);
+
+// The size report of a mesh file for `conversion` (its picks, texture and simplify choices; the
+// scale is not the converter's business here), as Measure3dsFile runs it.
+struct MeshConversion;
+bool MeasureMeshFile(const std::string& converter, const std::string& input, const MeshConversion& conversion,
+                     const ConverterRunOptions& options, ConverterExtent& extent, std::string& error);
 
 // How large the import of the measured file comes out at `scale`: the converter multiplies and
 // rounds to the nearest whole unit (halves away from zero), refusing a coordinate beyond 16 bits,

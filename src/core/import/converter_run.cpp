@@ -20,7 +20,8 @@ extern char** environ;
 namespace kyr {
 namespace {
 
-constexpr size_t kMaxMessageBytes = 4096;  // kept of its stderr, and of its stdout when read
+// Kept of its stderr, and of its stdout when read (the mesh list of a file of many meshes).
+constexpr size_t kMaxMessageBytes = size_t{1} << 20;
 
 // The first lines of the converter's stderr, for a message.
 std::string Excerpt(const std::string& text) {
@@ -184,8 +185,10 @@ bool RunConverterProgram(const std::vector<std::string>& arguments, const std::s
       return false;
     }
     // Both pipes are drained as they fill, so that a talkative converter never blocks on one.
+    // Once both are at their end the converter has closed them in exiting: its end is near, and
+    // is looked for every millisecond rather than kept waiting for the poll's period.
     pollfd p[2] = {{message_open ? fds[0] : -1, POLLIN, 0}, {output_open ? outs[0] : -1, POLLIN, 0}};
-    if (::poll(p, 2, 50) > 0) read_both();
+    if (::poll(p, 2, message_open || output_open ? 50 : 1) > 0) read_both();
   }
   read_both();
   close_reads();

@@ -37,7 +37,7 @@ std::vector<std::string> ConverterArguments(const std::string& converter, const 
 
 // Runs the converter `arguments[0]` as a child process with the argument vector `arguments`,
 // without a shell, stdin on /dev/null, its stderr collected for messages and its stdout into
-// `standard_output` (at most 4 KiB kept; null: stdout on /dev/null), and waits for it. `input`
+// `standard_output` (at most 1 MiB kept; null: stdout on /dev/null), and waits for it. `input`
 // names the file converted, for the messages; of `options` the timeout and keep_waiting count (the
 // scale is the arguments' business). True when it exited with status 0; otherwise false
 // with `error` as RunConverter says.

@@ -1,0 +1,154 @@
+#include "import/import_mesh.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "image/image_slot.h"
+#include "io/file_io.h"
+#include "io/message.h"
+
+namespace kyr {
+namespace {
+
+constexpr uint64_t kMaxOutputBytes = 1u << 20;         // the largest valid obj.$$$ is about 230 KB
+constexpr uint64_t kMaxTexturingBytes = 64u << 20;     // 32767 faces of seven numbers, with room
+
+bool RemoveOld(const std::string& path, std::string& error) {
+  if (::unlink(path.c_str()) == 0 || errno == ENOENT) return true;
+  error = Say(path, ": cannot remove the previous converter output: ", std::strerror(errno));
+  return false;
+}
+
+// Reads a converter output, telling a missing one ("wrote no output") from the rest.
+bool ReadOutput(const std::string& path, const std::string& converter, const std::string& input, uint64_t limit,
+                std::string& bytes, std::string& error) {
+  std::string reason;
+  if (ReadWholeFile(path, bytes, reason, limit)) return true;
+  error = reason.find(": file not found") != std::string::npos
+              ? Say(converter, " wrote no output file ", path, " for ", input)
+              : reason;
+  return false;
+}
+
+// The slot name of an image: the base name the mesh file gives it, cut to what the project file keeps.
+std::string SlotName(const std::string& name) {
+  const size_t slash = name.find_last_of("/\\");
+  return name.substr(slash == std::string::npos ? 0 : slash + 1).substr(0, kObjectNameFieldChars);
+}
+
+}  // namespace
+
+std::string TexturingOutputPath(const std::string& output) { return output + ".uv"; }
+
+bool ConvertMeshFile(const std::string& path, const object_lib& objects, const MeshImportOptions& options,
+                     ConvertedMeshFile& converted, std::string& error) {
+  const std::string converter = options.converter.empty() ? ConverterPath(objects) : options.converter;
+  const std::string output = options.output.empty() ? ConverterOutputPath(objects) : options.output;
+  const std::string texturing = options.conversion.texture ? TexturingOutputPath(output) : std::string();
+  ImportProgress state;
+  state.label1 = "Loading";
+  state.label2 = path;
+  if (options.progress) options.progress(state);
+
+  // A stale output would otherwise pass for the new file's mesh if the converter wrote nothing.
+  if (!RemoveOld(output, error) || !RemoveOld(TexturingOutputPath(output), error)) return false;
+  if (!RunConverterProgram(MeshConverterArguments(converter, path, output, texturing, options.conversion), path,
+                           options.run, nullptr, error))
+    return false;
+
+  ConvertedMeshFile out;
+  out.path = path;
+  std::string bytes;
+  if (!ReadOutput(output, converter, path, kMaxOutputBytes, bytes, error)) return false;
+  if (!ParseConvertedMesh(std::vector<uint8_t>(bytes.begin(), bytes.end()), output, out.mesh, error)) return false;
+  if (!texturing.empty()) {
+    if (!ReadOutput(texturing, converter, path, kMaxTexturingBytes, bytes, error)) return false;
+    if (!ParseMeshTexturing(bytes, texturing, out.mesh.faces.size(), out.texturing, error)) return false;
+  }
+  converted = std::move(out);
+  return true;
+}
+
+int ImagesUsed(const MeshTexturing& texturing) {
+  std::vector<bool> used(texturing.images.size(), false);
+  for (const FaceTexturing& f : texturing.faces)
+    if (f.image >= 0) used[static_cast<size_t>(f.image)] = true;
+  return static_cast<int>(std::count(used.begin(), used.end(), true));
+}
+
+bool InstallMeshFile(const ConvertedMeshFile& converted, mapping_lib& maps, object_lib& objects, int o, int f,
+                     const MeshImportOptions& options, ImportReport& report, MeshTextureReport& textures,
+                     std::string& error) {
+  ImportProgress state;
+  state.label1 = "Importation";
+  state.label2 = converted.path;
+  if (options.progress) options.progress(state);
+  if (!ImportConvertedMesh(converted.mesh, converted.path, objects, o, f, state, options.progress, report, error))
+    return false;
+
+  // "Importing mapping coordidates": the images into new slots, then the faces onto them.
+  textures = MeshTextureReport{};
+  const MeshTexturing& t = converted.texturing;
+  std::vector<int> slot_of(t.images.size(), -1);
+  std::vector<bool> used(t.images.size(), false);
+  for (const FaceTexturing& face : t.faces)
+    if (face.image >= 0) used[static_cast<size_t>(face.image)] = true;
+  for (size_t i = 0; i < t.images.size(); ++i) {
+    if (!used[i]) continue;
+    const MeshImage& image = t.images[i];
+    if (image.path.empty()) {
+      textures.missing.push_back(image.missing);
+      continue;
+    }
+    if (maps.texture_count >= kMaxTextures) {
+      textures.missing.push_back(Say(image.path, ": no free texture slot (the project holds ", kMaxTextures, ")"));
+      continue;
+    }
+    const int slot = maps.texture_count;
+    ++maps.texture_count;
+    const BitmapLoadResult loaded = LoadTextureFile(maps, slot, kPurposeImage, image.path, FitPolicy::Fit);
+    if (!loaded.ok) {
+      ClearTextureSlot(maps, slot);
+      --maps.texture_count;
+      textures.missing.push_back(loaded.error);
+      continue;
+    }
+    maps.texture_name[slot] = SlotName(image.name);
+    slot_of[i] = slot;
+    textures.new_slots.push_back(slot);
+  }
+  FaceArray& faces = objects.face_array[o];
+  for (size_t i = 0; i < t.faces.size() && i < faces.size(); ++i) {
+    const FaceTexturing& ft = t.faces[i];
+    const int slot = ft.image >= 0 ? slot_of[static_cast<size_t>(ft.image)] : -1;
+    if (slot < 0) continue;
+    Face& face = faces[i];
+    const int w = maps.texture_width[slot], h = maps.texture_height[slot];
+    face[kShadingKind] = kShadeTextured;
+    face[kTextureSlot] = static_cast<int16_t>(slot);
+    for (int c = 0; c < 3; ++c) {
+      face[kU0 + 2 * c] = TexelCoordinate(ft.u[c], w);
+      face[kV0 + 2 * c] = TexelCoordinate(ft.v[c], h);
+    }
+    ++textures.textured_faces;
+  }
+  return true;
+}
+
+bool ImportMeshFile(const std::string& path, mapping_lib& maps, object_lib& objects, int o, int f,
+                    const MeshImportOptions& options, ImportReport& report, MeshTextureReport& textures,
+                    std::string& error) {
+  std::string reason;
+  if (!CheckImportTarget(objects, o, f, reason)) {
+    error = Say(path, ": cannot import: ", reason);
+    return false;
+  }
+  ConvertedMeshFile converted;
+  return ConvertMeshFile(path, objects, options, converted, error) &&
+         InstallMeshFile(converted, maps, objects, o, f, options, report, textures, error);
+}
+
+}  // namespace kyr

@@ -1,0 +1,76 @@
+#pragma once
+// Mesh file import (the mesh-file dialog, kyr-tool import-mesh): the converter turns a file of any
+// format assimp reads into "obj.$$$" and, beside it, the texture coordinates and images of its
+// faces ("obj.$$$.uv", mesh_texturing.h); the mesh then fills one frame of an object, its images go
+// into new texture slots and its faces are mapped onto them.
+//
+// The work is in two parts so that a window can record the change as one undo step whose size is
+// known: ConvertMeshFile runs the converter and reads its output without touching the project;
+// InstallMeshFile puts the result into the project and cannot be refused for the images (an image
+// that cannot be read is reported and its faces stay flat grey).
+
+#include <string>
+#include <vector>
+
+#include "import/converter_output.h"
+#include "import/converter_run.h"
+#include "import/frame_geometry.h"
+#include "import/mesh_conversion.h"
+#include "import/mesh_texturing.h"
+#include "model/project_model.h"
+
+namespace kyr {
+
+struct MeshImportOptions {
+  std::string converter;      // empty: ConverterPath(objects), "<start directory>/conv.exe"
+  std::string output;         // empty: ConverterOutputPath(objects), "<start directory>/obj.$$$"
+  MeshConversion conversion;  // scale, picks, texture coordinates and images, simplification
+  ConverterRunOptions run;    // timeout and keep_waiting (run.scale is not used)
+  ImportProgressFn progress;  // may be null; see ImportProgress
+};
+
+// The converter's output, read.
+struct ConvertedMeshFile {
+  std::string path;           // the mesh file
+  ConvertedMesh mesh;
+  MeshTexturing texturing;    // empty (no images, no faces) when texture coordinates were not asked for
+};
+
+// "<output>.uv": where the texture hand-over of `output` is written.
+std::string TexturingOutputPath(const std::string& output);
+
+// Runs the converter on `path` ("Loading", label 2 the path): the old outputs are removed, the
+// converter must exit with status 0, and its outputs are read (obj.$$$ at most 1 MiB) and parsed.
+// Nothing in the project changes. False with `error` naming the file and the reason: the old
+// output cannot be removed, the converter is missing, fails, crashes or is stopped, or its output
+// is missing or damaged.
+bool ConvertMeshFile(const std::string& path, const object_lib& objects, const MeshImportOptions& options,
+                     ConvertedMeshFile& converted, std::string& error);
+
+// How many texture slots InstallMeshFile may take: one per image some face uses.
+int ImagesUsed(const MeshTexturing& texturing);
+
+// What the texture part of an import did.
+struct MeshTextureReport {
+  std::vector<int> new_slots;         // the new slots, in image order
+  std::vector<std::string> missing;   // one message per image that could not be brought in
+  int textured_faces = 0;
+};
+
+// Puts a converted file into frame f of object o: the geometry as ImportConvertedMesh does (the
+// same progress steps; refused the same way, leaving the project as it was), then, in the step
+// "Importing mapping coordidates", each image some face uses is decoded (BMP, PNG, JPEG, TGA or
+// GIF), shrunk to fit 256 by 256 keeping its aspect when larger, and loaded into a new slot at the
+// end of the slot list (alpha as its mask); its faces get shading kind 1, that slot and their
+// corners' texels (TexelCoordinate of u across the width, v down the height). An image that cannot
+// be read, or finds no free slot, is named in `textures.missing`; its faces stay flat grey.
+bool InstallMeshFile(const ConvertedMeshFile& converted, mapping_lib& maps, object_lib& objects, int o, int f,
+                     const MeshImportOptions& options, ImportReport& report, MeshTextureReport& textures,
+                     std::string& error);
+
+// Both, as kyr-tool does.
+bool ImportMeshFile(const std::string& path, mapping_lib& maps, object_lib& objects, int o, int f,
+                    const MeshImportOptions& options, ImportReport& report, MeshTextureReport& textures,
+                    std::string& error);
+
+}  // namespace kyr

@@ -1,0 +1,508 @@
+// Mesh files of every format the converter reads: the real corpus through conv.exe, the texture
+// hand-over and its texel rule, the images brought into slots, simplification to the object
+// limits, and the round trip through the editor's own glTF and OBJ export.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <set>
+
+#include "export/export.h"
+#include "export/png_image.h"
+#include "import/converter_extent.h"
+#include "import/import_mesh.h"
+#include "import/mesh_texturing.h"
+#include "model/consistency.h"
+#include "project/project_file.h"
+#include "render/render_view.h"
+#include "test_render_scene.h"
+#include "test_support.h"
+
+using namespace kyr;
+using kyr::testing::TempDir;
+
+namespace {
+
+void WriteFile(const std::string& path, const std::string& text) {
+  kyr::testing::WriteFile(path, std::vector<uint8_t>(text.begin(), text.end()));
+}
+void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) { kyr::testing::WriteFile(path, bytes); }
+
+#ifdef KYR_CONV
+const std::string kConv = KYR_CONV;
+#else
+const std::string kConv;
+#endif
+const std::string kCorpus = std::string(KYR_CORPUS) + "/mesh/";
+
+bool HaveConverter() { return !kConv.empty() && ::access(kConv.c_str(), X_OK) == 0; }
+
+#define REQUIRE_CONVERTER() \
+  if (!HaveConverter()) GTEST_SKIP() << "conv.exe was not built (assimp or meshoptimizer missing)"
+
+// A project with one empty object of one frame, the import target.
+Project OneObject() {
+  Project p = NewProject();
+  InitialiseProject(*p.maps, *p.objects, "");
+  p.objects->object_count = 1;
+  p.objects->frame_count[0] = 1;
+  return p;
+}
+
+struct Imported {
+  bool ok = false;
+  std::string error;
+  MeshTextureReport textures;
+};
+
+Imported Import(Project& p, const std::string& path, const TempDir& work, MeshConversion conversion = {}) {
+  MeshImportOptions options;
+  options.converter = kConv;
+  options.output = work / "obj.$$$";
+  options.conversion = conversion;
+  Imported r;
+  ImportReport report;
+  r.ok = ImportMeshFile(path, *p.maps, *p.objects, 0, 0, options, report, r.textures, r.error);
+  return r;
+}
+
+// The corners' texels of each textured face, each face's corners sorted, the faces sorted: what
+// survives any renumbering of vertices and faces.
+std::multiset<std::array<int, 6>> TexelFaces(const object_lib& objects) {
+  std::multiset<std::array<int, 6>> faces;
+  for (int i = 0; i < objects.face_count[0]; ++i) {
+    const Face& f = objects.face_array[0][i];
+    if (f[kShadingKind] != kShadeTextured) continue;
+    std::array<std::pair<int, int>, 3> c{};
+    for (int k = 0; k < 3; ++k) c[k] = {f[kU0 + 2 * k], f[kV0 + 2 * k]};
+    std::sort(c.begin(), c.end());
+    faces.insert({c[0].first, c[0].second, c[1].first, c[1].second, c[2].first, c[2].second});
+  }
+  return faces;
+}
+
+}  // namespace
+
+TEST(TexelCoordinate, InverseOfTheExportAndKeptInsideForZeroToOne) {
+  const struct {
+    double t;
+    int size;
+    int texel;
+  } cases[] = {
+      {0.0, 4, 0},          // the first texel, not −1
+      {1.0, 4, 3},          // the last texel, not 4
+      {0.125, 4, 0},        // the export's centre of texel 0: (0 + 0.5) / 4
+      {0.875, 4, 3},        // and of texel 3
+      {(5 + 0.5) / 211, 211, 5},
+      {0.5, 1, 0},
+      {0.25, 4, 1},         // a texel edge: −0.5 from 1.0 is halfway, rounded up
+      {0.2499999, 4, 0},
+      {1.5, 4, 6},          // beyond 1: the texel it names, wrapped by the renderer
+      {-0.5, 4, -2},
+      {-0.01, 4, -1},
+      {4096.5, 16, static_cast<int16_t>(65544)},  // 16-bit wrap
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.t << " of " << c.size);
+    EXPECT_EQ(TexelCoordinate(c.t, c.size), c.texel);
+  }
+  // Every export coordinate comes back as its texel, whatever the float rounding of (u + 0.5) / w.
+  for (int size : {1, 3, 7, 211, 256})
+    for (int u = 0; u < size; ++u) {
+      const float t = static_cast<float>((u + 0.5) / size);
+      EXPECT_EQ(TexelCoordinate(t, size), u);
+      EXPECT_EQ(TexelCoordinate(1.0f - (1.0f - t), size), u);  // flipped twice, as a glTF V is
+    }
+}
+
+TEST(MeshTexturing, ReadsBackWhatIsWritten) {
+  MeshTexturing t;
+  t.images = {{"wood.png", "/models/wood.png", ""}, {"", "", "*0: an embedded image of raw texels is not supported"}};
+  t.faces = {{0, {0.0f, 1.0f, 0.25f}, {1.0f, 0.0f, 0.125f}}, {-1, {0, 0, 0}, {0, 0, 0}}, {1, {1e-7f, 2.5f, -3.0f}, {0, 0, 0}}};
+  MeshTexturing again;
+  std::string error;
+  ASSERT_TRUE(ParseMeshTexturing(FormatMeshTexturing(t), "obj.$$$.uv", 3, again, error)) << error;
+  EXPECT_EQ(FormatMeshTexturing(again), FormatMeshTexturing(t));
+  EXPECT_EQ(again.images[0].name, "wood.png");
+  EXPECT_EQ(again.images[0].path, "/models/wood.png");
+  EXPECT_EQ(again.images[1].missing, "*0: an embedded image of raw texels is not supported");
+  EXPECT_EQ(again.faces[2].u[0], 1e-7f);
+}
+
+TEST(MeshTexturing, RefusesWhatIsNotTheLayout) {
+  const struct {
+    const char* what;
+    const char* text;
+    size_t faces;
+    const char* error;
+  } cases[] = {
+      {"empty", "", 0, "uv: line 1: expected \"KYRUV1\""},
+      {"no image count", "KYRUV1\nfaces 0\n", 0, "uv: line 2: expected \"images N\" with N at most 256"},
+      {"too many images", "KYRUV1\nimages 257\n", 0, "uv: line 2: expected \"images N\" with N at most 256"},
+      {"an image without its path", "KYRUV1\nimages 1\nimage a.png\n", 0,
+       "uv: line 3: expected \"image NAME<tab>PATH\" or \"missing NAME: REASON\""},
+      {"another face count than the mesh's", "KYRUV1\nimages 0\nfaces 2\n", 1, "uv: line 3: 2 faces; the mesh has 1"},
+      {"an image not listed", "KYRUV1\nimages 0\nfaces 1\n0 0 0 0 0 0 0\n", 1,
+       "uv: line 4: expected an image number from -1 to -1 and six coordinates"},
+      {"a coordinate not a number", "KYRUV1\nimages 0\nfaces 1\n-1 0 0 nan 0 0 0\n", 1,
+       "uv: line 4: a coordinate is not a finite number"},
+      {"too few faces", "KYRUV1\nimages 0\nfaces 2\n-1 0 0 0 0 0 0\n", 2, "uv: line 5: the face list ends early"},
+      {"a line too many", "KYRUV1\nimages 0\nfaces 0\nmore\n", 0, "uv: line 4: more lines than the file has faces"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MeshTexturing t;
+    std::string error;
+    EXPECT_FALSE(ParseMeshTexturing(c.text, "uv", c.faces, t, error));
+    EXPECT_EQ(error, c.error);
+  }
+}
+
+TEST(ConverterExtent, MeshLinesReadBack) {
+  ConverterExtent e;
+  e.vertices = 3;
+  e.faces = 1;
+  e.bounds = {3, {0, 0, 0}, {1, 2, 3}};
+  e.meshes = {{"Box 01  with spaces", 3, 1, true, {3, {0, 0, 0}, {1, 2, 3}}}, {"", 0, 0, false, {}}};
+  ConverterExtent again;
+  std::string error;
+  ASSERT_TRUE(ParseConverterExtent(FormatConverterExtent(e), "conv.exe", again, error)) << error;
+  ASSERT_EQ(again.meshes.size(), 2u);
+  EXPECT_EQ(again.meshes[0].name, "Box 01  with spaces");
+  EXPECT_TRUE(again.meshes[0].textured);
+  EXPECT_EQ(again.meshes[0].bounds.max[2], 3.0);
+  EXPECT_EQ(again.meshes[1].name, "");
+  EXPECT_EQ(FormatConverterExtent(again), FormatConverterExtent(e));
+}
+
+TEST(MeshConversion, ArgumentsCarryTheChoicesBeforeTheFiles) {
+  MeshConversion c;
+  EXPECT_EQ(MeshConverterArguments("conv", "in.obj", "obj.$$$", "obj.$$$.uv", c),
+            (std::vector<std::string>{"conv", "-b", "-t", "obj.$$$.uv", "in.obj", "obj.$$$"}));
+  c.scale = 0.1;
+  c.texture = false;
+  c.simplify = true;
+  c.picks = {0, 2};
+  EXPECT_EQ(MeshConverterArguments("conv", "in.obj", "obj.$$$", "obj.$$$.uv", c),
+            (std::vector<std::string>{"conv", "-b", "-s", "0.1", "-n", "-S", "-p", "0,2", "in.obj", "obj.$$$"}));
+  EXPECT_EQ(MeshExtentArguments("conv", "in.obj", c),
+            (std::vector<std::string>{"conv", "-e", "-n", "-S", "-p", "0,2", "in.obj"}));
+  std::vector<int> picks;
+  EXPECT_TRUE(ParsePicks("3,0,12", picks));
+  EXPECT_EQ(picks, (std::vector<int>{3, 0, 12}));
+  for (const char* bad : {"", ",", "1,", "a", "-1", "40000", "1 2"}) EXPECT_FALSE(ParsePicks(bad, picks)) << bad;
+}
+
+TEST(MeshImport, EveryCorpusFileImportsWithItsCountsOrIsRefusedWithItsReason) {
+  REQUIRE_CONVERTER();
+  const struct {
+    const char* file;
+    int vertices, faces, slots;  // slots: images found and read
+    const char* refusal;         // a part of the message when the file is refused
+    bool either = false;         // damaged so that assimp reads memory it never wrote: refused or not
+  } cases[] = {
+      {"BoxTextured.glb", 20, 12, 1, nullptr},
+      {"BoxTextured.gltf", 20, 12, 1, nullptr},
+      {"VertexColorTest.gltf", 56, 36, 2, nullptr},
+      {"spider.obj", 894, 1368, 4, nullptr},
+      {"spider.fbx", 894, 1368, 4, nullptr},
+      {"box.obj", 8, 12, 0, nullptr},
+      {"concave_polygon.obj", 64, 64, 0, nullptr},
+      {"box_orphant_embedded_texture.fbx", 20, 12, 1, nullptr},
+      {"kwxport_test_vcolors.dae", 24, 12, 0, nullptr},
+      {"float-color.ply", 3, 1, 0, nullptr},
+      {"cube_binary.ply", 8, 12, 0, nullptr},
+      {"Spider_binary.stl", 722, 1368, 0, nullptr},
+      {"sphereWithHole.stl", 146, 285, 0, nullptr},
+      {"gun.md2", 334, 353, 0, nullptr},
+      {"fan_blades.md3", 513, 452, 0, nullptr},
+      {"jeep1.ms3d", 1948, 2032, 1, nullptr},
+      {"twospheres_withmats.ms3d", 178, 240, 0, nullptr},
+      {"test.x", 24, 12, 1, nullptr},
+      {"kwxport_test_cubewithvcolors.x", 24, 12, 0, nullptr},
+      {"boxuv.lwo", 24, 12, 1, nullptr},
+      {"UglyVertexColors.lwo", 1939, 3202, 0, nullptr},
+      // Over an object's limits: refused with its counts and the limits.
+      {"fromtruespace_bin32.x", 0, 0, 0,
+       "the mesh has 3354 vertices and 6656 faces; an object holds at most 2250 vertices and 4500 faces"},
+      // Damaged: assimp's reason, or a coordinate no 16 bits hold.
+      {"AllIndicesOutOfRange.gltf", 0, 0, 0, "Mesh \"Mesh\" has no faces"},
+      {"malformed.obj", 0, 0, 0, "OBJ: Invalid face index."},
+      {"box_nested_animation_4286.dae", 20, 12, 0, "outside the 16-bit range -32768 ... 32767", true},
+      // The assimp of this Debian release crashes on these; the converter's process takes it.
+      {"crash-30d6d0f7c529b3b66b4131700b7a4580cd7082df.ply", 0, 0, 0, "ended by signal 11"},
+      {"malformed_skinweights_oob.x", 0, 0, 0, "ended by signal 11"},
+      {"malformed_zero_numvertices.md2", 0, 0, 0, "ended by signal 11"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    TempDir work;
+    Project p = OneObject();
+    const std::vector<uint8_t> before = SerializeProject(*p.maps, *p.objects);
+    const Imported r = Import(p, kCorpus + c.file, work);
+    if (c.refusal && !(c.either && r.ok)) {
+      EXPECT_FALSE(r.ok);
+      EXPECT_NE(r.error.find(c.refusal), std::string::npos) << r.error;
+      EXPECT_NE(r.error.find(c.file), std::string::npos) << r.error;
+      EXPECT_EQ(SerializeProject(*p.maps, *p.objects), before);
+      continue;
+    }
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(p.objects->vertex_count[0], c.vertices);
+    EXPECT_EQ(p.objects->face_count[0], c.faces);
+    EXPECT_EQ(p.maps->texture_count, c.slots);
+    EXPECT_EQ(static_cast<int>(r.textures.new_slots.size()), c.slots);
+    EXPECT_TRUE(CheckConsistency(*p.maps, *p.objects).empty());
+    for (int t = 0; t < p.maps->texture_count; ++t) {
+      EXPECT_LE(p.maps->texture_width[t], 256);
+      EXPECT_LE(p.maps->texture_height[t], 256);
+    }
+  }
+}
+
+TEST(MeshImport, ImagesComeInScaledToFitAndMissingOnesAreNamed) {
+  REQUIRE_CONVERTER();
+  TempDir work;
+  Project p = OneObject();
+  // spider.obj: SpiderTex.jpg 249 × 250 keeps its size; drkwood2.jpg 768 × 768 becomes 256 × 256.
+  Imported r = Import(p, kCorpus + "spider.obj", work);
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_TRUE(r.textures.missing.empty());
+  std::set<std::string> sizes;
+  for (int t = 0; t < p.maps->texture_count; ++t)
+    sizes.insert(p.maps->texture_name[t] + " " + std::to_string(p.maps->texture_width[t]) + "x" +
+                 std::to_string(p.maps->texture_height[t]));
+  EXPECT_EQ(sizes, (std::set<std::string>{"SpiderTex.jpg 249x250", "drkwood2.jpg 256x256", "engineflare1.jpg 128x128",
+                                          "wal67ar_small.jpg 250x250"}));
+  int textured = 0;
+  for (int i = 0; i < p.objects->face_count[0]; ++i) {
+    const Face& f = p.objects->face_array[0][i];
+    if (f[kShadingKind] != kShadeTextured) continue;
+    ++textured;
+    const int t = f[kTextureSlot];
+    ASSERT_TRUE(t >= 0 && t < p.maps->texture_count);
+  }
+  EXPECT_EQ(textured, r.textures.textured_faces);
+  EXPECT_EQ(textured, 1368);
+
+  // gun.md2 names a PCX skin by a game path that is not there: the geometry comes in, flat.
+  Project gun = OneObject();
+  r = Import(gun, kCorpus + "gun.md2", work);
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(gun.objects->face_count[0], 353);
+  EXPECT_EQ(gun.maps->texture_count, 0);
+  ASSERT_EQ(r.textures.missing.size(), 1u);
+  EXPECT_NE(r.textures.missing[0].find("skin.pcx: file not found"), std::string::npos) << r.textures.missing[0];
+  EXPECT_EQ(gun.objects->face_array[0][0][kShadingKind], kShadeFlat);
+
+  // Without texture coordinates nothing but the geometry comes, and vertices join by position.
+  Project plain = OneObject();
+  MeshConversion no_uv;
+  no_uv.texture = false;
+  r = Import(plain, kCorpus + "BoxTextured.glb", work, no_uv);
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(plain.objects->vertex_count[0], 8);
+  EXPECT_EQ(plain.maps->texture_count, 0);
+}
+
+TEST(MeshImport, SimplificationBringsAMeshWithinTheLimits) {
+  REQUIRE_CONVERTER();
+  TempDir work;
+  MeshConversion simplify;
+  simplify.simplify = true;
+  // The converter's report shows the counts before anything is imported.
+  ConverterExtent extent;
+  std::string error;
+  ASSERT_TRUE(MeasureMeshFile(kConv, kCorpus + "fromtruespace_bin32.x", simplify, ConverterRunOptions{}, extent, error))
+      << error;
+  ASSERT_EQ(extent.meshes.size(), 1u);
+  EXPECT_EQ(extent.meshes[0].vertices, 3354);
+  EXPECT_EQ(extent.meshes[0].faces, 6656);
+  EXPECT_LE(extent.vertices, kMaxVertices);
+  EXPECT_LE(extent.faces, kMaxFaces);
+  EXPECT_GT(extent.faces, kMaxFaces * 3 / 4);  // as close to the limits as they allow
+  Project p = OneObject();
+  const Imported r = Import(p, kCorpus + "fromtruespace_bin32.x", work, simplify);
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(p.objects->vertex_count[0], extent.vertices);
+  EXPECT_EQ(p.objects->face_count[0], extent.faces);
+  // A mesh within the limits is not touched.
+  Project box = OneObject();
+  ASSERT_TRUE(Import(box, kCorpus + "BoxTextured.glb", work, simplify).ok);
+  EXPECT_EQ(box.objects->face_count[0], 12);
+}
+
+TEST(MeshImport, PicksTakeTheNamedMeshes) {
+  REQUIRE_CONVERTER();
+  TempDir work;
+  MeshConversion second;
+  second.picks = {1};
+  Project p = OneObject();
+  Imported r = Import(p, kCorpus + "VertexColorTest.gltf", work, second);
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(p.objects->vertex_count[0], 32);
+  EXPECT_EQ(p.objects->face_count[0], 24);
+  EXPECT_EQ(p.maps->texture_count, 1);
+  second.picks = {2};
+  r = Import(p, kCorpus + "VertexColorTest.gltf", work, second);
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.error.find("there is no mesh 2; the file has 2 meshes"), std::string::npos) << r.error;
+}
+
+// A quad mapped from 0 to 1 over a 4 × 4 picture: each corner gets its corner texel (the first or
+// the last in each direction), and each corner of the drawn quad shows its corner of the picture.
+// (The renderer interpolates texel numbers from corner to corner, so near the corner with texel
+// 3 it draws texel 2: the picture's quarters have one colour each.)
+TEST(MeshImport, ATexturedQuadDrawsItsCornerTexelsAtItsCorners) {
+  REQUIRE_CONVERTER();
+  TempDir work;
+  const std::array<uint8_t, 3> red{0, 0, 255}, green{0, 255, 0}, blue{255, 0, 0}, white{255, 255, 255};
+  {
+    kyr::testing::Scene picture;
+    picture.Texture(0, 4, 4, [&](int u, int v) { return v < 2 ? (u < 2 ? red : green) : (u < 2 ? blue : white); });
+    std::vector<uint8_t> png;
+    std::string error;
+    ASSERT_TRUE(EncodeSlotPng(picture.maps, 0, png, error)) << error;
+    WriteFile(work / "corners.png", png);
+  }
+  // OBJ's V runs up: (0, 0) is the picture's bottom left texel. The file's (x, y, z) is the
+  // editor's (x, z, y), so the quad lies in the editor's x-y plane, facing the view.
+  WriteFile(work / "quad.mtl", std::string("newmtl corners\nmap_Kd corners.png\n"));
+  WriteFile(work / "quad.obj", std::string("mtllib quad.mtl\nusemtl corners\n"
+                                           "v -60 0 -60\nv 60 0 -60\nv 60 0 60\nv -60 0 60\n"
+                                           "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n"
+                                           "f 1/1 2/2 3/3 4/4\n"));
+  Project p = OneObject();
+  const Imported r = Import(p, work / "quad.obj", work);
+  ASSERT_TRUE(r.ok) << r.error;
+  ASSERT_EQ(p.maps->texture_count, 1);
+  EXPECT_EQ(p.maps->texture_width[0], 4);
+  EXPECT_EQ(r.textures.textured_faces, 2);
+  for (int i = 0; i < 2; ++i)
+    for (int k = 0; k < 3; ++k) {
+      const Face& f = p.objects->face_array[0][i];
+      const Vec16 at = p.objects->vertex_block[0][0][f[kCorner0 + k]];
+      EXPECT_EQ(f[kU0 + 2 * k], at.x > 0 ? 3 : 0);  // u 1 or 0
+      EXPECT_EQ(f[kV0 + 2 * k], at.y > 0 ? 0 : 3);  // V 1 is the top row
+    }
+  ViewControls view = kyr::testing::ScreenView();
+  view.flat = false;
+  view.back_faced = true;
+  RenderFrameBuffer(*p.maps, *p.objects, view);
+  // Model (x, y) is at screen (200 − x, 200 − y); a few pixels inside each corner.
+  const struct {
+    int x, y;  // the corner in the model
+    std::array<uint8_t, 3> colour;
+  } corners[] = {
+      {-60, -60, blue},   // vt 0 0: the bottom row's first texel
+      {60, -60, white},   // vt 1 0
+      {60, 60, green},    // vt 1 1: the top row's last texel
+      {-60, 60, red},     // vt 0 1
+  };
+  for (const auto& c : corners) {
+    SCOPED_TRACE(::testing::Message() << "corner " << c.x << ", " << c.y);
+    const int sx = 200 - c.x + (c.x > 0 ? 3 : -3);
+    const int sy = 200 - c.y + (c.y > 0 ? 3 : -3);
+    const uint8_t* px = &p.objects->frame_buffer[(sy * 400 + sx) * 3];
+    EXPECT_EQ((std::array<uint8_t, 3>{px[0], px[1], px[2]}), c.colour);
+  }
+}
+
+// An object textured in the editor, exported as .glb and as .obj and imported back, has the
+// texel coordinates it had.
+TEST(MeshImport, TheEditorsOwnExportComesBackWithItsTexels) {
+  REQUIRE_CONVERTER();
+  kyr::testing::Scene scene;
+  InitialiseProject(scene.maps, scene.objects, "");
+  scene.objects.object_count = 1;
+  scene.objects.frame_count[0] = 1;
+  scene.Texture(0, 8, 5, [](int u, int v) { return std::array<uint8_t, 3>{uint8_t(30 * u), uint8_t(50 * v), 90}; });
+  const int a = scene.Vertex(-50, -50, 0), b = scene.Vertex(50, -50, 0), c = scene.Vertex(50, 50, 0),
+            d = scene.Vertex(-50, 50, 0), e = scene.Vertex(0, 0, 40);
+  const int texels[][6] = {{0, 0, 7, 0, 7, 4}, {0, 0, 7, 4, 0, 4}, {2, 1, 5, 3, 3, 2}, {6, 4, 1, 0, 4, 1}};
+  const int corners[][3] = {{a, b, c}, {a, c, d}, {a, b, e}, {c, d, e}};
+  for (int i = 0; i < 4; ++i) {
+    Face& f = scene.AddFace(corners[i][0], corners[i][1], corners[i][2]);
+    f[kShadingKind] = kShadeTextured;
+    f[kTextureSlot] = 0;
+    for (int k = 0; k < 6; ++k) f[kU0 + k] = static_cast<int16_t>(texels[i][k]);
+  }
+  scene.Commit();
+  const auto expected = TexelFaces(scene.objects);
+  ASSERT_EQ(expected.size(), 4u);
+  for (const char* name : {"round.glb", "round.obj"}) {
+    SCOPED_TRACE(name);
+    TempDir work;
+    ExportOptions options;
+    ExportFormatOf(name, options.format);
+    options.object = 0;
+    ExportResult result;
+    std::string error;
+    ASSERT_TRUE(ExportProject(work / name, scene.maps, scene.objects, options, result, error)) << error;
+    Project back = OneObject();
+    MeshConversion conversion;
+    conversion.scale = 100;  // the export writes metres, 0.01 per unit
+    const Imported r = Import(back, work / name, work, conversion);
+    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_EQ(back.maps->texture_count, 1);
+    EXPECT_EQ(back.maps->texture_width[0], 8);
+    EXPECT_EQ(back.maps->texture_height[0], 5);
+    EXPECT_EQ(TexelFaces(*back.objects), expected);
+  }
+}
+
+TEST(MeshImportTool, ImportMeshDoesWhatTheDialogDoes) {
+  REQUIRE_CONVERTER();
+  TempDir dir;
+  // kyr-tool finds conv.exe in its working directory.
+  ASSERT_EQ(::symlink(kConv.c_str(), (dir / "conv.exe").c_str()), 0);
+  char here[4096];
+  ASSERT_NE(::getcwd(here, sizeof here), nullptr);
+  ASSERT_EQ(::chdir(dir.path().c_str()), 0);
+  const auto run = [&](std::vector<std::string> args) { return kyr::testing::RunTool(args); };
+  ASSERT_EQ(run({"new", dir / "empty.kyr"}).status, 0);
+  const struct {
+    const char* what;
+    std::vector<std::string> options;
+    const char* file;
+    int status;
+    int vertices, faces, slots;
+    const char* message;  // in stderr
+  } cases[] = {
+      {"a textured OBJ into a new object", {}, "spider.obj", 0, 894, 1368, 4, ""},
+      {"without texture coordinates", {"--no-uv"}, "BoxTextured.glb", 0, 8, 12, 0, ""},
+      {"one mesh picked, scaled", {"--pick", "1", "--scale", "100"}, "VertexColorTest.gltf", 0, 32, 24, 1, ""},
+      {"a pick beyond the meshes", {"--pick", "0,5"}, "VertexColorTest.gltf", 1, 0, 0, 0,
+       "bad value for --pick: 0,5 (expected all or entry numbers 0 … 1"},
+      {"over the limits", {}, "fromtruespace_bin32.x", 1, 0, 0, 0,
+       "the mesh has 3354 vertices and 6656 faces; an object holds at most 2250 vertices and 4500 faces"},
+      {"simplified to fit", {"--simplify"}, "fromtruespace_bin32.x", 0, -1, -1, 0, ""},
+      {"a missing skin", {}, "gun.md2", 0, 334, 353, 0, "texture not loaded: "},
+      {"a converter that crashes", {}, "malformed_skinweights_oob.x", 1, 0, 0, 0, "ended by signal 11"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> args{"import-mesh", dir / "empty.kyr", kCorpus + c.file, dir / "out.kyr", "--object", "0"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    std::remove((dir / "out.kyr").c_str());
+    const auto r = run(args);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    if (c.status != 0) {
+      EXPECT_NE(::access((dir / "out.kyr").c_str(), F_OK), 0);
+      continue;
+    }
+    Project p = NewProject();
+    std::string error;
+    ASSERT_TRUE(ReadProjectFile(dir / "out.kyr", *p.maps, *p.objects, error)) << error;
+    EXPECT_EQ(p.objects->object_count, 1);
+    if (c.vertices >= 0) EXPECT_EQ(p.objects->vertex_count[0], c.vertices);
+    if (c.faces >= 0) EXPECT_EQ(p.objects->face_count[0], c.faces);
+    EXPECT_LE(p.objects->vertex_count[0], kMaxVertices);
+    EXPECT_LE(p.objects->face_count[0], kMaxFaces);
+    EXPECT_EQ(p.maps->texture_count, c.slots);
+  }
+  ASSERT_EQ(::chdir(here), 0);
+}

@@ -1,0 +1,265 @@
+// The mesh-file dialog ("Load mesh file", opened by the object menu's "3DS") with the real
+// converter over the corpus: the formats it lists, the file's meshes and their counts, picks,
+// texture coordinates and texture, the offer to simplify, the missing image named, a crashing
+// converter, and the import as one undo step.
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+#include <array>
+#include <set>
+
+#include "project/project_file.h"
+#include "ui/change_hub.h"
+#include "ui/editor.h"
+#include "ui/file_chooser.h"
+#include "ui/import_3ds_dialog.h"
+#include "ui/insert_frames_dialog.h"
+#include "ui/load_project_dialog.h"
+#include "ui/save_project_dialog.h"
+#include "ui/main_toolbar.h"
+#include "ui/object_menu.h"
+#include "ui/splash.h"
+#include "ui_support.h"
+
+using namespace kyr;
+using namespace kyr::ui;
+using namespace kyr::uitest;
+
+namespace {
+
+const QString kMeshes = QStringLiteral(KYR_CORPUS "/mesh");
+
+// An editor started in `start` with one object of one frame and the mesh-file dialog open on the
+// corpus's meshes, with the real converter.
+std::unique_ptr<Editor> InMeshDialog(const QTemporaryDir& start) {
+  auto ed = StartWithOneFrame(start.path());
+#ifdef KYR_CONV
+  ed->import3dsDialog->setConverter(QStringLiteral(KYR_CONV));
+#endif
+  Click(ed->menuObject, "BitBtn3DS");
+  ed->import3dsDialog->chooser()->setDirectory(kMeshes);
+  return ed;
+}
+
+// Picks `file` in the file list and waits for its meshes.
+void PickFile(TForm8* d, const char* file) {
+  QVERIFY(ClickListItem(d->chooser()->files(), QString::fromLatin1(file)));
+  d->FinishMeasuring();
+}
+
+QString Text(QWidget* form, const char* name) { return Find<QLabel>(form, name)->text(); }
+
+// Clicks line `row` of the mesh list alone, as a user's click does.
+void ClickLine(TForm8* d, int row) {
+  auto* list = Find<QListWidget>(d, "ListBox1");
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(list->item(row)).center());
+}
+
+}  // namespace
+
+class MeshDialogTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void init() {
+#ifndef KYR_CONV
+    QSKIP("conv.exe was not built");
+#endif
+  }
+  void listsWhatTheConverterReads();
+  void texturedBoxComesInAsOneStep();
+  void picksAndTextureCheckBox();
+  void overTheLimitsOffersSimplification();
+  void missingImageIsNamed();
+  void crashingConverterChangesNothing();
+  void texturedObjAndGlbSavedAndReopened();
+};
+
+void MeshDialogTest::listsWhatTheConverterReads() {
+  QTemporaryDir start;
+  auto ed = InMeshDialog(start);
+  TForm8* d = ed->import3dsDialog;
+  QCOMPARE(d->windowTitle(), QStringLiteral("Load mesh file"));
+  QStringList files;
+  for (int i = 0; i < d->chooser()->files()->count(); ++i) files << d->chooser()->files()->item(i)->text();
+  for (const char* listed : {"BoxTextured.glb", "BoxTextured.gltf", "spider.obj", "spider.fbx", "gun.md2",
+                             "fan_blades.md3", "jeep1.ms3d", "test.x", "boxuv.lwo", "cube_binary.ply",
+                             "sphereWithHole.stl", "kwxport_test_vcolors.dae"})
+    QVERIFY2(files.contains(QString::fromLatin1(listed)), listed);
+  for (const char* left_out : {"SpiderTex.jpg", "boxuv.png", "spider.mtl", "VertexColorTest.bin"})
+    QVERIFY2(!files.contains(QString::fromLatin1(left_out)), left_out);
+}
+
+void MeshDialogTest::texturedBoxComesInAsOneStep() {
+  QTemporaryDir start;
+  auto ed = InMeshDialog(start);
+  TForm8* d = ed->import3dsDialog;
+  const std::vector<uint8_t> before = SerializeProject(ed->maps(), ed->objects());
+  PickFile(d, "BoxTextured.glb");
+  auto* list = Find<QListWidget>(d, "ListBox1");
+  QCOMPARE(list->count(), 1);
+  QVERIFY(list->item(0)->isSelected());  // every mesh at first
+  QVERIFY(list->item(0)->text().startsWith("Mesh"));
+  QCOMPARE(Text(d, "Label_Counts"), QStringLiteral("20 vertices, 12 faces"));
+  QCOMPARE(Text(d, "Label_Size"), QStringLiteral("size at x1: 2 x 2 x 2"));  // ±0.5 rounds away from 0
+  Click(d, "SpeedButton1");
+  QCOMPARE(Text(d, "Label_Size"), QStringLiteral("size at x100: 100 x 100 x 100"));
+  QVERIFY(Find<QCheckBox>(d, "CheckBox1")->isChecked());
+  QCOMPARE(Find<QCheckBox>(d, "CheckBox1")->text(), QStringLiteral("Texture coordinates and texture"));
+  QVERIFY(!Find<QCheckBox>(d, "CheckBox2")->isEnabled());
+  QVERIFY(Find<QWidget>(d, "BitBtn1")->isEnabled());
+  Click(d, "BitBtn1");
+  QVERIFY(!d->isVisible());
+  QCOMPARE(ed->objects().vertex_count[0], 20);
+  QCOMPARE(ed->objects().face_count[0], 12);
+  QCOMPARE(ed->maps().texture_count, 1);
+  QCOMPARE(ed->maps().texture_width[0], 211);
+  for (int i = 0; i < 12; ++i) {
+    QCOMPARE(ed->objects().face_array[0][i][kShadingKind], int16_t(kShadeTextured));
+    QCOMPARE(ed->objects().face_array[0][i][kTextureSlot], int16_t(0));
+  }
+  const std::vector<uint8_t> after = SerializeProject(ed->maps(), ed->objects());
+  // One undo takes back the geometry, the slot and the coordinates; one redo brings them again.
+  Click(ed->main, "Undo");
+  QCOMPARE(SerializeProject(ed->maps(), ed->objects()), before);
+  Click(ed->main, "Redo");
+  QCOMPARE(SerializeProject(ed->maps(), ed->objects()), after);
+}
+
+void MeshDialogTest::picksAndTextureCheckBox() {
+  QTemporaryDir start;
+  auto ed = InMeshDialog(start);
+  TForm8* d = ed->import3dsDialog;
+  PickFile(d, "VertexColorTest.gltf");
+  QCOMPARE(Find<QListWidget>(d, "ListBox1")->count(), 2);
+  QCOMPARE(Text(d, "Label7"), QStringLiteral("meshes: 2, picked: 2"));
+  QCOMPARE(Text(d, "Label_Counts"), QStringLiteral("56 vertices, 36 faces"));
+  ClickLine(d, 1);
+  QCOMPARE(Text(d, "Label7"), QStringLiteral("meshes: 2, picked: 1"));
+  QCOMPARE(Text(d, "Label_Counts"), QStringLiteral("32 vertices, 24 faces"));
+  QCOMPARE(d->conversion().picks, std::vector<int>{1});
+  // Without texture coordinates vertices join by position alone: the file is listed again.
+  Click(d, "CheckBox1");
+  d->FinishMeasuring();
+  QVERIFY(!d->conversion().texture);
+  QCOMPARE(Text(d, "Label7"), QStringLiteral("meshes: 2, picked: 2"));
+  ClickLine(d, 1);
+  Click(d, "BitBtn1");
+  QVERIFY(!d->isVisible());
+  QCOMPARE(ed->objects().face_count[0], 24);
+  QCOMPARE(ed->maps().texture_count, 0);
+  // The box's faces meet at 8 corners, which its texture coordinates keep apart as 20.
+  Click(ed->menuObject, "BitBtn3DS");
+  PickFile(d, "BoxTextured.glb");
+  QCOMPARE(Text(d, "Label_Counts"), QStringLiteral("8 vertices, 12 faces"));
+  Click(d, "CheckBox1");
+  d->FinishMeasuring();
+  QCOMPARE(Text(d, "Label_Counts"), QStringLiteral("20 vertices, 12 faces"));
+}
+
+void MeshDialogTest::overTheLimitsOffersSimplification() {
+  QTemporaryDir start;
+  auto ed = InMeshDialog(start);
+  TForm8* d = ed->import3dsDialog;
+  PickFile(d, "fromtruespace_bin32.x");
+  QCOMPARE(Text(d, "Label_Counts"), QStringLiteral("fromtruespace_bin32.x: the mesh has 3354 vertices and 6656 faces; an "
+                                                   "object holds at most 2250 vertices and 4500 faces"));
+  QVERIFY(!Find<QWidget>(d, "BitBtn1")->isEnabled());
+  QVERIFY(Find<QCheckBox>(d, "CheckBox2")->isEnabled());
+  Click(d, "CheckBox2");
+  QCOMPARE(Text(d, "Label_Counts"), QStringLiteral("simplifying..."));
+  d->FinishMeasuring();
+  const QString counts = Text(d, "Label_Counts");
+  QVERIFY2(counts.startsWith("simplified from 3354 vertices and 6656 faces to "), qPrintable(counts));
+  QVERIFY(Find<QWidget>(d, "BitBtn1")->isEnabled());
+  const QStringList words = counts.split(' ');
+  const int vertices = words.at(words.size() - 5).toInt(), faces = words.at(words.size() - 2).toInt();
+  QVERIFY(vertices > 0 && vertices <= 2250 && faces > 0 && faces <= 4500);
+  Click(d, "BitBtn1");
+  QVERIFY(!d->isVisible());
+  QCOMPARE(ed->objects().vertex_count[0], vertices);
+  QCOMPARE(ed->objects().face_count[0], faces);
+}
+
+void MeshDialogTest::missingImageIsNamed() {
+  QTemporaryDir start;
+  auto ed = InMeshDialog(start);
+  TForm8* d = ed->import3dsDialog;
+  PickFile(d, "gun.md2");
+  Click(d, "BitBtn1");
+  QCOMPARE(ed->objects().face_count[0], 353);
+  QCOMPARE(ed->maps().texture_count, 0);
+  QVERIFY(d->isVisible());
+  const QString reason = Find<QLabel>(d, "Label_Error")->toolTip();
+  QVERIFY2(reason.startsWith("Imported without its texture: "), qPrintable(reason));
+  QVERIFY2(reason.contains("skin.pcx: file not found"), qPrintable(reason));
+}
+
+void MeshDialogTest::crashingConverterChangesNothing() {
+  QTemporaryDir start;
+  auto ed = InMeshDialog(start);
+  TForm8* d = ed->import3dsDialog;
+  const std::vector<uint8_t> before = SerializeProject(ed->maps(), ed->objects());
+  PickFile(d, "malformed_zero_numvertices.md2");
+  QVERIFY(Find<QLabel>(d, "Label_Error")->toolTip().contains("ended by signal 11"));
+  Click(d, "BitBtn1");
+  QVERIFY(d->isVisible());
+  QVERIFY(Find<QLabel>(d, "Label_Error")->toolTip().contains("ended by signal 11"));
+  QCOMPARE(SerializeProject(ed->maps(), ed->objects()), before);
+}
+
+// As a user: a textured OBJ into the first object and a GLB into a second one, each through the
+// dialog; the MAP view draws their textures; the project saved and opened again is the same.
+void MeshDialogTest::texturedObjAndGlbSavedAndReopened() {
+  QTemporaryDir start;
+  auto ed = InMeshDialog(start);
+  TForm8* d = ed->import3dsDialog;
+  PickFile(d, "spider.obj");
+  Click(d, "BitBtn1");
+  QVERIFY(!d->isVisible());
+  // A second object with one frame, by the object menu's "Add", "Next" and the frame "Add".
+  Click(ed->menuObject, "BitBtn7");
+  Click(ed->menuObject, "BitBtn6");
+  Click(ed->menuObject, "BitBtn11");
+  Click(ed->insertFrames, "BitBtn1");
+  QCOMPARE(ed->objects().current_object, 1);
+  QCOMPARE(ed->objects().frame_count[1], 1);
+  Click(ed->menuObject, "BitBtn3DS");
+  PickFile(d, "BoxTextured.glb");
+  Click(d, "SpeedButton1");  // x 100: a box 100 units across
+  Click(d, "BitBtn1");
+  QVERIFY(!d->isVisible());
+  QCOMPARE(ed->objects().face_count[0], 1368);
+  QCOMPARE(ed->objects().face_count[1], 12);
+  QCOMPARE(ed->maps().texture_count, 5);  // the spider's four pictures and the box's
+  // The MAP view draws the box in its picture's colours, not in flat grey.
+  Click(ed->menuObject, "SpeedButton16");
+  const std::vector<uint8_t>& picture = ed->objects().frame_buffer;
+  std::set<std::array<uint8_t, 3>> colours;
+  for (size_t i = 0; i + 2 < picture.size(); i += 3) colours.insert({picture[i], picture[i + 1], picture[i + 2]});
+  QVERIFY2(colours.size() > 3, qPrintable(QString::number(colours.size())));
+  const std::vector<uint8_t> before = SerializeProject(ed->maps(), ed->objects());
+  // Saved through the save dialog, and opened again through the load dialog.
+  Click(ed->main, "Save");
+  ed->saveProject->chooser()->setDirectory(start.path());
+  auto* edit = Find<QLineEdit>(ed->saveProject, "Edit1");
+  QTest::mouseClick(edit, Qt::LeftButton);
+  edit->selectAll();
+  QTest::keyClicks(edit, "walk.kyr");
+  Click(ed->saveProject, "BitBtn2");
+  QVERIFY(QFile::exists(start.filePath("walk.kyr")));
+  Click(ed->main, "Load");
+  ed->loadProject->chooser()->setDirectory(start.path());
+  QVERIFY(ClickListItem(ed->loadProject->chooser()->files(), "walk.kyr"));
+  Click(ed->loadProject, "BitBtn1");
+  QCOMPARE(SerializeProject(ed->maps(), ed->objects()), before);
+  QCOMPARE(ed->maps().texture_count, 5);
+  QCOMPARE(ed->objects().face_array[1][0][kShadingKind], int16_t(kShadeTextured));
+}
+
+QTEST_MAIN(MeshDialogTest)
+#include "test_mesh_dialog.moc"
