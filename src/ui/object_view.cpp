@@ -68,7 +68,8 @@ bool TObj_Render::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if (type == QEvent::MouseButtonPress || type == QEvent::MouseMove || type == QEvent::MouseButtonRelease) {
       const auto* mouse = static_cast<QMouseEvent*>(event);
-      if (mouse->button() == Qt::RightButton) {
+      // Every button picks; the right one with Ctrl held opens the mapping tools' menu instead.
+      if (mouse->button() == Qt::RightButton && mouse->modifiers() & Qt::ControlModifier) {
         if (type == QEvent::MouseButtonPress) menu_->popup(mouse->globalPosition().toPoint());
         return true;
       }

@@ -1,8 +1,8 @@
 #pragma once
 // The object view (TObj_Render, "Obj_Render"): shows the 400 by 400 picture of the renderer,
-// stretched over its 398 by 398 client area, and passes the mouse on in plane pixels (the left
-// and middle buttons), for face picking and box selection. The right button opens the view's
-// menu of mapping tools ("ObjectViewMenu") for the selected faces.
+// stretched over its 398 by 398 client area, and passes the mouse on in plane pixels (any
+// button), for face picking and box selection. The right button with Ctrl held opens the view's
+// menu of mapping tools ("ObjectViewMenu") for the selected faces instead.
 
 #include "ui/kyr_form.h"
 #include "ui/presentation_widget.h"

@@ -275,10 +275,10 @@ std::array<int16_t, 6> Coordinates(const Face& f) {
   return uv;
 }
 
-// Opens the object view's menu with the right button at plane pixel (x, y).
+// Opens the object view's menu with Ctrl and the right button at plane pixel (x, y).
 QMenu* OpenViewMenu(Editor& ed, int x, int y) {
   QWidget* view = ed.objRender->presentation();
-  QTest::mouseClick(view, Qt::RightButton, {}, QPoint(x * view->width() / 400, y * view->height() / 400));
+  QTest::mouseClick(view, Qt::RightButton, Qt::ControlModifier, QPoint(x * view->width() / 400, y * view->height() / 400));
   return ed.objRender->mappingMenu();
 }
 
@@ -311,7 +311,8 @@ void MappingTest::boxMappingFromTheLetterButton() {
 
 void MappingTest::viewMenuTurnsMirrorsAndCopies() {
   auto ed = WithScene();
-  // The right button opens the menu and picks nothing; with nothing selected its tools are off.
+  // Ctrl and the right button open the menu and pick nothing; with nothing selected its tools
+  // are off.
   QMenu* menu = OpenViewMenu(*ed, 300, 60);
   QVERIFY(menu->isVisible());
   QCOMPARE(ed->objects().SelectedFaceCount, int16_t(0));
