@@ -30,13 +30,13 @@ constexpr const char* kLayoutHint = "Save the texture with the outlines of the c
 }
 
 TMenu_Map::TMenu_Map(Editor& editor)
-    : KyrForm(editor, "TMenu_Map", QStringLiteral("Menu_Map"), QSize(105, 430), FormFrame::Tool) {
+    : KyrForm(editor, "TMenu_Map", QStringLiteral("Menu_Map"), QSize(105, 454), FormFrame::Tool) {
   move(13, 60);
   QHash<int, QButtonGroup*> groups;
   BuildControls(
       this,
       {
-          {"GroupBox_Texture", Ctl::Group, "Texture", nullptr, 1, 0, 103, 232},
+          {"GroupBox_Texture", Ctl::Group, "Texture", nullptr, 1, 0, 103, 256},
           {"Label2", Ctl::Label, "0", nullptr, 10, 16, 30, 13, kNone, 0, "GroupBox_Texture"},
           {"Label3", Ctl::Label, "/", nullptr, 45, 16, 10, 13, kNone, 0, "GroupBox_Texture"},
           {"Label4", Ctl::Label, "0", nullptr, 60, 16, 30, 13, kNone, 0, "GroupBox_Texture"},
@@ -52,10 +52,10 @@ TMenu_Map::TMenu_Map(Editor& editor)
           {"Label6", Ctl::Label, "0", nullptr, 56, 174, 40, 13, kNone, 0, "GroupBox_Texture"},
           {"Label_State", Ctl::Label, "State:", nullptr, 4, 192, 50, 13, kNone, 0, "GroupBox_Texture"},
           {"Label13", Ctl::Label, "0", nullptr, 56, 192, 40, 13, kNone, 0, "GroupBox_Texture"},
-          {"BitBtnChecker", Ctl::BitBtn, "Checker", kCheckerHint, 4, 208, 47, 22, kDisabled, 0, "GroupBox_Texture"},
-          {"BitBtnLayout", Ctl::BitBtn, "Layout", kLayoutHint, 52, 208, 47, 22, kDisabled, 0, "GroupBox_Texture"},
+          {"BitBtnChecker", Ctl::BitBtn, "Checker", kCheckerHint, 4, 208, 95, 22, kDisabled, 0, "GroupBox_Texture"},
+          {"BitBtnLayout", Ctl::BitBtn, "Layout", kLayoutHint, 4, 231, 95, 22, kDisabled, 0, "GroupBox_Texture"},
 
-          {"GroupBox_View", Ctl::Group, "View", nullptr, 1, 236, 103, 190},
+          {"GroupBox_View", Ctl::Group, "View", nullptr, 1, 260, 103, 190},
           {"SpeedButton1", Ctl::SpeedRadio, "Map", "View texture", 4, 16, 47, 20, kDisabled, 1, "GroupBox_View"},
           {"SpeedButton2", Ctl::SpeedRadio, "Mask", "View mask", 52, 16, 47, 20, kDisabled, 1, "GroupBox_View"},
           {"SpeedButton3", Ctl::SpeedRadio, "Render", nullptr, 4, 38, 47, 20, kDisabled, 1, "GroupBox_View"},

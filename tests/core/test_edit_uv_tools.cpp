@@ -286,6 +286,16 @@ TEST(CopyMapping, GivesTheLastSelectedFacesMappingCornerByCorner) {
   EXPECT_EQ(o.face_array[0][1].corner(0), 1) << "the corners stay where they are";
   EXPECT_EQ(0, std::memcmp(&untouched, &o.face_array[0][3], sizeof(Face)));
 
+  // A face picked last wins over the front-most one while it stays selected.
+  SetCorners(o.face_array[0][2], {9, 8, 7, 6, 5, 4});
+  o.LastPickedFace = 2;
+  CopyMapping(o);
+  EXPECT_EQ(Corners(o.face_array[0][0]), (std::array<int, 6>{9, 8, 7, 6, 5, 4}));
+  o.SelectionFlags[2] = 0;
+  SetCorners(o.face_array[0][1], {3, 3, 3, 3, 3, 3});
+  CopyMapping(o);
+  EXPECT_EQ(Corners(o.face_array[0][1]), (std::array<int, 6>{9, 8, 7, 6, 5, 4})) << "from face 0 again";
+
   o.SelectedFaceCount = 0;
   const FaceEditResult none = CopyMapping(o);
   EXPECT_TRUE(none.refused());

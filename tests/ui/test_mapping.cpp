@@ -334,10 +334,11 @@ void MappingTest::viewMenuTurnsMirrorsAndCopies() {
   for (int i = 0; i < 4; ++i) ed->hub()->Undo();
   QVERIFY(SameFace(FaceOf(*ed, 1), face1));
 
-  // Face 0 picked too: face 1 stays the last selected (it comes later in the draw list) and
-  // gives face 0 its mapping.
+  // Face 0 picked, then face 1 again: face 1, clicked last, gives face 0 its mapping.
+  PickAt(*ed, 300, 60);
   PickAt(*ed, 180, 190);
-  QCOMPARE(ed->objects().LastSelectedFace, int16_t(1));
+  PickAt(*ed, 300, 60);
+  QCOMPARE(ed->objects().LastPickedFace, int16_t(1));
   MenuAction(*ed, "MenuCopyMapping")->trigger();
   QCOMPARE(Coordinates(FaceOf(*ed, 0)), Coordinates(face1));
   QCOMPARE(FaceOf(*ed, 0)[kTextureSlot], int16_t(1));

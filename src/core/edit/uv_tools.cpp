@@ -76,10 +76,12 @@ FaceEditResult MirrorMapping(object_lib& objects, UvAxis axis) {
 FaceEditResult CopyMapping(object_lib& objects) {
   FaceEditResult r;
   const int o = objects.current_object;
-  const int i = objects.LastSelectedFace;
-  const bool valid = o >= 0 && o < kMaxObjects && i >= 0 &&
-                     i < std::min({objects.face_count[o], static_cast<int>(objects.face_array[o].size()), kMaxFaces});
-  if (objects.SelectedFaceCount <= 0 || !valid || objects.SelectionFlags[i] != 1) {
+  const int count = o >= 0 && o < kMaxObjects
+                        ? std::min({objects.face_count[o], static_cast<int>(objects.face_array[o].size()), kMaxFaces})
+                        : 0;
+  auto selected = [&](int i) { return i >= 0 && i < count && objects.SelectionFlags[i] == 1; };
+  const int i = selected(objects.LastPickedFace) ? objects.LastPickedFace : objects.LastSelectedFace;
+  if (objects.SelectedFaceCount <= 0 || !selected(i)) {
     r.message = "No face is selected: there is no mapping to copy.";
     return r;
   }

@@ -27,11 +27,13 @@ FaceEditResult RotateMapping(object_lib& objects, UvTurn turn);
 // u' = u_min + u_max − u (kU) or v' = v_min + v_max − v (kV). Twice gives them back.
 FaceEditResult MirrorMapping(object_lib& objects, UvAxis axis);
 
-// The face `LastSelectedFace` of the current object gives its texture slot and coordinates
-// (words 5 … 11) to every selected face, corner k to corner k whatever the corners' positions;
-// when it is textured the faces also become textured (word 12) with its transparency flag
-// (word 24, which textured faces take from their slot's mask). Refused, changing nothing, when no
-// face is selected or that face is not a selected face of the object.
+// The last selected face gives its texture slot and coordinates (words 5 … 11) to every selected
+// face, corner k to corner k whatever the corners' positions; when it is textured the faces also
+// become textured (word 12) with its transparency flag (word 24, which textured faces take from
+// their slot's mask). The last selected face is the one a click selected last (LastPickedFace)
+// while it is still selected, otherwise `LastSelectedFace`, the front-most selected face drawn.
+// Refused, changing nothing, when no face is selected or that face is not a selected face of the
+// object.
 FaceEditResult CopyMapping(object_lib& objects);
 
 }  // namespace kyr
