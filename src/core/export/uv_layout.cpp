@@ -38,7 +38,8 @@ void Line(UvLayout& layout, int64_t u0, int64_t v0, int64_t u1, int64_t v1, cons
 
 bool DrawUvLayout(const mapping_lib& maps, const object_lib& objects, int object, int slot, UvLayout& layout,
                   std::string& error) {
-  if (object < 0 || object >= std::max(objects.object_count, 1) || object >= kMaxObjects) {
+  // Object 0 of a project without objects has no faces: its layout is the image alone.
+  if (object < 0 || object >= kMaxObjects || (object > 0 && object >= objects.object_count)) {
     error = Say("there is no object ", object, " (the project has ", objects.object_count, ")");
     return false;
   }
