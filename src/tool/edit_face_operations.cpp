@@ -1,6 +1,8 @@
 // kyr-tool edit: the object menu's face operations on the selected faces, each as its button's
-// handler runs it: texture mapping ("P", "S", "C" and "Apply"), environment mapping, a handle drag
-// in the material view under "Adjust", colouring ("Flat", "Gour."), "Invert" and transparency.
+// handler runs it: texture mapping ("P", "S", "C", "B" and "Apply"), the object view's menu of
+// mapping changes (turns, mirrors, copying a face's mapping), environment mapping, a handle drag
+// in the material view under "Adjust", colouring ("Flat", "Gour."), "Invert" and transparency,
+// and the material menu's "Checker".
 // Each ends with the handler's render and is one undo step. An edit the window would refuse (a
 // mapping onto an empty slot, a drag without a face to adjust) stops the command with the option
 // and the reason.
@@ -11,7 +13,9 @@
 #include "edit/colouring.h"
 #include "edit/handles.h"
 #include "edit/mapping.h"
+#include "edit/uv_tools.h"
 #include "io/message.h"
+#include "texture/checker.h"
 #include "tool/edit_operations.h"
 #include "tool/tool.h"
 #include "tool/view_options.h"
@@ -55,6 +59,13 @@ std::vector<int> ParseDrag(const std::string& text) {
   }
   if (drag[0] < 1 || drag[0] > 3) throw InputError(bad);
   return drag;
+}
+
+// A value that must be one of two words: true for the first.
+bool OneOf(const char* option, const std::string& text, const char* first, const char* second) {
+  if (text == first) return true;
+  if (text == second) return false;
+  throw InputError(Say("bad value for ", option, ": ", text, " (expected ", first, " or ", second, ")"));
 }
 
 // "Adjust" down, handle K pressed and released DX, DY pixels away with "Zoom" up, "Adjust" up.
@@ -103,6 +114,54 @@ const EditOperationTable kFaceOperations({
        return [](EditSession& s) {
          s.view.planar_frame = false;
          Apply<ApplyCylindricalMapping>("--cylindrical", FaceStep::kCylindrical, s);
+       };
+     }},
+    // "B" down (the others up, so no planar frame), then "Apply".
+    {"--box-map", 0, "--box-map",
+     [](const Args&, const EditSession&) -> EditStep {
+       return [](EditSession& s) {
+         s.view.planar_frame = false;
+         Check("--box-map", s.RecordFaces(FaceStep::kBox, [&s] { return ApplyBoxMapping(s.maps, s.objects, s.view); }));
+         s.Render();
+       };
+     }},
+    // The object view's menu: turns and mirrors of the selected faces' coordinates, and the last
+    // selected face's mapping given to the others.
+    {"--uv-rotate", 1, "--uv-rotate cw|ccw",
+     [](const Args& values, const EditSession&) -> EditStep {
+       const bool cw = OneOf("--uv-rotate", values[0], "cw", "ccw");
+       return [cw](EditSession& s) {
+         s.RecordFaces(cw ? FaceStep::kRotateClockwise : FaceStep::kRotateCounterClockwise, [&s, cw] {
+           return RotateMapping(s.objects, cw ? UvTurn::kClockwise : UvTurn::kCounterClockwise);
+         });
+         s.Render();
+       };
+     }},
+    {"--uv-mirror", 1, "--uv-mirror u|v",
+     [](const Args& values, const EditSession&) -> EditStep {
+       const bool u = OneOf("--uv-mirror", values[0], "u", "v");
+       return [u](EditSession& s) {
+         s.RecordFaces(u ? FaceStep::kMirrorU : FaceStep::kMirrorV,
+                       [&s, u] { return MirrorMapping(s.objects, u ? UvAxis::kU : UvAxis::kV); });
+         s.Render();
+       };
+     }},
+    {"--uv-copy", 0, "--uv-copy",
+     [](const Args&, const EditSession&) -> EditStep {
+       return [](EditSession& s) {
+         Check("--uv-copy", s.RecordFaces(FaceStep::kCopyMapping, [&s] { return CopyMapping(s.objects); }));
+         s.Render();
+       };
+     }},
+    // The material menu's "Checker" on the current slot; the faces mapped onto it show it.
+    {"--checker", 0, "--checker",
+     [](const Args&, const EditSession&) -> EditStep {
+       return [](EditSession& s) {
+         const int t = s.maps.current_texture;
+         const BitmapLoadResult r =
+             s.Record(Scope::Texture(t), CheckerStepName(t), [&s] { return FillChecker(s.maps); });
+         if (!r.ok) throw InputError("--checker: " + r.error);
+         s.Render();
        };
      }},
     // The "Environment" group's "Apply" and "Remove".

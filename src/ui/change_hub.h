@@ -18,6 +18,7 @@ enum class TextureChange {
   ImageLoaded,   // the bitmap dialog's "OK" for an image
   MaskLoaded,    // the bitmap dialog's "OK" for a mask
   ImageRemoved,  // the bitmap dialog's "None"
+  CheckerFilled, // "Checker": an image the program drew
 };
 
 class ChangeHub : public QObject {

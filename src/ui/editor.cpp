@@ -1,7 +1,9 @@
 #include "ui/editor.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QFileInfo>
+#include <QMenu>
 #include <QMessageBox>
 #include <cstdio>
 
@@ -112,6 +114,17 @@ void Editor::ConnectChangeRoute() {
   QObject::connect(objRender, &TObj_Render::planeMouseDown, menuObject, &TMenu_Object::ObjViewMouseDown);
   QObject::connect(objRender, &TObj_Render::planeMouseMove, menuObject, &TMenu_Object::ObjViewMouseMove);
   QObject::connect(objRender, &TObj_Render::planeMouseUp, menuObject, &TMenu_Object::ObjViewMouseUp);
+  // Its menu's mapping tools are the object menu's edits of the selected faces.
+  auto tool = [this](const char* action, auto handler) {
+    QObject::connect(objRender->mappingMenu()->findChild<QAction*>(QString::fromLatin1(action)), &QAction::triggered,
+                     menuObject, handler);
+  };
+  tool("MenuBoxMapping", [this] { menuObject->BoxMappingClick(); });
+  tool("MenuRotateClockwise", [this] { menuObject->RotateMappingClick(true); });
+  tool("MenuRotateCounterClockwise", [this] { menuObject->RotateMappingClick(false); });
+  tool("MenuMirrorU", [this] { menuObject->MirrorMappingClick(true); });
+  tool("MenuMirrorV", [this] { menuObject->MirrorMappingClick(false); });
+  tool("MenuCopyMapping", [this] { menuObject->CopyMappingClick(); });
   // A preview closed through its frame: its menu puts "Close" down, and the buttons that show it
   // bring it back.
   QObject::connect(objRender, &KyrForm::closedByBox, menuObject, &TMenu_Object::OnObjectViewClosed);

@@ -1,8 +1,10 @@
 #include "ui/material_menu.h"
 
 #include <QButtonGroup>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -11,6 +13,8 @@
 #include "display/display_surface.h"
 #include "edit/edit_page.h"
 #include "edit/undo.h"
+#include "export/uv_layout.h"
+#include "texture/checker.h"
 #include "texture/texture_slots.h"
 #include "ui/bitmap_dialog.h"
 #include "ui/change_hub.h"
@@ -21,16 +25,18 @@
 namespace kyr::ui {
 namespace {
 constexpr const char* kAddHint = "Add texture";
+constexpr const char* kCheckerHint = "Fill the texture with a numbered checker, to see stretching and turns";
+constexpr const char* kLayoutHint = "Save the texture with the outlines of the current object's faces on it (PNG)";
 }
 
 TMenu_Map::TMenu_Map(Editor& editor)
-    : KyrForm(editor, "TMenu_Map", QStringLiteral("Menu_Map"), QSize(105, 430), FormFrame::Tool) {
+    : KyrForm(editor, "TMenu_Map", QStringLiteral("Menu_Map"), QSize(105, 454), FormFrame::Tool) {
   move(13, 60);
   QHash<int, QButtonGroup*> groups;
   BuildControls(
       this,
       {
-          {"GroupBox_Texture", Ctl::Group, "Texture", nullptr, 1, 0, 103, 232},
+          {"GroupBox_Texture", Ctl::Group, "Texture", nullptr, 1, 0, 103, 256},
           {"Label2", Ctl::Label, "0", nullptr, 10, 16, 30, 13, kNone, 0, "GroupBox_Texture"},
           {"Label3", Ctl::Label, "/", nullptr, 45, 16, 10, 13, kNone, 0, "GroupBox_Texture"},
           {"Label4", Ctl::Label, "0", nullptr, 60, 16, 30, 13, kNone, 0, "GroupBox_Texture"},
@@ -46,8 +52,10 @@ TMenu_Map::TMenu_Map(Editor& editor)
           {"Label6", Ctl::Label, "0", nullptr, 56, 174, 40, 13, kNone, 0, "GroupBox_Texture"},
           {"Label_State", Ctl::Label, "State:", nullptr, 4, 192, 50, 13, kNone, 0, "GroupBox_Texture"},
           {"Label13", Ctl::Label, "0", nullptr, 56, 192, 40, 13, kNone, 0, "GroupBox_Texture"},
+          {"BitBtnChecker", Ctl::BitBtn, "Checker", kCheckerHint, 4, 208, 95, 22, kDisabled, 0, "GroupBox_Texture"},
+          {"BitBtnLayout", Ctl::BitBtn, "Layout", kLayoutHint, 4, 231, 95, 22, kDisabled, 0, "GroupBox_Texture"},
 
-          {"GroupBox_View", Ctl::Group, "View", nullptr, 1, 236, 103, 190},
+          {"GroupBox_View", Ctl::Group, "View", nullptr, 1, 260, 103, 190},
           {"SpeedButton1", Ctl::SpeedRadio, "Map", "View texture", 4, 16, 47, 20, kDisabled, 1, "GroupBox_View"},
           {"SpeedButton2", Ctl::SpeedRadio, "Mask", "View mask", 52, 16, 47, 20, kDisabled, 1, "GroupBox_View"},
           {"SpeedButton3", Ctl::SpeedRadio, "Render", nullptr, 4, 38, 47, 20, kDisabled, 1, "GroupBox_View"},
@@ -83,6 +91,8 @@ TMenu_Map::TMenu_Map(Editor& editor)
   on_click("BitBtn6", &TMenu_Map::BitBtn6Click);
   on_click("BitBtn3", &TMenu_Map::BitBtn3Click);
   on_click("BitBtn4", &TMenu_Map::BitBtn4Click);
+  on_click("BitBtnChecker", &TMenu_Map::CheckerClick);
+  on_click("BitBtnLayout", &TMenu_Map::LayoutClick);
   on_click("SpeedButton1", &TMenu_Map::SpeedButton1Click);
   on_click("SpeedButton2", &TMenu_Map::SpeedButton2Click);
   on_click("SpeedButton3", &TMenu_Map::SpeedButton3Click);
@@ -118,6 +128,7 @@ void TMenu_Map::BitBtn5Click() {
   }
   Control<QWidget>("BitBtn3")->setEnabled(true);
   Control<QWidget>("BitBtn6")->setEnabled(true);
+  Control<QWidget>("BitBtnChecker")->setEnabled(true);
   if (r.count >= kMaxTextures) {
     add->setEnabled(false);
     add->setToolTip(QStringLiteral("Add texture (the project holds 256 textures, the most it can)"));
@@ -203,6 +214,8 @@ void TMenu_Map::PresentView() {
 
 void TMenu_Map::EnableViewButtons(const TextureSlotView& v) {
   Control<QWidget>("BitBtn6")->setEnabled(v.count > 0);
+  Control<QWidget>("BitBtnChecker")->setEnabled(v.count > 0);
+  Control<QWidget>("BitBtnLayout")->setEnabled(v.has_image);
   Control<QWidget>("BitBtn4")->setEnabled(v.image_loaded);
   Control<QWidget>("SpeedButton1")->setEnabled(v.image_loaded);
   // A slot whose mask was dropped has nothing to show as a mask.
@@ -286,6 +299,7 @@ void TMenu_Map::OnTextureChanged(int t, TextureChange what) {
     SetLabel("Label5", 0);
     SetLabel("Label6", 0);
     SetLabel("Label13", m.texture_kind[t]);
+    Control<QWidget>("BitBtnLayout")->setEnabled(false);
     return;
   }
   // A mask has the image's size, so both loads show the slot's size and its kind.
@@ -294,7 +308,7 @@ void TMenu_Map::OnTextureChanged(int t, TextureChange what) {
   SetLabel("Label5", shown_width);
   SetLabel("Label6", shown_height);
   SetLabel("Label13", m.texture_kind[t]);
-  if (what == TextureChange::ImageLoaded) {
+  if (what == TextureChange::ImageLoaded || what == TextureChange::CheckerFilled) {
     EnableViewButtons(DescribeCurrentTexture(m));
     // The scroll range follows the new image; a position beyond it comes back inside.
     auto* x = Control<QScrollBar>("ScrollBar1");
@@ -308,6 +322,47 @@ void TMenu_Map::OnTextureChanged(int t, TextureChange what) {
     Control<QWidget>("SpeedButton2")->setEnabled(true);
     Control<QWidget>("SpeedButton3")->setEnabled(true);
   }
+}
+
+void TMenu_Map::CheckerClick() {
+  const int t = editor().maps().current_texture;
+  const BitmapLoadResult r = editor().hub()->Record(Scope::Texture(t), CheckerStepName(t),
+                                                    [this] { return FillChecker(editor().maps()); });
+  if (!r.ok) return;  // "Checker" is enabled only while the slot exists
+  emit editor().hub()->textureChanged(t, TextureChange::CheckerFilled);
+  // The checker is shown at once, in the view and on the faces mapped onto it.
+  Control<QToolButton>("SpeedButton1")->setChecked(true);
+  SpeedButton1Click();
+}
+
+void TMenu_Map::LayoutClick() {
+  if (layout_dialog_ == nullptr) {
+    layout_dialog_ = new QFileDialog(this, QStringLiteral("Save UV layout"));
+    layout_dialog_->setObjectName(QStringLiteral("LayoutDialog"));
+    layout_dialog_->setOption(QFileDialog::DontUseNativeDialog);
+    layout_dialog_->setAcceptMode(QFileDialog::AcceptSave);
+    layout_dialog_->setNameFilter(QStringLiteral("PNG images (*.png)"));
+    layout_dialog_->setDefaultSuffix(QStringLiteral("png"));
+    // Like every dialog of the editor, it takes all input until it closes.
+    layout_dialog_->setWindowModality(Qt::ApplicationModal);
+    connect(layout_dialog_, &QFileDialog::fileSelected, this, &TMenu_Map::WriteLayout);
+  }
+  layout_dialog_->selectFile(QStringLiteral("layout-%1.png").arg(editor().maps().current_texture));
+  layout_dialog_->open();
+}
+
+void TMenu_Map::WriteLayout(const QString& path) {
+  const mapping_lib& m = editor().maps();
+  const object_lib& o = editor().objects();
+  std::string error;
+  if (WriteUvLayout(path.toStdString(), m, o, o.current_object, m.current_texture, error)) return;
+  auto* box = findChild<QMessageBox*>(QStringLiteral("LayoutRefused"));
+  if (box == nullptr) {
+    box = new QMessageBox(QMessageBox::Warning, windowTitle(), QString(), QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("LayoutRefused"));
+  }
+  box->setText(QString::fromStdString(error));
+  box->open();
 }
 
 void TMenu_Map::OnProjectReplaced() {

@@ -9,6 +9,8 @@
 #include "ui/change_hub.h"
 #include "ui/kyr_form.h"
 
+class QFileDialog;
+
 namespace kyr::ui {
 
 class TMenu_Map : public KyrForm {
@@ -24,6 +26,12 @@ class TMenu_Map : public KyrForm {
   void BitBtn3Click();  // "Map": the bitmap dialog for the image
   void BitBtn4Click();  // "Mask": the bitmap dialog for the mask
   void Edit1Change(const QString& text);
+  void CheckerClick();  // "Checker": the current slot filled with the checker texture
+  // "Layout": asks for a PNG file ("LayoutDialog") and writes the current slot's image with the
+  // outlines of the current object's faces mapped onto it.
+  void LayoutClick();
+  void WriteLayout(const QString& path);
+  QFileDialog* layoutDialog() const { return layout_dialog_; }
   // Name, buttons, labels and the material view for the current slot.
   void SlotRefresh();
 
@@ -63,6 +71,7 @@ class TMenu_Map : public KyrForm {
   void ShowSlotFigures(const TextureSlotView& v);
 
   bool adjusting_ = false;
+  QFileDialog* layout_dialog_ = nullptr;
 };
 
 }  // namespace kyr::ui

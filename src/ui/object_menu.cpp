@@ -21,6 +21,7 @@
 #include "edit/mapping.h"
 #include "edit/edit_page.h"
 #include "edit/objects.h"
+#include "edit/uv_tools.h"
 #include "render/render_view.h"
 #include "texture/texture_slots.h"
 #include "ui/ase_dialog.h"
@@ -37,6 +38,9 @@ namespace kyr::ui {
 namespace {
 
 constexpr const char* kPages[] = {"Texture", "View", "Edit", "Info"};
+
+// The mapping kinds of the "Texture" group: "P", "S", "C" and "B", one group in which all may be up.
+constexpr const char* kMappingButtons[] = {"SpeedButton6", "SpeedButton7", "SpeedButton8", "SpeedButtonB"};
 
 // The six view scroll bars with their value labels and ranges.
 struct Bar {
@@ -121,6 +125,7 @@ TMenu_Object::TMenu_Object(Editor& editor)
   on_click("SpeedButton6", &TMenu_Object::SpeedButton6Click);
   on_click("SpeedButton7", &TMenu_Object::SpeedButton7Click);
   on_click("SpeedButton8", &TMenu_Object::SpeedButton8Click);
+  on_click("SpeedButtonB", &TMenu_Object::SpeedButtonBClick);
   on_click("BitBtn3", &TMenu_Object::BitBtn3Click);
   on_click("SpeedButton10", &TMenu_Object::SpeedButton10Click);
   on_click("BitBtn13", &TMenu_Object::BitBtn13Click);
@@ -169,9 +174,10 @@ void TMenu_Object::BuildTexturePage(QWidget* page) {
       page,
       {
           {"GroupBox_Texture", Ctl::Group, "Texture", nullptr, 1, 0, 103, 86},
-          {"SpeedButton6", Ctl::SpeedToggle, "P", "Plannar mapping", 4, 16, 31, 20, kNone, 0, "GroupBox_Texture"},
-          {"SpeedButton7", Ctl::SpeedToggle, "S", "Spherical mapping", 36, 16, 31, 20, kDisabled, 0, "GroupBox_Texture"},
-          {"SpeedButton8", Ctl::SpeedToggle, "C", "Cylindral mapping", 68, 16, 31, 20, kDisabled, 0, "GroupBox_Texture"},
+          {"SpeedButton6", Ctl::SpeedToggle, "P", "Plannar mapping", 4, 16, 23, 20, kNone, 0, "GroupBox_Texture"},
+          {"SpeedButton7", Ctl::SpeedToggle, "S", "Spherical mapping", 28, 16, 23, 20, kDisabled, 0, "GroupBox_Texture"},
+          {"SpeedButton8", Ctl::SpeedToggle, "C", "Cylindral mapping", 52, 16, 23, 20, kDisabled, 0, "GroupBox_Texture"},
+          {"SpeedButtonB", Ctl::SpeedToggle, "B", "Box mapping", 76, 16, 23, 20, kDisabled, 0, "GroupBox_Texture"},
           {"BitBtn3", Ctl::BitBtn, "Apply", "Apply mapping", 4, 38, 47, 22, kDisabled, 0, "GroupBox_Texture"},
           {"SpeedButton10", Ctl::SpeedToggle, "Adjust", nullptr, 52, 38, 47, 22, kDisabled, 0, "GroupBox_Texture"},
           {"BitBtn22", Ctl::BitBtn, "Update", nullptr, 4, 61, 95, 21, kDisabled, 0, "GroupBox_Texture"},
@@ -201,10 +207,10 @@ void TMenu_Object::BuildTexturePage(QWidget* page) {
           {"BitBtn4", Ctl::BitBtn, "Inv.", "invert selection", 52, 40, 47, 22, kDisabled, 0, "GroupBox_Select"},
       },
       &groups);
-  // "P", "S" and "C" form one group in which all three may be up.
+  // "P", "S", "C" and "B" form one group in which all may be up.
   auto* mapping = new QButtonGroup(page);
   mapping->setExclusive(false);
-  for (const char* name : {"SpeedButton6", "SpeedButton7", "SpeedButton8"}) {
+  for (const char* name : kMappingButtons) {
     auto* b = page->findChild<QToolButton*>(QString::fromLatin1(name));
     mapping->addButton(b);
     connect(b, &QToolButton::toggled, page, [mapping, b](bool down) {
@@ -408,7 +414,7 @@ void TMenu_Object::SpeedButton1Click() {
   RampBoxPaint();
   const mapping_lib& m = editor().maps();
   const bool mappable = m.texture_count > 0 && m.texture_width[m.current_texture] > 0;
-  for (const char* name : {"SpeedButton6", "SpeedButton7", "SpeedButton8"})
+  for (const char* name : kMappingButtons)
     Control<QWidget>(name)->setEnabled(mappable);
   if (editor().objects().SelectedFaceCount == 1) Control<QWidget>("SpeedButton10")->setEnabled(true);
 }
@@ -697,9 +703,10 @@ void TMenu_Object::OnFrameGeometryChanged(int o, int) {
 
 void TMenu_Object::OnTextureChanged(int, TextureChange what) {
   // A picture in a slot makes the mapping buttons usable.
-  if (what == TextureChange::ImageLoaded || what == TextureChange::MaskLoaded)
-    for (const char* name : {"SpeedButton6", "SpeedButton7", "SpeedButton8"})
-      Control<QWidget>(name)->setEnabled(true);
+  if (what == TextureChange::ImageLoaded || what == TextureChange::MaskLoaded || what == TextureChange::CheckerFilled)
+    for (const char* name : kMappingButtons) Control<QWidget>(name)->setEnabled(true);
+  // The checker is there to be seen on the faces at once.
+  if (what == TextureChange::CheckerFilled) Render();
 }
 
 void TMenu_Object::OnCurrentTextureChanged(int) {
@@ -745,16 +752,20 @@ void TMenu_Object::SpeedButton8Click() {
   Control<QWidget>("BitBtn3")->setEnabled(Control<QToolButton>("SpeedButton8")->isChecked());
 }
 
+void TMenu_Object::SpeedButtonBClick() {
+  Control<QWidget>("BitBtn3")->setEnabled(Control<QToolButton>("SpeedButtonB")->isChecked());
+}
+
 void TMenu_Object::BitBtn3Click() {
   mapping_lib& maps = editor().maps();
   object_lib& objects = editor().objects();
   const bool planar = Control<QToolButton>("SpeedButton6")->isChecked();
   const bool spherical = Control<QToolButton>("SpeedButton7")->isChecked();
   const bool cylindrical = Control<QToolButton>("SpeedButton8")->isChecked();
+  const bool box = Control<QToolButton>("SpeedButtonB")->isChecked();
   // The buttons go up before the edit renders, so the planar frame leaves the view with it. The
   // mapping reads the last render's positions, which the frame does not change.
-  for (const char* name : {"SpeedButton6", "SpeedButton7", "SpeedButton8"})
-    Control<QToolButton>(name)->setChecked(false);
+  for (const char* name : kMappingButtons) Control<QToolButton>(name)->setChecked(false);
   Control<QWidget>("BitBtn3")->setEnabled(false);
   FaceEditResult r;
   auto mapping = [&](FaceStep what, FaceEditResult (*apply)(const mapping_lib&, object_lib&)) {
@@ -766,16 +777,45 @@ void TMenu_Object::BitBtn3Click() {
     mapping(FaceStep::kSpherical, ApplySphericalMapping);
   else if (cylindrical)
     mapping(FaceStep::kCylindrical, ApplyCylindricalMapping);
+  else if (box)
+    BoxMappingClick();
   else
     Render();
-  if (r.refused()) {
-    if (refusal_ == nullptr) {
-      refusal_ = new QMessageBox(QMessageBox::Information, windowTitle(), QString(), QMessageBox::Ok, this);
-      refusal_->setObjectName(QStringLiteral("MappingRefused"));
-    }
-    refusal_->setText(QString::fromStdString(r.message));
-    refusal_->open();
+  ShowRefusal(r);
+}
+
+void TMenu_Object::ShowRefusal(const EditResult& r) {
+  if (!r.refused()) return;
+  if (refusal_ == nullptr) {
+    refusal_ = new QMessageBox(QMessageBox::Information, windowTitle(), QString(), QMessageBox::Ok, this);
+    refusal_->setObjectName(QStringLiteral("MappingRefused"));
   }
+  refusal_->setText(QString::fromStdString(r.message));
+  refusal_->open();
+}
+
+void TMenu_Object::BoxMappingClick() {
+  const ViewControls view = ReadViewControls();
+  FaceEditResult r;
+  EditFaces(FaceStep::kBox, [&] { return r = ApplyBoxMapping(editor().maps(), editor().objects(), view); });
+  ShowRefusal(r);
+}
+
+void TMenu_Object::RotateMappingClick(bool clockwise) {
+  EditFaces(clockwise ? FaceStep::kRotateClockwise : FaceStep::kRotateCounterClockwise, [&] {
+    return RotateMapping(editor().objects(), clockwise ? UvTurn::kClockwise : UvTurn::kCounterClockwise);
+  });
+}
+
+void TMenu_Object::MirrorMappingClick(bool u) {
+  EditFaces(u ? FaceStep::kMirrorU : FaceStep::kMirrorV,
+            [&] { return MirrorMapping(editor().objects(), u ? UvAxis::kU : UvAxis::kV); });
+}
+
+void TMenu_Object::CopyMappingClick() {
+  FaceEditResult r;
+  EditFaces(FaceStep::kCopyMapping, [&] { return r = CopyMapping(editor().objects()); });
+  ShowRefusal(r);
 }
 
 void TMenu_Object::SpeedButton10Click() {

@@ -57,6 +57,7 @@ class TMenu_Object : public KyrForm {
   void SpeedButton6Click();   // "P"
   void SpeedButton7Click();   // "S"
   void SpeedButton8Click();   // "C"
+  void SpeedButtonBClick();   // "B"
   void BitBtn3Click();        // "Apply" mapping
   void SpeedButton10Click();  // "Adjust"
   // Group "Environment".
@@ -72,7 +73,14 @@ class TMenu_Object : public KyrForm {
   void BitBtn17Click();  // "Invert"
   void BitBtn23Click();  // transparency "Apply"
   void BitBtn19Click();  // transparency "Remove"
-  // Why the last "Apply" changed no face; null until a refusal was shown.
+  // The object view's menu: box mapping at once (as "B" and "Apply"), quarter turns and mirrors
+  // of the selected faces' coordinates, and the last selected face's mapping given to the others.
+  void BoxMappingClick();
+  void RotateMappingClick(bool clockwise);
+  void MirrorMappingClick(bool u);
+  void CopyMappingClick();
+  // Why the last "Apply" (or a mapping of the object view's menu) changed no face; null until a
+  // refusal was shown.
   QMessageBox* mappingRefusal() const { return refusal_; }
 
   // "Texture" page, group "Select".
@@ -120,6 +128,8 @@ class TMenu_Object : public KyrForm {
   void EditFaces(FaceStep what, Edit&& edit, bool whole_object = false);
   // Applies what a selection change enables, renders, and tells the change route.
   void SelectionDone(const SelectionResult& r);
+  // Tells why a mapping changed nothing; nothing when it was carried out.
+  void ShowRefusal(const EditResult& r);
   void BuildTexturePage(QWidget* page);
   void BuildViewPage(QWidget* page);
   void BuildEditPage(QWidget* page);

@@ -1,10 +1,13 @@
 #pragma once
 // The object view (TObj_Render, "Obj_Render"): shows the 400 by 400 picture of the renderer,
 // stretched over its 398 by 398 client area, and passes the mouse on in plane pixels (any
-// button), for face picking and box selection.
+// button), for face picking and box selection. The right button with Ctrl held opens the view's
+// menu of mapping tools ("ObjectViewMenu") for the selected faces instead.
 
 #include "ui/kyr_form.h"
 #include "ui/presentation_widget.h"
+
+class QMenu;
 
 namespace kyr::ui {
 
@@ -15,6 +18,10 @@ class TObj_Render : public KyrForm {
   PresentationWidget* presentation() const { return view_; }
   // Where the window's frame is, or will be when it first shows (centred on the screen).
   QRect ExpectedFrame() const;
+  // The mapping tools' menu; its actions are named "MenuBoxMapping", "MenuRotateClockwise",
+  // "MenuRotateCounterClockwise", "MenuMirrorU", "MenuMirrorV" and "MenuCopyMapping", and are
+  // enabled while faces are selected.
+  QMenu* mappingMenu() const { return menu_; }
 
  signals:
   // Mouse down, move (while a button is held) and up, at plane pixel (x, y). A position outside
@@ -29,6 +36,7 @@ class TObj_Render : public KyrForm {
 
  private:
   PresentationWidget* view_;
+  QMenu* menu_;
   bool shown_before_ = false;
 };
 

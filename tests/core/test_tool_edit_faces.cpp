@@ -15,6 +15,7 @@
 #include "edit/colouring.h"
 #include "edit/handles.h"
 #include "edit/mapping.h"
+#include "edit/uv_tools.h"
 #include "edit/selection.h"
 #include "model/normals.h"
 #include "project/project_file.h"
@@ -22,6 +23,7 @@
 #include "test_render_scene.h"
 #include "test_support.h"
 #include "texture/bmp_writer.h"
+#include "texture/checker.h"
 
 using namespace kyr;
 using kyr::testing::ReadFile;
@@ -633,6 +635,68 @@ TEST(ToolEditFaces, ImportedCubeWithAddedTextures) {
   for (const Face& f : out.objects.face_array[0]) EXPECT_EQ(f[kShadingKind], kShadeTextured);
 }
 
+TEST(ToolEditFaces, UvTools) {
+  TempDir dir;
+  WriteScene(dir / "scene.kyr");
+  const Case cases[] = {
+      // Face 0 faces the viewer: box mapping gives it the planar mapping's coordinates.
+      {"box mapping of a face towards the viewer",
+       {"--texture", "0", "--select", "0", "--box-map"},
+       [](InProcess& p) {
+         p.maps.current_texture = 0;
+         p.Select({0});
+         p.Start();
+         ApplyBoxMapping(p.maps, p.objects, p.view);
+       },
+       Corners(0, {28, -36, 128, 64, 28, 64}) +
+           std::vector<Write>{{0, kTextureSlot, 0}, {0, kShadingKind, kShadeTextured}}},
+      {"a clockwise quarter turn of (0,0) (10,0) (0,10)",
+       {"--select", "1", "--uv-rotate", "cw"},
+       [](InProcess& p) {
+         p.Select({1});
+         p.Start();
+         RotateMapping(p.objects, UvTurn::kClockwise);
+       },
+       Corners(1, {10, 0, 10, 10, 0, 0})},
+      {"mirror V", {"--select", "1", "--uv-mirror", "v"},
+       [](InProcess& p) {
+         p.Select({1});
+         p.Start();
+         MirrorMapping(p.objects, UvAxis::kV);
+       },
+       Corners(1, {0, 10, 10, 10, 0, 0})},
+      {"face 1, the last selected, gives its mapping to face 0",
+       {"--select", "0,1", "--uv-copy"},
+       [](InProcess& p) {
+         p.Select({0, 1});
+         p.Start();
+         CopyMapping(p.objects);
+       },
+       Corners(0, {0, 0, 10, 0, 0, 10}) +
+           std::vector<Write>{{0, kTextureSlot, 1}, {0, kShadingKind, kShadeTextured}, {0, kTransparent, 1}}},
+      {"the checker changes no face", {"--texture", "2", "--checker"},
+       [](InProcess& p) {
+         p.maps.current_texture = 2;
+         p.Start();
+         FillChecker(p.maps);
+       },
+       {}},
+  };
+  for (const Case& c : cases) RunCase(dir, dir / "scene.kyr", c, kScreenView);
+  Records out;
+  ASSERT_TRUE(Read(dir / "out.kyr", out));  // the checker's run
+  EXPECT_EQ(out.maps.texture_width[2], kCheckerSize);
+  EXPECT_EQ(out.maps.pixel_data[2], CheckerPicture().pixels);
+
+  // The layout of the mapped project: face 1's outline over slot 1.
+  ASSERT_EQ(RunTool({"layout", dir / "scene.kyr", dir / "layout.png", "--texture", "1"}).status, 0);
+  EXPECT_EQ(ReadFile(dir / "layout.png").size() > 8, true);
+  const auto refused = RunTool({"layout", dir / "scene.kyr", dir / "none.png", "--texture", "2"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err, "kyr-tool: " + dir / "none.png" + ": texture 2 has no image: there is no layout to draw\n");
+  EXPECT_TRUE(ReadFile(dir / "none.png").empty());
+}
+
 TEST(ToolEditFaces, RefusedOperationsWriteNothing) {
   TempDir dir;
   WriteScene(dir / "scene.kyr");
@@ -653,6 +717,11 @@ TEST(ToolEditFaces, RefusedOperationsWriteNothing) {
       {"scene.kyr", {"--texture", "2", "--select", "0", "--flat", "--invert", "--planar"}, 1,
        "kyr-tool: --planar: Texture 2 has no image"},
       {"empty.kyr", {"--planar"}, 1, "kyr-tool: --planar: Texture 0 has no image"},
+      {"scene.kyr", {"--texture", "2", "--box-map"}, 1, "kyr-tool: --box-map: Texture 2 has no image"},
+      {"scene.kyr", {"--select-none", "--uv-copy"}, 1, "kyr-tool: --uv-copy: No face is selected"},
+      {"empty.kyr", {"--checker"}, 1, "kyr-tool: --checker: there is no texture slot 0"},
+      {"scene.kyr", {"--uv-rotate", "left"}, 1, "kyr-tool: bad value for --uv-rotate: left (expected cw or ccw)"},
+      {"scene.kyr", {"--uv-mirror", "x"}, 1, "kyr-tool: bad value for --uv-mirror: x (expected u or v)"},
       {"empty.kyr", {"--drag-handle", "1,2,3"}, 1,
        "kyr-tool: --drag-handle: Face 0 does not exist"},
       // Face 0's word 11 names the empty slot 2: "Adjust" shows no image and no handle.

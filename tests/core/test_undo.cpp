@@ -16,11 +16,13 @@
 #include "edit/mapping.h"
 #include "edit/objects.h"
 #include "edit/undo.h"
+#include "edit/uv_tools.h"
 #include "import/ase_import.h"
 #include "import/frame_geometry.h"
 #include "project/project_file.h"
 #include "test_edit_scene.h"
 #include "test_support.h"
+#include "texture/checker.h"
 #include "texture/texture_slots.h"
 
 using namespace kyr;
@@ -223,6 +225,28 @@ std::vector<Command> Commands() {
          d.Faces(FaceStep::kCylindrical,
                  [&] { return ApplyCylindricalMapping(d.maps, d.objects); });
        }},
+      {"Box mapping of 3 faces",
+       [](Doc& d) {
+         d.Faces(FaceStep::kBox, [&] { return ApplyBoxMapping(d.maps, d.objects, ViewControls()); });
+       }},
+      {"Rotate mapping clockwise of 3 faces",
+       [](Doc& d) {
+         d.Faces(FaceStep::kRotateClockwise, [&] { return RotateMapping(d.objects, UvTurn::kClockwise); });
+       }},
+      {"Rotate mapping counter-clockwise of 3 faces",
+       [](Doc& d) {
+         d.Faces(FaceStep::kRotateCounterClockwise,
+                 [&] { return RotateMapping(d.objects, UvTurn::kCounterClockwise); });
+       }},
+      {"Mirror U of 3 faces",
+       [](Doc& d) { d.Faces(FaceStep::kMirrorU, [&] { return MirrorMapping(d.objects, UvAxis::kU); }); }},
+      {"Mirror V of 3 faces",
+       [](Doc& d) { d.Faces(FaceStep::kMirrorV, [&] { return MirrorMapping(d.objects, UvAxis::kV); }); }},
+      {"Copy mapping to 3 faces",
+       [](Doc& d) {
+         d.objects.SelectedFaceCount = 3;
+         d.Faces(FaceStep::kCopyMapping, [&] { return CopyMapping(d.objects); });
+       }},
       {"Environment mapping of 3 faces",
        [](Doc& d) {
          d.Faces(FaceStep::kEnvironment,
@@ -285,6 +309,10 @@ std::vector<Command> Commands() {
          d.Record(Scope::Texture(2), TextureMaskStepName(2), [&] {
            return LoadPictureIntoSlot(d.maps, 2, kPurposeMask, Picture(8, 8, 8, 255));
          });
+       }},
+      {"Checker in texture 1",
+       [](Doc& d) {
+         d.Record(Scope::Texture(1), CheckerStepName(1), [&] { return FillChecker(d.maps); });
        }},
       {"Remove image of texture 1",
        [](Doc& d) {

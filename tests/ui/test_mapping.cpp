@@ -1,10 +1,18 @@
 // Texture mapping from the object menu and the material window's handles, driven as the user
-// does: a face picked in the view, "P" / "S" / "C" and "Apply", "Adjust" with handle drags.
+// does: a face picked in the view, "P" / "S" / "C" / "B" and "Apply", "Adjust" with handle drags,
+// the object view's menu of mapping tools, "Checker" and "Layout".
+#include <QAction>
+#include <QFileDialog>
+#include <QMenu>
 #include <QMessageBox>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QToolButton>
+#include <QLabel>
 #include <QtTest>
 
+#include "io/file_io.h"
+#include "texture/checker.h"
 #include "ui/change_hub.h"
 #include "ui/editor.h"
 #include "ui/main_toolbar.h"
@@ -80,6 +88,9 @@ class MappingTest : public QObject {
   void zoomedHandlesStayOnTheirTexels();
   void repaintShowsTheCurrentSlotAtItsSize();
   void handlesAtTheEdgesAreDrawnWhole();
+  void boxMappingFromTheLetterButton();
+  void viewMenuTurnsMirrorsAndCopies();
+  void checkerAndLayout();
 };
 
 void MappingTest::planarFromTheView() {
@@ -251,6 +262,142 @@ void MappingTest::handlesAtTheEdgesAreDrawnWhole() {
     QCOMPARE(f[kV1], int16_t(2));
     Click(ed->menuObject, "SpeedButton10");  // up
   }
+}
+
+namespace {
+
+Face FaceOf(Editor& ed, int i) { return ed.objects().face_array[0][i]; }
+bool SameFace(const Face& a, const Face& b) { return std::memcmp(&a, &b, sizeof(Face)) == 0; }
+
+std::array<int16_t, 6> Coordinates(const Face& f) {
+  std::array<int16_t, 6> uv;
+  for (int i = 0; i < 6; ++i) uv[i] = f[kU0 + i];
+  return uv;
+}
+
+// Opens the object view's menu with Ctrl and the right button at plane pixel (x, y).
+QMenu* OpenViewMenu(Editor& ed, int x, int y) {
+  QWidget* view = ed.objRender->presentation();
+  QTest::mouseClick(view, Qt::RightButton, Qt::ControlModifier, QPoint(x * view->width() / 400, y * view->height() / 400));
+  return ed.objRender->mappingMenu();
+}
+
+QAction* MenuAction(Editor& ed, const char* name) {
+  return ed.objRender->mappingMenu()->findChild<QAction*>(QString::fromLatin1(name));
+}
+
+}  // namespace
+
+void MappingTest::boxMappingFromTheLetterButton() {
+  auto ed = WithScene();
+  PickAt(*ed, 180, 190);  // face 0, turned towards the viewer
+  const Face before = FaceOf(*ed, 0);
+  QVERIFY(Enabled(ed->menuObject, "SpeedButtonB"));
+  Click(ed->menuObject, "SpeedButton6");
+  Click(ed->menuObject, "SpeedButtonB");  // "B" puts "P" up
+  QVERIFY(!Down(ed->menuObject, "SpeedButton6"));
+  QVERIFY(Enabled(ed->menuObject, "BitBtn3"));
+  Click(ed->menuObject, "BitBtn3");
+  // A face towards the viewer gets the planar mapping's coordinates.
+  QCOMPARE(Coordinates(FaceOf(*ed, 0)), (std::array<int16_t, 6>{28, -36, 128, 64, 28, 64}));
+  QCOMPARE(FaceOf(*ed, 0)[kShadingKind], int16_t(kShadeTextured));
+  QVERIFY(!Down(ed->menuObject, "SpeedButtonB"));
+  QVERIFY(!Enabled(ed->menuObject, "BitBtn3"));
+  QCOMPARE(QString::fromStdString(ed->hub()->undo().UndoName()), QStringLiteral("Box mapping of 1 face"));
+  ed->hub()->Undo();
+  QVERIFY(SameFace(FaceOf(*ed, 0), before));
+  QVERIFY(!ed->hub()->modified());
+}
+
+void MappingTest::viewMenuTurnsMirrorsAndCopies() {
+  auto ed = WithScene();
+  // Ctrl and the right button open the menu and pick nothing; with nothing selected its tools
+  // are off.
+  QMenu* menu = OpenViewMenu(*ed, 300, 60);
+  QVERIFY(menu->isVisible());
+  QCOMPARE(ed->objects().SelectedFaceCount, int16_t(0));
+  for (QAction* a : menu->actions()) QVERIFY(!a->isEnabled());
+  menu->close();
+
+  PickAt(*ed, 300, 60);  // face 1: (10, 20) (40, 20) (10, 50)
+  const Face face1 = FaceOf(*ed, 1);
+  QVERIFY(OpenViewMenu(*ed, 300, 60)->isVisible());
+  QVERIFY(MenuAction(*ed, "MenuRotateClockwise")->isEnabled());
+  MenuAction(*ed, "MenuRotateClockwise")->trigger();
+  menu->close();
+  QCOMPARE(Coordinates(FaceOf(*ed, 1)), (std::array<int16_t, 6>{40, 20, 40, 50, 10, 20}));
+  MenuAction(*ed, "MenuMirrorU")->trigger();
+  QCOMPARE(Coordinates(FaceOf(*ed, 1)), (std::array<int16_t, 6>{10, 20, 10, 50, 40, 20}));
+  MenuAction(*ed, "MenuRotateCounterClockwise")->trigger();
+  MenuAction(*ed, "MenuMirrorV")->trigger();
+  QCOMPARE(QString::fromStdString(ed->hub()->undo().UndoName()), QStringLiteral("Mirror V of 1 face"));
+  for (int i = 0; i < 4; ++i) ed->hub()->Undo();
+  QVERIFY(SameFace(FaceOf(*ed, 1), face1));
+
+  // Face 0 picked, then face 1 again: face 1, clicked last, gives face 0 its mapping.
+  PickAt(*ed, 300, 60);
+  PickAt(*ed, 180, 190);
+  PickAt(*ed, 300, 60);
+  QCOMPARE(ed->objects().LastPickedFace, int16_t(1));
+  MenuAction(*ed, "MenuCopyMapping")->trigger();
+  QCOMPARE(Coordinates(FaceOf(*ed, 0)), Coordinates(face1));
+  QCOMPARE(FaceOf(*ed, 0)[kTextureSlot], int16_t(1));
+  QCOMPARE(FaceOf(*ed, 0)[kShadingKind], int16_t(kShadeTextured));
+  QVERIFY(SameFace(FaceOf(*ed, 1), face1));
+
+  // Box mapping straight from the menu, onto the current slot.
+  MenuAction(*ed, "MenuBoxMapping")->trigger();
+  QCOMPARE(QString::fromStdString(ed->hub()->undo().UndoName()), QStringLiteral("Box mapping of 2 faces"));
+  Click(ed->menuMap, "BitBtn1");  // the empty slot 0: box mapping is refused with the reason
+  MenuAction(*ed, "MenuBoxMapping")->trigger();
+  QMessageBox* why = ed->menuObject->mappingRefusal();
+  QVERIFY(why != nullptr && why->isVisible());
+  QVERIFY2(why->text().contains(QStringLiteral("no image")), qPrintable(why->text()));
+  why->close();
+}
+
+void MappingTest::checkerAndLayout() {
+  auto ed = WithScene();
+  QVERIFY(Enabled(ed->menuMap, "BitBtnChecker"));
+  QVERIFY(Enabled(ed->menuMap, "BitBtnLayout"));
+  const std::vector<uint8_t> before = ed->maps().pixel_data[1];
+  Click(ed->menuObject, "SpeedButton2");
+  Click(ed->menuObject, "SpeedButton16");  // "MAP": the faces with their textures
+  Click(ed->menuObject, "SpeedButton1");
+  const QImage shown = ed->objRender->presentation()->picture();
+  Click(ed->menuMap, "BitBtnChecker");
+  QCOMPARE(ed->maps().texture_width[1], 256);
+  QCOMPARE(ed->maps().texture_height[1], 256);
+  QVERIFY(ed->maps().pixel_data[1] == CheckerPicture().pixels);
+  // The checker shows in the material view and on face 1 at once.
+  QVERIFY(ed->mapRender->isVisible());
+  QVERIFY(Down(ed->menuMap, "SpeedButton1"));
+  QCOMPARE(ed->menuMap->findChild<QLabel*>(QStringLiteral("Label6"))->text(), QStringLiteral("256"));
+  QVERIFY(ed->objRender->presentation()->picture() != shown);
+  QCOMPARE(QString::fromStdString(ed->hub()->undo().UndoName()), QStringLiteral("Checker in texture 1"));
+
+  // "Layout": a PNG of the slot with face 1's outline.
+  QTemporaryDir dir;
+  Click(ed->menuMap, "BitBtnLayout");
+  QFileDialog* save = ed->menuMap->layoutDialog();
+  QVERIFY(save != nullptr && save->isVisible());
+  const QString path = dir.filePath(QStringLiteral("face1.png"));
+  save->selectFile(path);
+  QMetaObject::invokeMethod(save, "accept");
+  std::vector<uint8_t> png;
+  std::string error;
+  QVERIFY2(ReadWholeFile(path.toStdString(), png, error), error.c_str());
+  QImage layout;
+  QVERIFY(layout.loadFromData(png.data(), static_cast<int>(png.size()), "PNG"));
+  QCOMPARE(layout.size(), QSize(256, 256));
+  QCOMPARE(layout.pixel(25, 20), qRgb(255, 0, 255));  // on the edge (10, 20) – (40, 20)
+  QCOMPARE(layout.pixel(2, 2), qRgb(0, 0, 0));         // the checker's first digit
+
+  ed->hub()->Undo();
+  QVERIFY(ed->maps().pixel_data[1] == before);
+  Click(ed->menuMap, "BitBtn1");  // slot 0 holds no image: nothing to lay out
+  QVERIFY(!Enabled(ed->menuMap, "BitBtnLayout"));
+  QVERIFY(Enabled(ed->menuMap, "BitBtnChecker"));
 }
 
 QTEST_MAIN(MappingTest)

@@ -84,6 +84,7 @@ void ObjectMenuTest::initialStates_data() {
   row("SpeedButton6", "P", "Plannar mapping", true);
   row("SpeedButton7", "S", "Spherical mapping", false);
   row("SpeedButton8", "C", "Cylindral mapping", false);
+  row("SpeedButtonB", "B", "Box mapping", false);
   row("BitBtn3", "Apply", "Apply mapping", false);
   row("SpeedButton10", "Adjust", "", false);
   row("BitBtn22", "Update", "", false);

@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "io/message.h"
+#include "model/normals.h"
+#include "render/transform.h"
 
 namespace kyr {
 namespace {
@@ -121,6 +123,61 @@ FaceEditResult ApplyCylindricalMapping(const mapping_lib& maps, object_lib& obje
     for (int k = 0; k < 3; ++k) {
       face[kU0 + 2 * k] = Wrap16(u[k]);
       face[kV0 + 2 * k] = Wrap16(v[k]);
+    }
+    SetTextured(face, slot);
+    face[kTransparent] = slot.masked ? 1 : 0;
+    return true;
+  });
+}
+
+namespace {
+
+// The side of a box a face lies on: the axis of its normal's largest component and its sign.
+enum class BoxSide { kFront, kBack, kLeft, kRight, kTop, kBottom };
+
+BoxSide BoxSideOf(const Normal32& n) {
+  const int64_t ax = std::abs(int64_t(n.x)), ay = std::abs(int64_t(n.y)), az = std::abs(int64_t(n.z));
+  if (az >= ax && az >= ay) return n.z >= 0 ? BoxSide::kFront : BoxSide::kBack;
+  if (ax >= ay) return n.x > 0 ? BoxSide::kLeft : BoxSide::kRight;
+  return n.y > 0 ? BoxSide::kTop : BoxSide::kBottom;
+}
+
+// The texture offset (a, b) from the slot's centre of a point at view coordinates (X, Y, Z).
+void BoxOffset(BoxSide side, int x, int y, int z, int& a, int& b) {
+  switch (side) {
+    case BoxSide::kFront: a = x, b = y; return;
+    case BoxSide::kBack: a = -x, b = y; return;
+    case BoxSide::kLeft: a = -z, b = y; return;
+    case BoxSide::kRight: a = z, b = y; return;
+    case BoxSide::kTop: a = x, b = -z; return;
+    case BoxSide::kBottom: a = x, b = z; return;
+  }
+}
+
+}  // namespace
+
+FaceEditResult ApplyBoxMapping(const mapping_lib& maps, object_lib& objects, const ViewControls& view) {
+  EditResult refusal;
+  const Slot slot = CurrentSlot(maps, refusal);
+  if (refusal.refused()) return Refusal(refusal);
+  const VertexBlock* block = CurrentVertexBlock(objects);
+  const int n = block ? objects.vertex_count[objects.current_object] : 0;
+  const Rotation rotation = RotationOf(view);
+  const float e = OriginDivisor(view);
+  return EditSelectedFaces(objects, [&](Face& face) {
+    Vec16 p[3];
+    for (int k = 0; k < 3; ++k) {
+      const int c = face.corner(k);
+      if (c < 0 || c >= n) return false;
+      p[k] = RotateTriple((*block)[c], rotation);
+    }
+    const BoxSide side = BoxSideOf(FaceNormal(p[0].x, p[0].y, p[0].z, p[1].x, p[1].y, p[1].z, p[2].x, p[2].y, p[2].z));
+    for (int k = 0; k < 3; ++k) {
+      int a = 0, b = 0;
+      BoxOffset(side, ProjectCoordinate(p[k].x, e) + view.move_x, ProjectCoordinate(p[k].y, e) + view.move_y,
+                ProjectCoordinate(p[k].z, e), a, b);
+      face[kU0 + 2 * k] = Wrap16(slot.width / 2 + a);
+      face[kV0 + 2 * k] = Wrap16(slot.height / 2 + b);
     }
     SetTextured(face, slot);
     face[kTransparent] = slot.masked ? 1 : 0;

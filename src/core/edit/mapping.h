@@ -11,6 +11,7 @@
 
 #include "edit/face_edit.h"
 #include "model/project_model.h"
+#include "render/view_controls.h"
 
 namespace kyr {
 
@@ -38,6 +39,22 @@ FaceEditResult ApplySphericalMapping(const mapping_lib& maps, object_lib& object
 // instead of across the whole image. Word 24 as for planar mapping.
 // Refused, changing nothing, when the current slot holds no image.
 FaceEditResult ApplyCylindricalMapping(const mapping_lib& maps, object_lib& objects);
+
+// Box: each face mapped planar along the axis (x, y or z) of the largest component of its normal
+// as the view turns it, so every side of a box-like mesh gets the texture undistorted. Along each
+// axis the projection is the planar one's: with X, Y, Z the corner's rotated coordinates divided
+// by −e (e of the view at the object's origin, so one texel per unit at the view's scale) and
+// "Move X:", "Move Y:" added to X and Y, u = W/2 + a, v = H/2 + b where (a, b) is
+//   normal towards the viewer (+z): ( X,  Y)    away (−z): (−X,  Y)
+//   normal to the screen's left (+x): (−Z,  Y)  right (−x): ( Z,  Y)
+//   normal upwards (+y):              ( X, −Z)  downwards (−y): ( X,  Z)
+// that is the texture upright and unmirrored on every side as seen from outside that side, the
+// top and bottom with their upper edge away from the viewer. A face facing the viewer gets the
+// planar mapping's coordinates under a parallel projection. Ties between components go to z,
+// then x. Word 24 as for planar mapping. The positions are the current frame's, turned as the
+// view turns them (not read from the last render). Refused, changing nothing, when the current
+// slot holds no image.
+FaceEditResult ApplyBoxMapping(const mapping_lib& maps, object_lib& objects, const ViewControls& view);
 
 // Environment "Apply": word 22 = the current slot, word 23 = 1. The face's shading kind, colours
 // and texture stay. Refused only when the current slot index lies outside 0 … 255.

@@ -143,7 +143,13 @@ PickResult FacePick(const mapping_lib& maps, object_lib& objects, const ViewCont
     }
   }
   bool changed = false;
-  if (hit >= 0) changed = ToggleFlag(objects.SelectionFlags[hit]);
+  if (hit >= 0) {
+    changed = ToggleFlag(objects.SelectionFlags[hit]);
+    if (objects.SelectionFlags[hit] == 1)
+      objects.LastPickedFace = static_cast<int16_t>(hit);
+    else if (objects.LastPickedFace == hit)
+      objects.LastPickedFace = -1;
+  }
   PickResult r;
   static_cast<SelectionResult&>(r) = Recount(maps, objects, AdjustRule::kTexturedFace, changed);
   r.face = hit;

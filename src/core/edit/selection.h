@@ -68,7 +68,8 @@ SelectionResult SelectionRecount(const mapping_lib& maps, object_lib& objects, A
 // the FrameBuffer, then fills each entry back to front with the rasterizer as a flat (1, 1, 1)
 // triangle, notes the entry's face when pixel (x, y) has become 1, and fills it again with
 // (0, 0, 0): the face noted last is the front-most one the renderer draws there. That face's flag
-// is toggled; then SelectionRecount (kTexturedFace). A point outside 0 … 399 hits nothing. The
+// is toggled (and becomes LastPickedFace when it is now selected, or stops being it when not);
+// then SelectionRecount (kTexturedFace). A point outside 0 … 399 hits nothing. The
 // FrameBuffer is left black: the caller renders.
 PickResult FacePick(const mapping_lib& maps, object_lib& objects, const ViewControls& view, int x,
                     int y);

@@ -525,6 +525,18 @@ std::string FaceStepName(FaceStep what, int faces) {
       return "Spherical mapping of " + n;
     case FaceStep::kCylindrical:
       return "Cylindrical mapping of " + n;
+    case FaceStep::kBox:
+      return "Box mapping of " + n;
+    case FaceStep::kRotateClockwise:
+      return "Rotate mapping clockwise of " + n;
+    case FaceStep::kRotateCounterClockwise:
+      return "Rotate mapping counter-clockwise of " + n;
+    case FaceStep::kMirrorU:
+      return "Mirror U of " + n;
+    case FaceStep::kMirrorV:
+      return "Mirror V of " + n;
+    case FaceStep::kCopyMapping:
+      return "Copy mapping to " + n;
     case FaceStep::kEnvironment:
       return "Environment mapping of " + n;
     case FaceStep::kRemoveEnvironment:
@@ -564,6 +576,7 @@ std::string AddTextureStepName() { return "Add texture"; }
 std::string TextureNameStepName(int t) { return Say("Name of texture ", t); }
 std::string TextureImageStepName(int t) { return Say("Image of texture ", t); }
 std::string TextureMaskStepName(int t) { return Say("Mask of texture ", t); }
+std::string CheckerStepName(int t) { return Say("Checker in texture ", t); }
 std::string RemoveTextureImageStepName(int t) { return Say("Remove image of texture ", t); }
 std::string DeleteTextureStepName(int t) { return Say("Delete texture ", t); }
 std::string ReadProjectStepName(const std::string& path) {

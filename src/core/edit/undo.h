@@ -32,11 +32,13 @@
 //   SetAnimationRate(o)                        Scope::AnimationRate(o)
 //   SetProjectName                             Scope::ProjectName()     (typed: RecordTyping)
 //   mapping, environment, DragHandle, Flat,    Scope::Faces(o)
-//     Gour., transparency
+//     Gour., transparency, RotateMapping,
+//     MirrorMapping, CopyMapping
 //   AddTextureSlot                             Scope::NewTexture()
 //   SetTextureName                             Scope::TextureName(t)    (typed: RecordTyping)
 //   LoadPictureIntoSlot, LoadBitmapFile,       Scope::Texture(t)
-//     AcceptBitmapFile, RemoveTextureImage
+//     AcceptBitmapFile, RemoveTextureImage,
+//     FillChecker
 //   DeleteTextureSlot(t)                       Scope::DeletedTexture(t)
 //   ReadProjectFile                            Scope::Document()
 // Of the copying scopes a wider one is always correct, only larger (Object(o) covers Faces(o) and
@@ -280,6 +282,12 @@ enum class FaceStep {
   kPlanar,             // "Planar mapping of 12 faces"
   kSpherical,          // "Spherical mapping of 12 faces"
   kCylindrical,        // "Cylindrical mapping of 12 faces"
+  kBox,                // "Box mapping of 12 faces"
+  kRotateClockwise,    // "Rotate mapping clockwise of 12 faces"
+  kRotateCounterClockwise,  // "Rotate mapping counter-clockwise of 12 faces"
+  kMirrorU,            // "Mirror U of 12 faces"
+  kMirrorV,            // "Mirror V of 12 faces"
+  kCopyMapping,        // "Copy mapping to 12 faces"
   kEnvironment,        // "Environment mapping of 12 faces"
   kRemoveEnvironment,  // "Remove environment mapping of 12 faces"
   kFlat,               // "Flat colour of 12 faces"
@@ -303,6 +311,7 @@ std::string AddTextureStepName();                          // "Add texture"
 std::string TextureNameStepName(int t);                    // "Name of texture 3"
 std::string TextureImageStepName(int t);                   // "Image of texture 3"
 std::string TextureMaskStepName(int t);                    // "Mask of texture 3"
+std::string CheckerStepName(int t);                        // "Checker in texture 3"
 std::string RemoveTextureImageStepName(int t);             // "Remove image of texture 3"
 std::string DeleteTextureStepName(int t);                  // "Delete texture 3"
 std::string ReadProjectStepName(const std::string& path);  // "Read project demo.kyr"

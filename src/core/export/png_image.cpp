@@ -89,13 +89,20 @@ bool EncodeSlotPng(const mapping_lib& maps, int slot, std::vector<uint8_t>& png_
     out[2] = texels.pixels[3 * i];
     if (channels == 4) out[3] = texels.mask[i];
   }
+  if (EncodeRgbPng(rows, width, height, channels, png_bytes, error)) return true;
+  error = Say("texture slot ", slot, ": ", error);
+  return false;
+}
+
+bool EncodeRgbPng(const std::vector<uint8_t>& rows, int width, int height, int channels,
+                  std::vector<uint8_t>& png_bytes, std::string& error) {
   std::string message;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &message, OnError, OnWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   png_bytes.clear();
   const bool ok = png && info && Encode(png, info, rows, width, height, channels, png_bytes);
   png_destroy_write_struct(&png, &info);
-  if (!ok) error = Say("texture slot ", slot, ": PNG encoding failed: ", message.empty() ? "out of memory" : message);
+  if (!ok) error = Say("PNG encoding failed: ", message.empty() ? "out of memory" : message);
   return ok;
 }
 

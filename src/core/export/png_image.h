@@ -16,6 +16,11 @@ namespace kyr {
 // saying why when the slot holds no drawable picture or the encoder fails.
 bool EncodeSlotPng(const mapping_lib& maps, int slot, std::vector<uint8_t>& png, std::string& error);
 
+// A picture as a PNG: `rows` holds height rows of width × channels bytes, red, green, blue (and
+// alpha when channels is 4), top to bottom. False with `error` saying why when the encoder fails.
+bool EncodeRgbPng(const std::vector<uint8_t>& rows, int width, int height, int channels,
+                  std::vector<uint8_t>& png, std::string& error);
+
 // The PNGs of some texture slots, encoded on a thread of their own from construction on, so the
 // caller lays out the rest of an export meanwhile; Wait's caller encodes the ones still left
 // beside that thread. The slots must not change until Wait returns.

@@ -80,6 +80,9 @@ struct object_lib {
   std::array<std::array<VertexBlock, kMaxFrames>, kMaxObjects> vertex_block;
   std::array<uint8_t, kMaxFaces> SelectionFlags{};
   int16_t LastSelectedFace = 0;
+  // The face a click (FacePick) selected last, −1 when none or when a click deselected it again:
+  // the face whose mapping "Copy mapping" gives to the others.
+  int16_t LastPickedFace = -1;
   std::array<FaceArray, kMaxObjects> face_array;
   std::vector<Face> cull_list;  // kMaxFaces records, allocated once
   std::vector<Face> draw_list;  // kMaxFaces records, allocated once

@@ -13,20 +13,6 @@ constexpr int kScreenCentre = kObjectViewSize / 2;
 // The low 16 bits of a value, read as signed: every store into a 16-bit slot wraps this way.
 inline int16_t Low16(int64_t v) { return static_cast<int16_t>(static_cast<uint16_t>(v & 0xFFFF)); }
 
-// e = 1 − zz / 256 as a 32-bit float; its values are exact (zz / 256 has 8 fraction bits).
-inline float Divisor(int32_t zz) {
-  const float e = static_cast<float>(1.0 - zz * 0.00390625);
-  return e == 0.0f ? 1.0f : e;
-}
-
-// trunc(−c / e) formed in double, cut to 16 bits. e is 1 or a nonzero multiple of 1/256 below 1
-// in magnitude, or larger, so |quotient| ≤ 32768 × 256 = 2^23: it fits in 32 bits, and the
-// conversion is one the vector units have.
-inline int16_t ProjectCoordinate(int c, float e) {
-  return Low16(static_cast<int32_t>(-static_cast<double>(c) / static_cast<double>(e)));
-}
-
-
 // Projects the first n triples of `p` in place.
 template <typename DivisorOf>
 inline void ProjectPositions(Vec16* __restrict p, int n, const ViewControls& view,
@@ -43,11 +29,11 @@ inline void ProjectPositions(Vec16* __restrict p, int n, const ViewControls& vie
 }
 
 KYR_VECTOR_CLONES void ProjectPerspective(Vec16* p, int n, const ViewControls& view) {
-  ProjectPositions(p, n, view, [](int32_t zz) { return Divisor(zz); });
+  ProjectPositions(p, n, view, [](int32_t zz) { return ProjectionDivisor(zz); });
 }
 
 KYR_VECTOR_CLONES void ProjectParallel(Vec16* p, int n, const ViewControls& view) {
-  const float e = Divisor(view.move_z + 1);
+  const float e = ProjectionDivisor(view.move_z + 1);
   ProjectPositions(p, n, view, [e](int32_t) { return e; });
 }
 
@@ -67,6 +53,10 @@ int VerticesOf(const object_lib& objects) { return objects.vertex_count[objects.
 Rotation RotationOf(const ViewControls& view) {
   return Rotation{SinTable[view.ax & 511], CosTable[view.ax & 511], SinTable[view.ay & 511],
                   CosTable[view.ay & 511], SinTable[view.az & 511], CosTable[view.az & 511]};
+}
+
+float OriginDivisor(const ViewControls& view) {
+  return ProjectionDivisor(view.perspective ? view.move_z : view.move_z + 1);
 }
 
 const VertexBlock* CurrentVertexBlock(const object_lib& objects) {

@@ -37,6 +37,25 @@ inline Vec16 RotateTriple(const Vec16& v, const Rotation& r) {
   return Vec16{static_cast<int16_t>(x2), static_cast<int16_t>(y3), static_cast<int16_t>(z3)};
 }
 
+// e = 1 − zz / 256 as a 32-bit float, 1 where it would be 0; its values are exact (zz / 256 has
+// 8 fraction bits).
+inline float ProjectionDivisor(int32_t zz) {
+  const float e = static_cast<float>(1.0 - zz * 0.00390625);
+  return e == 0.0f ? 1.0f : e;
+}
+
+// trunc(−c / e) formed in double, cut to 16 bits. e is 1 or a nonzero multiple of 1/256 below 1
+// in magnitude, or larger, so |quotient| ≤ 32768 × 256 = 2^23: it fits in 32 bits, and the
+// conversion is one the vector units have.
+inline int16_t ProjectCoordinate(int c, float e) {
+  const int32_t q = static_cast<int32_t>(-static_cast<double>(c) / static_cast<double>(e));
+  return static_cast<int16_t>(static_cast<uint16_t>(q & 0xFFFF));
+}
+
+// The e of the view at the object's origin (rotated z = 0): the perspective's for zz = "Move Z:",
+// the parallel projection's for all vertices. Screen sizes there are object sizes divided by it.
+float OriginDivisor(const ViewControls& view);
+
 // The vertex block of the current frame of the current object when it can be drawn: object and
 // frame indices inside the tables, vertex count 0 … 2250, the block holding 2N triples and the
 // projection buffer room for them. Null otherwise (a frame never given vertex data, or a model
