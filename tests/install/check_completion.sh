@@ -21,7 +21,7 @@ expect() {
 }
 
 expect "$(complete_line 'ex')" "export" "ex"
-expect "$(complete_line 'import-')" "$(printf 'import-3ds\nimport-ase')" "import-"
+expect "$(complete_line 'import-')" "$(printf 'import-3ds\nimport-ase\nimport-mesh')" "import-"
 expect "$(complete_line export a.kyr '--a')" "--all-frames" "export a.kyr --a"
 expect "$(complete_line add-frames '--')" "$(printf -- '--count\n--insert\n--object')" "add-frames --"
 expect "$(complete_line edit a.kyr b.kyr '--sph')" "--spherical" "edit a.kyr b.kyr --sph"
