@@ -297,6 +297,15 @@ TEST(MeshImport, ImagesComeInScaledToFitAndMissingOnesAreNamed) {
   EXPECT_NE(r.textures.missing[0].find("skin.pcx: file not found"), std::string::npos) << r.textures.missing[0];
   EXPECT_EQ(gun.objects->face_array[0][0][kShadingKind], kShadeFlat);
 
+  // An image embedded in a glTF comes in through a file of the hand-over, which goes with the
+  // hand-over once the image is in its slot: the work folder keeps obj.$$$ alone.
+  TempDir embedded_work;
+  Project box = OneObject();
+  r = Import(box, kCorpus + "BoxTextured.glb", embedded_work);
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.textures.new_slots.size(), 1u);
+  EXPECT_EQ(kyr::testing::ListDir(embedded_work.path()), std::vector<std::string>{"obj.$$$"});
+
   // Without texture coordinates nothing but the geometry comes, and vertices join by position.
   Project plain = OneObject();
   MeshConversion no_uv;

@@ -67,6 +67,7 @@ bool ConvertMeshFile(const std::string& path, const object_lib& objects, const M
   if (!texturing.empty()) {
     if (!ReadOutput(texturing, converter, path, kMaxTexturingBytes, bytes, error)) return false;
     if (!ParseMeshTexturing(bytes, texturing, out.mesh.faces.size(), out.texturing, error)) return false;
+    out.texturing_path = texturing;
   }
   converted = std::move(out);
   return true;
@@ -134,6 +135,14 @@ bool InstallMeshFile(const ConvertedMeshFile& converted, mapping_lib& maps, obje
       face[kV0 + 2 * c] = TexelCoordinate(ft.v[c], h);
     }
     ++textures.textured_faces;
+  }
+  // The hand-over has served: the images now live in their slots. The images the converter took
+  // out of the mesh file ("<output>.uv.image0.png", …) go with it; images beside the mesh stay.
+  if (!converted.texturing_path.empty()) {
+    const std::string embedded = converted.texturing_path + ".image";
+    for (const MeshImage& image : t.images)
+      if (image.path.compare(0, embedded.size(), embedded) == 0) ::unlink(image.path.c_str());
+    ::unlink(converted.texturing_path.c_str());
   }
   return true;
 }

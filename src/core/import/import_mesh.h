@@ -34,6 +34,7 @@ struct ConvertedMeshFile {
   std::string path;           // the mesh file
   ConvertedMesh mesh;
   MeshTexturing texturing;    // empty (no images, no faces) when texture coordinates were not asked for
+  std::string texturing_path;  // the converter's texture hand-over ("<output>.uv"); empty without one
 };
 
 // "<output>.uv": where the texture hand-over of `output` is written.
