@@ -93,7 +93,9 @@ bool ParseMeshTexturing(const std::string& text, const std::string& name, size_t
   long long count = 0;
   if (!next() || !ReadCountLine(line, "faces", 1 << 30, count)) return fail("expected \"faces N\"");
   if (static_cast<size_t>(count) != faces) return fail(Say(count, " faces; the mesh has ", faces));
-  out.faces.reserve(faces);
+  // Room for the faces the text can hold (a face line has at least 14 bytes: "-1 0 0 0 0 0 0"),
+  // not for what a damaged count claims.
+  out.faces.reserve(std::min(faces, text.size() / 14));
   for (long long i = 0; i < count; ++i) {
     if (!next()) return fail("the face list ends early");
     const std::vector<std::string> w = Words(line);
