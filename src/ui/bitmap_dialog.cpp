@@ -102,14 +102,17 @@ void TForm5::FileListBox1Click(const QString& path) {
   }
   Control<QWidget>("BitBtn1")->setEnabled(v.ok_enabled);
   // Why "OK" is off, or what "OK" will do beyond loading the picture.
-  QString note = QString::fromStdString(v.refusal);
-  if (note.isEmpty() && tv.alpha_fills_mask)
-    note = QStringLiteral("The picture's alpha channel fills the texture's mask.");
+  if (!v.refusal.empty()) {
+    ShowError(QString::fromStdString(v.refusal));
+    return;
+  }
+  QString note;
+  if (tv.alpha_fills_mask) note = QStringLiteral("The picture's alpha channel fills the texture's mask.");
   if (note.isEmpty() && tv.needs_fit)
     note = QStringLiteral("The picture is larger than 256 by 256; \"OK\" offers to scale it to %1 by %2.")
                .arg(tv.fit_size.width)
                .arg(tv.fit_size.height);
-  ShowError(note);
+  ShowNote(note);
 }
 
 bool TForm5::MayFit() {

@@ -157,7 +157,15 @@ void FileDialog::Browse() {
 
 QStringList FileDialog::ShownFolders() const { return {chooser_->directory()}; }
 
-void FileDialog::ShowError(const QString& text) { ShowReason(error_, text, ShownFolders()); }
+void FileDialog::ShowError(const QString& text) {
+  error_->setStyleSheet(QStringLiteral("color: #b00000;"));
+  ShowReason(error_, text, ShownFolders());
+}
+
+void FileDialog::ShowNote(const QString& text) {
+  error_->setStyleSheet(QString());
+  ShowReason(error_, text, ShownFolders());
+}
 
 void FileDialog::showEvent(QShowEvent* event) {
   if (chooser_) {

@@ -54,6 +54,8 @@ class FileDialog : public KyrForm {
   // Shows `text` in the reason box, reason first (paths in the shown folder cut to file names);
   // an empty text hides it.
   void ShowError(const QString& text);
+  // What "OK" will do beyond the plain load, in the same box, in the plain text colour.
+  void ShowNote(const QString& text);
 
   // Makes `folder` the current folder of this dialog's kind (a file was picked or saved there).
   void ShareFolder(const QString& folder);

@@ -28,6 +28,8 @@ const QString kImages = QStringLiteral(KYR_CORPUS "/image");
 QString Text(QWidget* form, const char* label) { return Find<QLabel>(form, label)->text(); }
 bool Enabled(QWidget* form, const char* name) { return Find<QWidget>(form, name)->isEnabled(); }
 bool NoteShown(Editor& ed) { return !Find<QLabel>(ed.bitmapDialog, "Label_Error")->isHidden(); }
+// A refusal stands in red; a note of what "OK" will do in the plain text colour.
+bool NoteRed(Editor& ed) { return Find<QLabel>(ed.bitmapDialog, "Label_Error")->styleSheet().contains("#b00000"); }
 
 // The editor with the material menu open and one texture slot.
 std::unique_ptr<Editor> WithOneSlot() {
@@ -116,6 +118,7 @@ void ImageDialogTest::alphaPictureFillsTheMask() {
   QVERIFY(NoteShown(*ed));
   QVERIFY2(Text(ed->bitmapDialog, "Label_Error").contains("alpha channel fills the texture's mask"),
            qPrintable(Text(ed->bitmapDialog, "Label_Error")));
+  QVERIFY(!NoteRed(*ed));
 
   PressEnter(*ed);
   QVERIFY(!ed->bitmapDialog->isVisible());
@@ -200,6 +203,7 @@ void ImageDialogTest::maskFromGreyOrAlpha() {
   QVERIFY(ClickListItem(ed->bitmapDialog->chooser()->files(), "transparent.png"));
   QVERIFY(!Enabled(ed->bitmapDialog, "BitBtn1"));
   QVERIFY(Text(ed->bitmapDialog, "Label_Error").contains("a mask must have the size of its image"));
+  QVERIFY(NoteRed(*ed));
   QVERIFY(ClickListItem(ed->bitmapDialog->chooser()->files(), file));
   PressEnter(*ed);
   QVERIFY(!ed->bitmapDialog->isVisible());
@@ -215,6 +219,7 @@ void ImageDialogTest::damagedPictureIsRefused() {
   QVERIFY(!Enabled(ed->bitmapDialog, "BitBtn1"));
   QVERIFY2(Text(ed->bitmapDialog, "Label_Error").contains("damaged PNG data"),
            qPrintable(Text(ed->bitmapDialog, "Label_Error")));
+  QVERIFY(NoteRed(*ed));
   QCOMPARE(ed->maps().texture_kind[0], 0);
 }
 
