@@ -188,6 +188,18 @@ void AskThen(QWidget* parent, const char* name, const QString& question, std::fu
   box->open();
 }
 
+QMessageBox* ShowMessage(QWidget* parent, const char* name, QMessageBox::Icon icon, const QString& text) {
+  auto* box = parent->findChild<QMessageBox*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
+  if (box == nullptr) {
+    box = new QMessageBox(icon, parent->windowTitle(), QString(), QMessageBox::Ok,
+                          parent);
+    box->setObjectName(QString::fromLatin1(name));
+  }
+  box->setText(text);
+  box->open();
+  return box;
+}
+
 void ShowErrorText(QLabel* label, const QString& text) {
   label->setText(text);
   label->setToolTip(text);

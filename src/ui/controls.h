@@ -4,6 +4,7 @@
 // every control by its name.
 
 #include <QHash>
+#include <QMessageBox>
 #include <QString>
 #include <functional>
 #include <initializer_list>
@@ -81,6 +82,10 @@ void ShowTextQuietly(QLineEdit* edit, const QString& text);
 // Asks `question` (Yes / No) in a box over `parent` without blocking, and runs `yes` when the
 // user answers Yes. The box's objectName is `name`, so tests find it.
 void AskThen(QWidget* parent, const char* name, const QString& question, std::function<void()> yes);
+
+// Shows `text` with an "OK" button in the box named `name` over `parent` without blocking; the box
+// is made on first use and kept, so that each showing is the same box. Returns it.
+QMessageBox* ShowMessage(QWidget* parent, const char* name, QMessageBox::Icon icon, const QString& text);
 
 // Shows `text` in an error label (also as its tooltip, for texts longer than the label);
 // an empty text hides the label.

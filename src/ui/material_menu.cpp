@@ -356,13 +356,7 @@ void TMenu_Map::WriteLayout(const QString& path) {
   const object_lib& o = editor().objects();
   std::string error;
   if (WriteUvLayout(path.toStdString(), m, o, o.current_object, m.current_texture, error)) return;
-  auto* box = findChild<QMessageBox*>(QStringLiteral("LayoutRefused"));
-  if (box == nullptr) {
-    box = new QMessageBox(QMessageBox::Warning, windowTitle(), QString(), QMessageBox::Ok, this);
-    box->setObjectName(QStringLiteral("LayoutRefused"));
-  }
-  box->setText(QString::fromStdString(error));
-  box->open();
+  ShowMessage(this, "LayoutRefused", QMessageBox::Warning, QString::fromStdString(error));
 }
 
 void TMenu_Map::OnProjectReplaced() {

@@ -786,12 +786,7 @@ void TMenu_Object::BitBtn3Click() {
 
 void TMenu_Object::ShowRefusal(const EditResult& r) {
   if (!r.refused()) return;
-  if (refusal_ == nullptr) {
-    refusal_ = new QMessageBox(QMessageBox::Information, windowTitle(), QString(), QMessageBox::Ok, this);
-    refusal_->setObjectName(QStringLiteral("MappingRefused"));
-  }
-  refusal_->setText(QString::fromStdString(r.message));
-  refusal_->open();
+  refusal_ = ShowMessage(this, "MappingRefused", QMessageBox::Information, QString::fromStdString(r.message));
 }
 
 void TMenu_Object::BoxMappingClick() {

@@ -1,15 +1,13 @@
 #include "export/gltf_writer.h"
 
 #include <algorithm>
-#include <condition_variable>
 #include <cstring>
 #include <functional>
 #include <limits>
-#include <mutex>
-#include <thread>
 #include <nlohmann/json.hpp>
 
 #include "export/export_files.h"
+#include "export/parts_in_order.h"
 #include "io/file_stream.h"
 #include "export/png_image.h"
 #include "io/message.h"
@@ -345,53 +343,21 @@ void WriteBuffer(AtomicFileWriter& out, GltfBuilder& builder, const ExportScene&
                  bool images, uint64_t bytes, const ExportProgressFn& progress) {
   const size_t meshes = scene.meshes.size();
   const int steps = static_cast<int>(meshes + (images ? scene.slots.size() : 0));
-  // At most this many parts are made ahead of the file, so memory stays near a few meshes' worth.
-  constexpr size_t kAhead = 4;
-  std::mutex mutex;
-  std::condition_variable changed;
-  std::vector<std::vector<uint8_t>> parts(meshes);
-  std::vector<bool> made(meshes, false);
-  size_t next = 0, taken = 0;  // the next mesh to make; the meshes the file has taken
-  bool stop = false;
-  auto make = [&] {
-    for (;;) {
-      size_t i;
-      {
-        std::unique_lock<std::mutex> lock(mutex);
-        changed.wait(lock, [&] { return stop || next >= meshes || next < taken + kAhead; });
-        if (stop || next >= meshes) return;
-        i = next++;
-      }
-      std::vector<uint8_t> part;
-      builder.MeshBytes(i, part);
-      std::lock_guard<std::mutex> lock(mutex);
-      parts[i] = std::move(part);
-      made[i] = true;
-      changed.notify_all();
-    }
-  };
-  std::thread makers[2] = {std::thread(make), std::thread(make)};
   uint64_t written = 0;
-  for (size_t i = 0; i < meshes; ++i) {
-    std::vector<uint8_t> part;
-    {
-      std::unique_lock<std::mutex> lock(mutex);
-      changed.wait(lock, [&] { return made[i]; });
-      part = std::move(parts[i]);
-      taken = i + 1;
-      changed.notify_all();
-    }
-    if (!out.Write(part.data(), part.size())) {
-      // The commit reports the failure; the makers need not go on.
-      std::lock_guard<std::mutex> lock(mutex);
-      stop = true;
-      changed.notify_all();
-      break;
-    }
-    written += part.size();
-    if (progress) progress(static_cast<int>(i + 1), steps);
-  }
-  for (std::thread& maker : makers) maker.join();
+  MakePartsInOrder<std::vector<uint8_t>>(
+      meshes,
+      [&](size_t i) {
+        std::vector<uint8_t> part;
+        builder.MeshBytes(i, part);
+        return part;
+      },
+      [&](size_t i, const std::vector<uint8_t>& part) {
+        // After a failed write the commit reports it; the makers need not go on.
+        if (!out.Write(part.data(), part.size())) return false;
+        written += part.size();
+        if (progress) progress(static_cast<int>(i + 1), steps);
+        return true;
+      });
   if (images)
     for (size_t i = 0; i < scene.slots.size(); ++i) {
       out.Write(pngs[i].data(), pngs[i].size());

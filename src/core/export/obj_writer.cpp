@@ -6,9 +6,9 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
-#include <thread>
 
 #include "export/export_files.h"
+#include "export/parts_in_order.h"
 #include "io/file_stream.h"
 #include "io/message.h"
 
@@ -238,89 +238,35 @@ class ObjFile {
   bool colours_ = false;
 };
 
-// The objects' texts of one OBJ file, made by two threads taking the objects in turn while the
-// caller writes the texts before. An object's face lines are numbered after every line of the
-// objects before it, so a thread finishes an object's numbers only when the object before has
-// told how many lines it adds.
-class ObjectTexts {
+// The line counts before each object of one OBJ file, told by the object before it: an object's
+// face lines are numbered after every line of the objects before it, so the thread making an
+// object finishes its numbers only when the object before has told how many lines it adds.
+class LinesBefore {
  public:
-  ObjectTexts(const ObjFile& obj, const ExportScene& scene, int number) : obj_(obj), scene_(scene), number_(number) {
-    const size_t n = scene.meshes.size();
-    texts_.resize(n);
-    triangles_.resize(n);
-    made_.assign(n, false);
-    before_.resize(n + 1);
-    known_.assign(n + 1, false);
-    known_[0] = true;
-    for (std::thread& t : threads_) t = std::thread([this] { Make(); });
-  }
-  ~ObjectTexts() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      stop_ = true;
-      changed_.notify_all();
-    }
-    for (std::thread& t : threads_) t.join();
-  }
+  explicit LinesBefore(size_t objects) : before_(objects + 1), known_(objects + 1, false) { known_[0] = true; }
 
-  // Object i's text (in order: i = 0, 1, …) and its triangles, once made.
-  std::string Take(size_t i, size_t& triangles) {
+  // The lines before object i, once known; then those before object i + 1 are these and `adds`.
+  std::array<size_t, 3> Follow(size_t i, const std::array<size_t, 3>& adds) {
     std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [&] { return made_[i]; });
-    taken_ = i + 1;
+    changed_.wait(lock, [&] { return known_[i]; });
+    const std::array<size_t, 3> before = before_[i];
+    for (int k = 0; k < 3; ++k) before_[i + 1][k] = before[k] + adds[k];
+    known_[i + 1] = true;
     changed_.notify_all();
-    triangles = triangles_[i];
-    return std::move(texts_[i]);
+    return before;
   }
 
  private:
-  // At most this many texts are made ahead of the file, so memory stays near a few objects' worth.
-  static constexpr size_t kAhead = 4;
-
-  void Make() {
-    for (;;) {
-      size_t i;
-      {
-        std::unique_lock<std::mutex> lock(mutex_);
-        changed_.wait(lock, [&] { return stop_ || next_ >= texts_.size() || next_ < taken_ + kAhead; });
-        if (stop_ || next_ >= texts_.size()) return;
-        i = next_++;
-      }
-      const ExportMesh& mesh = scene_.meshes[i];
-      const ObjectLines lines = obj_.Lines(mesh, number_ < 0 ? mesh.frames[0] : PoseAt(mesh, number_));
-      std::array<size_t, 3> before;
-      {
-        std::unique_lock<std::mutex> lock(mutex_);
-        changed_.wait(lock, [&] { return stop_ || known_[i]; });
-        if (stop_) return;
-        before = before_[i];
-        for (int k = 0; k < 3; ++k) before_[i + 1][k] = before[k] + lines.counts[k];
-        known_[i + 1] = true;
-        changed_.notify_all();
-      }
-      std::string text;
-      const size_t triangles = obj_.Text(mesh, lines, before, text);
-      std::lock_guard<std::mutex> lock(mutex_);
-      texts_[i] = std::move(text);
-      triangles_[i] = triangles;
-      made_[i] = true;
-      changed_.notify_all();
-    }
-  }
-
-  const ObjFile& obj_;
-  const ExportScene& scene_;
-  const int number_;
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::vector<std::string> texts_;
-  std::vector<size_t> triangles_;
-  std::vector<bool> made_;
   std::vector<std::array<size_t, 3>> before_;  // the v, vt and vn lines before each object
   std::vector<bool> known_;                    // before_[i] is known
-  size_t next_ = 0, taken_ = 0;                // the next object to make; the objects written
-  bool stop_ = false;
-  std::thread threads_[2];
+};
+
+// One object's text and its triangles.
+struct ObjectText {
+  std::string text;
+  size_t triangles = 0;
 };
 
 std::vector<uint8_t> MtlText(const std::string& path, const ExportScene& scene) {
@@ -377,14 +323,22 @@ bool WriteObj(const std::string& path, bool all_frames, const ExportScene& scene
       out << "mtllib " << FileNameOf(mtl) << '\n';
       out.Flush();
       ObjFile obj(scene, objects, maps);
-      ObjectTexts texts(obj, scene, number);
-      for (size_t i = 0; i < scene.meshes.size(); ++i) {
-        size_t object_triangles = 0;
-        const std::string text = texts.Take(i, object_triangles);
-        writer->Write(text.data(), text.size());
-        triangles += static_cast<int64_t>(object_triangles);
-        if (progress) progress(++done, steps);
-      }
+      LinesBefore before(scene.meshes.size());
+      MakePartsInOrder<ObjectText>(
+          scene.meshes.size(),
+          [&](size_t i) {
+            const ExportMesh& mesh = scene.meshes[i];
+            const ObjectLines lines = obj.Lines(mesh, number < 0 ? mesh.frames[0] : PoseAt(mesh, number));
+            ObjectText part;
+            part.triangles = obj.Text(mesh, lines, before.Follow(i, lines.counts), part.text);
+            return part;
+          },
+          [&](size_t, const ObjectText& part) {
+            writer->Write(part.text.data(), part.text.size());
+            triangles += static_cast<int64_t>(part.triangles);
+            if (progress) progress(++done, steps);
+            return true;
+          });
     }
     result.triangles = triangles;
   }
