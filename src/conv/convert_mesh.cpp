@@ -162,7 +162,7 @@ bool ReadScene(const MeshSource& source, bool texture,
                        aiComponent_BONEWEIGHTS | aiComponent_ANIMATIONS | aiComponent_LIGHTS | aiComponent_CAMERAS;
     // Only the first channel is used; the others would keep vertices apart. The flags have bits
     // for channels 0 … 6 only (1 << (25 + n) in 32 bits).
-    for (unsigned channel = 1; channel < std::min(AI_MAX_NUMBER_OF_TEXTURECOORDS, 7); ++channel)
+    for (unsigned channel = 1; channel < static_cast<unsigned>(std::min(AI_MAX_NUMBER_OF_TEXTURECOORDS, 7)); ++channel)
       removed |= aiComponent_TEXCOORDSn(channel);
     if (!texture) removed |= aiComponent_TEXCOORDS | aiComponent_TEXTURES | aiComponent_MATERIALS;
     importer.SetPropertyInteger(AI_CONFIG_PP_RVC_FLAGS, static_cast<int>(removed));

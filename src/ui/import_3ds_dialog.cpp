@@ -266,15 +266,10 @@ void TForm8::PicksChanged() {
   auto* counts = Control<QLabel>("Label_Counts");
   auto* simplify = Control<QCheckBox>("CheckBox2");
   Control<QLabel>("Label7")->setText(QStringLiteral("meshes: %1, picked: %2").arg(list_.meshes.size()).arg(rows.size()));
-  int64_t vertices = 0, faces = 0;
-  for (int r : rows) {
-    vertices += list_.meshes[static_cast<size_t>(r)].vertices;
-    faces += list_.meshes[static_cast<size_t>(r)].faces;
-  }
+  const ConverterExtent picked = PickedMeshes(list_, rows);
+  const int vertices = picked.vertices, faces = picked.faces;
   std::string over;
-  const bool fits = ConvertedMeshFitsObject(static_cast<int>(std::min<int64_t>(vertices, INT32_MAX)),
-                                            static_cast<int>(std::min<int64_t>(faces, INT32_MAX)),
-                                            QFileInfo(path_).fileName().toStdString(), over);
+  const bool fits = ConvertedMeshFitsObject(vertices, faces, QFileInfo(path_).fileName().toStdString(), over);
   {
     const QSignalBlocker quiet(simplify);
     simplify->setEnabled(!fits);
@@ -309,20 +304,9 @@ void TForm8::PicksChanged() {
 void TForm8::ShowExtent() {
   auto* size = Control<QLabel>("Label_Size");
   if (!listed_) return;
-  ConverterExtent picked;
-  if (simplified_ && Control<QCheckBox>("CheckBox2")->isEnabled() && Control<QCheckBox>("CheckBox2")->isChecked()) {
-    picked = simplified_extent_;
-  } else {
-    for (int r : columns_->SelectedRows()) {
-      const MeshBounds& b = list_.meshes[static_cast<size_t>(r)].bounds;
-      if (b.vertices == 0) continue;
-      for (int a = 0; a < 3; ++a) {
-        picked.bounds.min[a] = picked.bounds.vertices == 0 ? b.min[a] : std::min(picked.bounds.min[a], b.min[a]);
-        picked.bounds.max[a] = picked.bounds.vertices == 0 ? b.max[a] : std::max(picked.bounds.max[a], b.max[a]);
-      }
-      picked.bounds.vertices += b.vertices;
-    }
-  }
+  const bool simplified =
+      simplified_ && Control<QCheckBox>("CheckBox2")->isEnabled() && Control<QCheckBox>("CheckBox2")->isChecked();
+  const ConverterExtent picked = simplified ? simplified_extent_ : PickedMeshes(list_, columns_->SelectedRows());
   size->setText(QString::fromStdString(ExtentText(Imported3dsExtent(picked, scale_), scale_)));
 }
 
@@ -356,8 +340,7 @@ void TForm8::BitBtn1Click() {
   if (listed_ && conversion.simplify && simplified_) {
     vertices = simplified_extent_.vertices;
   } else if (listed_ && !conversion.simplify) {
-    vertices = 0;
-    for (int r : columns_->SelectedRows()) vertices += list_.meshes[static_cast<size_t>(r)].vertices;
+    vertices = PickedMeshes(list_, columns_->SelectedRows()).vertices;
   }
   if (!ConfirmEmptyingFrames(this, FramesEmptiedByImport(objects, o, f, vertices),
                              QStringLiteral("data that is emptied if the mesh has another number of vertices")))

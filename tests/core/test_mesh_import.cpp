@@ -177,6 +177,27 @@ TEST(ConverterExtent, MeshLinesReadBack) {
   EXPECT_EQ(FormatConverterExtent(again), FormatConverterExtent(e));
 }
 
+// The picked meshes as one, as the dialog shows them: counts added, bounds joined, a mesh without
+// positions and picks outside the list left out.
+TEST(ConverterExtent, PickedMeshesAddTheirCountsAndJoinTheirBounds) {
+  ConverterExtent list;
+  list.meshes = {{"a", 4, 2, false, {4, {0, -1, 2}, {5, 1, 3}}},
+                 {"empty", 0, 0, false, {}},
+                 {"b", 6, 8, true, {6, {-2, 0, 2.5}, {1, 7, 4}}}};
+  const ConverterExtent both = PickedMeshes(list, {0, 1, 2, 9});
+  EXPECT_EQ(both.vertices, 10);
+  EXPECT_EQ(both.faces, 10);
+  EXPECT_EQ(both.bounds.vertices, 10);
+  for (int a = 0; a < 3; ++a) {
+    EXPECT_EQ(both.bounds.min[a], (std::array<double, 3>{-2, -1, 2}[a]));
+    EXPECT_EQ(both.bounds.max[a], (std::array<double, 3>{5, 7, 4}[a]));
+  }
+  EXPECT_TRUE(both.meshes.empty());
+  const ConverterExtent none = PickedMeshes(list, {});
+  EXPECT_EQ(none.vertices, 0);
+  EXPECT_EQ(none.bounds.vertices, 0);
+}
+
 TEST(MeshConversion, ArgumentsCarryTheChoicesBeforeTheFiles) {
   MeshConversion c;
   EXPECT_EQ(MeshConverterArguments("conv", "in.obj", "obj.$$$", "obj.$$$.uv", c),
@@ -507,8 +528,12 @@ TEST(MeshImportTool, ImportMeshDoesWhatTheDialogDoes) {
     std::string error;
     ASSERT_TRUE(ReadProjectFile(dir / "out.kyr", *p.maps, *p.objects, error)) << error;
     EXPECT_EQ(p.objects->object_count, 1);
-    if (c.vertices >= 0) EXPECT_EQ(p.objects->vertex_count[0], c.vertices);
-    if (c.faces >= 0) EXPECT_EQ(p.objects->face_count[0], c.faces);
+    if (c.vertices >= 0) {
+      EXPECT_EQ(p.objects->vertex_count[0], c.vertices);
+    }
+    if (c.faces >= 0) {
+      EXPECT_EQ(p.objects->face_count[0], c.faces);
+    }
     EXPECT_LE(p.objects->vertex_count[0], kMaxVertices);
     EXPECT_LE(p.objects->face_count[0], kMaxFaces);
     EXPECT_EQ(p.maps->texture_count, c.slots);

@@ -1,6 +1,7 @@
 #include "import/converter_extent.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <charconv>
 #include <sstream>
 #include <utility>
@@ -144,6 +145,27 @@ MeshExtent Imported3dsExtent(const ConverterExtent& extent, double scale) {
   std::swap(b.min[1], b.min[2]);
   std::swap(b.max[1], b.max[2]);
   return ScaledExtent({b}, scale, CoordinateRounding::Nearest);
+}
+
+ConverterExtent PickedMeshes(const ConverterExtent& list, const std::vector<int>& picks) {
+  ConverterExtent picked;
+  int64_t vertices = 0, faces = 0;
+  for (int r : picks) {
+    if (r < 0 || static_cast<size_t>(r) >= list.meshes.size()) continue;
+    const ConverterMeshEntry& m = list.meshes[static_cast<size_t>(r)];
+    vertices += m.vertices;
+    faces += m.faces;
+    const MeshBounds& b = m.bounds;
+    if (b.vertices == 0) continue;
+    for (int a = 0; a < 3; ++a) {
+      picked.bounds.min[a] = picked.bounds.vertices == 0 ? b.min[a] : std::min(picked.bounds.min[a], b.min[a]);
+      picked.bounds.max[a] = picked.bounds.vertices == 0 ? b.max[a] : std::max(picked.bounds.max[a], b.max[a]);
+    }
+    picked.bounds.vertices += b.vertices;
+  }
+  picked.vertices = static_cast<int>(std::min<int64_t>(vertices, INT32_MAX));
+  picked.faces = static_cast<int>(std::min<int64_t>(faces, INT32_MAX));
+  return picked;
 }
 
 }  // namespace kyr

@@ -44,6 +44,11 @@ struct ConverterExtent {
   std::vector<ConverterMeshEntry> meshes;  // mesh files only; empty for "-e" of a 3DS file
 };
 
+// The meshes of `list` at `picks` (indices into list.meshes) as one: their counts added (at most
+// 2^31 − 1) and their bounds joined; `meshes` stays empty. What a pick of meshes would import,
+// before the converter joins their identical vertices.
+ConverterExtent PickedMeshes(const ConverterExtent& list, const std::vector<int>& picks);
+
 // The report's text, as above.
 std::string FormatConverterExtent(const ConverterExtent& extent);
 
