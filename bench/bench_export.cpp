@@ -14,6 +14,8 @@
 
 #include "bench_support.h"
 #include "export/export.h"
+#include "export/export_scene.h"
+#include "export/png_image.h"
 #include "project/project_file.h"
 
 using namespace kyr;
@@ -73,6 +75,28 @@ void BM_ExportVsSave(benchmark::State& state, const char* file) {
   state.counters["export_x_save"] = Median(exports) / Median(save);
   state.counters["triangles"] = static_cast<double>(result.triangles);
 }
+// The parts of an export that take the processor: the meshes of the largest project, and the PNG
+// of one masked 256 by 256 slot, of noise (stored) and of a picture that compresses.
+void BM_ExportScene(benchmark::State& state) {
+  const Project& project = Largest();
+  for (auto _ : state) benchmark::DoNotOptimize(BuildExportScene(*project.maps, *project.objects, ExportOptions{}));
+}
+BENCHMARK(BM_ExportScene)->Unit(benchmark::kMillisecond);
+
+void BM_EncodeSlotPng(benchmark::State& state) {
+  Project copy = BuildProject(1, 1);
+  mapping_lib& maps = *copy.maps;
+  if (state.range(0) == 1)
+    for (size_t i = 0; i < maps.pixel_data[0].size(); ++i) maps.pixel_data[0][i] = static_cast<uint8_t>(i / 3 / 97);
+  std::vector<uint8_t> png;
+  std::string error;
+  for (auto _ : state)
+    if (!EncodeSlotPng(maps, 0, png, error)) state.SkipWithError(error.c_str());
+  state.counters["png_kB"] = png.size() / 1e3;
+  state.SetBytesProcessed(state.iterations() * maps.pixel_data[0].size() * 4 / 3);
+}
+BENCHMARK(BM_EncodeSlotPng)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 BENCHMARK_CAPTURE(BM_ExportVsSave, glb, "largest.glb")->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ExportVsSave, gltf, "largest.gltf")->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ExportVsSave, obj, "largest.obj")->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);

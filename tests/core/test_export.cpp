@@ -304,7 +304,7 @@ TEST(Export, TheFilesBesideTheNamedOneAndTheResultLine) {
     std::vector<std::string> written;
   } cases[] = {
       {"car.glb", false, {"car.glb"}},
-      {"car.gltf", false, {"car_t000.png", "car_t001.png", "car_t002.png", "car.bin", "car.gltf"}},
+      {"car.gltf", false, {"car.bin", "car_t000.png", "car_t001.png", "car_t002.png", "car.gltf"}},
       {"car.obj", false, {"car_t000.png", "car_t001.png", "car_t002.png", "car.mtl", "car.obj"}},
       {"car.obj", true,
        {"car_t000.png", "car_t001.png", "car_t002.png", "car.mtl", "car_f000.obj", "car_f002.obj", "car_f003.obj"}},
@@ -402,6 +402,34 @@ TEST(Export, TexturesArePngsAndAMaskIsTheirAlpha) {
             std::string::npos) << text;
   EXPECT_NE(text.find("newmtl colour_half_transparent\nillum 0\nKa 0 0 0\nKd 1 1 1\nKs 0 0 0\nd 0.5\n"), std::string::npos)
       << text;
+}
+
+// A .glb's JSON goes to the file before its images are made and is completed afterwards: each
+// image's place and the buffer's length are filled in, whatever the names hold.
+TEST(Export, AGlbHoldsTheSamePngsAsTheFilesBesideAGltf) {
+  Scene s;
+  BuildLookScene(s);
+  s.objects.object_name[0] = "x\":9000000000,\"byteOffset\":9000000001}";
+  TempDir dir;
+  ExportResult result;
+  if (!Export(s, dir / "n.glb", ExportOptions{}, result) || !Export(s, dir / "n.gltf", ExportOptions{}, result)) return;
+  const nlohmann::json doc = GltfJson(dir / "n.glb");
+  EXPECT_EQ(doc["meshes"][0]["name"], s.objects.object_name[0]);
+  const std::vector<uint8_t> glb = ReadFile(dir / "n.glb");
+  const uint32_t json_length = glb[12] | glb[13] << 8 | glb[14] << 16 | uint32_t(glb[15]) << 24;
+  const size_t bin = 20 + json_length + 8;
+  ASSERT_EQ(doc["images"].size(), 3u);
+  EXPECT_EQ(glb.size(), bin + doc["buffers"][0]["byteLength"].get<size_t>());
+  const int slots[] = {kImageSlot, kMaskedSlot, kEnvironmentSlot};
+  for (size_t i = 0; i < 3; ++i) {
+    const nlohmann::json& view = doc["bufferViews"][doc["images"][i]["bufferView"].get<size_t>()];
+    const size_t at = bin + view["byteOffset"].get<size_t>(), length = view["byteLength"].get<size_t>();
+    ASSERT_LE(at + length, glb.size());
+    char name[32];
+    std::snprintf(name, sizeof name, "n_t%03d.png", slots[i]);
+    EXPECT_EQ(std::vector<uint8_t>(glb.begin() + at, glb.begin() + at + length), ReadFile(dir / name)) << name;
+  }
+  if (HaveNode()) EXPECT_VALID_GLTF(dir / "n.glb");
 }
 
 TEST(Export, CornersAreSharedWhereEverythingAgreesAndSplitWhereALookDiffers) {
@@ -614,7 +642,7 @@ TEST(ExportTool, WritesTheFilesAndNamesEachOnALine) {
   ASSERT_TRUE(WriteProjectFile(dir / "p.kyr", s.maps, s.objects, error)) << error;
   const ToolRun r = RunTool({"export", dir / "p.kyr", dir / "out.gltf", "--all-frames", "--scale", "1"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, dir / "out_t000.png\n" + dir / "out_t001.png\n" + dir / "out_t002.png\n" + dir / "out.bin\n" +
+  EXPECT_EQ(r.out, dir / "out.bin\n" + dir / "out_t000.png\n" + dir / "out_t001.png\n" + dir / "out_t002.png\n" +
                        dir / "out.gltf\n");
   EXPECT_NE(r.err.find("kyr-tool: note: environment-mapped faces carry"), std::string::npos) << r.err;
   const nlohmann::json doc = GltfJson(dir / "out.gltf");
@@ -733,10 +761,6 @@ TEST(Export, MaterialsAndSlotsAreTheSameWhateverThreadBuiltAnObject) {
   EXPECT_EQ(names, expected);
   ASSERT_EQ(scene.meshes.size(), size_t{kObjects - 1});
   for (size_t m = 0; m < scene.meshes.size(); ++m) EXPECT_EQ(scene.meshes[m].object, static_cast<int>(m < 4 ? m : m + 1));
-  EXPECT_EQ(ExportedSlots(s.maps, o, ExportOptions{}), scene.slots);
-  ExportOptions one;
-  one.object = 3;
-  EXPECT_EQ(ExportedSlots(s.maps, o, one), BuildExportScene(s.maps, o, one).slots);
 
   // The OBJ's objects are made by two threads too, each numbering its lines after the objects
   // before it: read back, it holds the glTF's triangles.

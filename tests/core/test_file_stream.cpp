@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -47,6 +48,12 @@ TEST(AtomicFileWriter, WritesPiecesOfEverySizeInOrder) {
     ASSERT_TRUE(w.Fill(static_cast<uint8_t>(seed), n / 3));
     want.insert(want.end(), n / 3, static_cast<uint8_t>(seed));
   }
+  // Bytes written over: early ones already in the file, and the last ones, still buffered.
+  const std::vector<uint8_t> early = Pattern(70000, 99), late = Pattern(5, 98);
+  ASSERT_TRUE(w.Overwrite(3, early.data(), early.size()));
+  std::copy(early.begin(), early.end(), want.begin() + 3);
+  ASSERT_TRUE(w.Overwrite(want.size() - late.size(), late.data(), late.size()));
+  std::copy(late.begin(), late.end(), want.end() - late.size());
   EXPECT_EQ(ReadFile(path), (std::vector<uint8_t>{1, 2, 3})) << "untouched until Commit";
   EXPECT_EQ(ListDir(dir.path()).size(), 2u) << "the target and the temporary file";
   ASSERT_TRUE(w.Commit(error)) << error;
@@ -70,6 +77,19 @@ TEST(AtomicFileWriter, WithoutCommitOrWhenCommitFailsTheTargetStays) {
     ASSERT_TRUE(w.Open(path, error)) << error;
     w.Write(big.data(), big.size());
   }  // dropped: the temporary file goes with it
+  EXPECT_EQ(ReadFile(path), (std::vector<uint8_t>{9, 9}));
+  EXPECT_EQ(ListDir(dir.path()), std::vector<std::string>{"keep.bin"});
+
+  // Writing over bytes that were never written fails, and the commit says so.
+  {
+    AtomicFileWriter w;
+    std::string error;
+    ASSERT_TRUE(w.Open(path, error)) << error;
+    w.Write(big.data(), 10);
+    EXPECT_FALSE(w.Overwrite(8, big.data(), 3));
+    EXPECT_FALSE(w.Commit(error));
+    EXPECT_NE(error.find(path + ": cannot write"), std::string::npos) << error;
+  }
   EXPECT_EQ(ReadFile(path), (std::vector<uint8_t>{9, 9}));
   EXPECT_EQ(ListDir(dir.path()), std::vector<std::string>{"keep.bin"});
 

@@ -43,10 +43,7 @@ bool ExportProject(const std::string& path, const mapping_lib& maps, const objec
     error = Say(path, ": the scale must be above 0 and at most 1000000 metres per unit");
     return false;
   }
-  // The PNGs are made on a thread of their own from here on.
-  std::unique_ptr<SlotPngs> pngs = std::make_unique<SlotPngs>(maps, ExportedSlots(maps, objects, options));
   const ExportScene scene = BuildExportScene(maps, objects, options);
-  if (pngs->slots() != scene.slots) pngs = std::make_unique<SlotPngs>(maps, scene.slots);
   result.notes = scene.notes;
   if (scene.meshes.empty()) {
     error = Say(path, ": no object with faces to export",
@@ -57,9 +54,11 @@ bool ExportProject(const std::string& path, const mapping_lib& maps, const objec
   for (const ExportMesh& mesh : scene.meshes)
     for (const ExportPrimitive& p : mesh.primitives) result.triangles += static_cast<int64_t>(p.indices.size() / 3);
   result.textures = static_cast<int>(scene.slots.size());
+  // The PNGs are made on a thread of their own from here on, while the meshes go to the files.
+  SlotPngs pngs(maps, scene.slots);
   if (options.format == ExportFormat::kObj)
-    return WriteObj(path, options.all_frames, scene, objects, maps, *pngs, result, error, progress);
-  return WriteGltf(path, options.format, scene, objects, maps, *pngs, result, error, progress);
+    return WriteObj(path, options.all_frames, scene, objects, maps, pngs, result, error, progress);
+  return WriteGltf(path, options.format, scene, objects, maps, pngs, result, error, progress);
 }
 
 }  // namespace kyr

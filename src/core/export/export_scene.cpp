@@ -112,7 +112,7 @@ struct CornerChains {
   std::vector<int32_t> head;  // per vertex: its latest corner, −1 for none
   std::vector<int32_t> next;  // per corner: the vertex's corner before it, −1 at the end
 
-  explicit CornerChains(int vertices) : head(static_cast<size_t>(vertices), -1) {}
+  CornerChains(int vertices, size_t corners) : head(static_cast<size_t>(vertices), -1) { next.reserve(corners); }
 
   // The index of `c` among `corners`, adding it when it is new.
   uint16_t Find(const ExportCorner& c, std::vector<ExportCorner>& corners) {
@@ -155,12 +155,15 @@ class MeshBuilder {
     const Vec16* base_normals = FrameBlock(objects_, o, frames[0])->data() + n;
     const Rotation rotation = RotationOf(view);
 
+    // First the look of each face and the faces of each primitive, so that each primitive's
+    // corners are reserved once.
+    std::vector<FaceLook> looks(static_cast<size_t>(std::max(face_count, 0)));
+    std::vector<int> primitive_of_face(looks.size(), -1);
     std::vector<int> primitive_of(scene_.materials.size() + 8, -1);
-    std::vector<CornerChains> lookup;
+    std::vector<int> primitive_faces;
     for (int fi = 0; fi < face_count; ++fi) {
-      const Face& face = faces[fi];
-      FaceLook look;
-      if (!DrawnLook(maps_, face, n, look)) {
+      FaceLook& look = looks[fi];
+      if (!DrawnLook(maps_, faces[fi], n, look)) {
         ++not_drawn;
         continue;
       }
@@ -171,10 +174,26 @@ class MeshBuilder {
       if (primitive_of[material] < 0) {
         primitive_of[material] = static_cast<int>(mesh.primitives.size());
         mesh.primitives.push_back(ExportPrimitive{material, {}, {}, {}});
-        lookup.emplace_back(n);
+        primitive_faces.push_back(0);
       }
-      ExportPrimitive& primitive = mesh.primitives[primitive_of[material]];
-      auto& known = lookup[primitive_of[material]];
+      primitive_of_face[fi] = primitive_of[material];
+      ++primitive_faces[primitive_of[material]];
+    }
+    std::vector<CornerChains> lookup;
+    for (size_t i = 0; i < mesh.primitives.size(); ++i) {
+      ExportPrimitive& primitive = mesh.primitives[i];
+      const size_t corners = 3 * static_cast<size_t>(primitive_faces[i]);
+      primitive.corners.reserve(corners);
+      primitive.indices.reserve(corners);
+      primitive.faces.reserve(static_cast<size_t>(primitive_faces[i]));
+      lookup.emplace_back(n, corners);
+    }
+    for (int fi = 0; fi < face_count; ++fi) {
+      if (primitive_of_face[fi] < 0) continue;
+      const Face& face = faces[fi];
+      const FaceLook& look = looks[fi];
+      ExportPrimitive& primitive = mesh.primitives[primitive_of_face[fi]];
+      CornerChains& known = lookup[primitive_of_face[fi]];
       // Corners 0, 2, 1: counter-clockwise seen from the front in the mirrored frame.
       for (int k : {0, 2, 1}) {
         const int vertex = face[kCorner0 + k];
@@ -204,6 +223,13 @@ class MeshBuilder {
 
  private:
   int MaterialIndex(Look look, int slot) {
+    // Slots of drawn looks are −1 … kMaxTextures − 1: a table by look and slot finds the known ones.
+    int& cached = known_[static_cast<size_t>(look) * (kMaxTextures + 1) + static_cast<size_t>(slot + 1)];
+    if (cached < 0) cached = MaterialOf(look, slot);
+    return cached;
+  }
+
+  int MaterialOf(Look look, int slot) {
     const auto key = std::make_pair(look, slot);
     auto found = materials_.find(key);
     if (found != materials_.end()) return found->second;
@@ -217,32 +243,12 @@ class MeshBuilder {
   const object_lib& objects_;
   ExportScene& scene_;
   std::map<std::pair<Look, int>, int>& materials_;
+  std::vector<int> known_ = std::vector<int>(6 * (kMaxTextures + 1), -1);  // MaterialIndex's table
 };
 
 std::string FacesText(int count) { return count == 1 ? "1 face" : Say(count, " faces"); }
 
 }  // namespace
-
-std::vector<int> ExportedSlots(const mapping_lib& maps, const object_lib& objects, const ExportOptions& options) {
-  std::vector<bool> used(kMaxTextures, false);
-  int first, end;
-  ExportedObjects(objects, options, first, end);
-  for (int o = first; o < end; ++o) {
-    if (ExportedFrames(objects, o, options).empty()) continue;
-    const FaceArray& faces = objects.face_array[o];
-    const int face_count = std::min<int>(objects.face_count[o], static_cast<int>(faces.size()));
-    for (int fi = 0; fi < face_count; ++fi) {
-      FaceLook look;
-      if (DrawnLook(maps, faces[fi], objects.vertex_count[o], look) && IsTextured(look.look) &&
-          look.slot >= 0 && look.slot < kMaxTextures)
-        used[static_cast<size_t>(look.slot)] = true;
-    }
-  }
-  std::vector<int> slots;
-  for (int s = 0; s < kMaxTextures; ++s)
-    if (used[static_cast<size_t>(s)]) slots.push_back(s);
-  return slots;
-}
 
 const VertexBlock* FrameBlock(const object_lib& objects, int o, int f) {
   if (o < 0 || o >= kMaxObjects || f < 0 || f >= kMaxFrames || f >= objects.frame_count[o]) return nullptr;

@@ -93,10 +93,6 @@ struct ExportScene {
 ExportScene BuildExportScene(const mapping_lib& maps, const object_lib& objects,
                              const ExportOptions& options);
 
-// The texture slots whose pictures BuildExportScene's scene uses (its `slots`), found without
-// building it: the PNGs can be made while the scene is built.
-std::vector<int> ExportedSlots(const mapping_lib& maps, const object_lib& objects, const ExportOptions& options);
-
 // The exported position of a vertex: (−x, y, z) × scale, metres.
 std::array<float, 3> ExportPosition(const Vec16& p, double scale);
 

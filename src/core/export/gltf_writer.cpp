@@ -71,7 +71,7 @@ class Buffer {
     }
     json view = {{"buffer", 0}, {"byteOffset", offset_}, {"byteLength", size}};
     if (target) view["target"] = target;
-    doc_["bufferViews"].push_back(view);
+    doc_["bufferViews"].push_back(std::move(view));
     offset_ += Padded(size);
     return static_cast<int>(doc_["bufferViews"].size()) - 1;
   }
@@ -100,7 +100,7 @@ class Buffer {
       accessor["min"] = low;
       accessor["max"] = high;
     }
-    return Add(accessor);
+    return Add(std::move(accessor));
   }
 
   // The accessor of a primitive's indices.
@@ -111,8 +111,8 @@ class Buffer {
   }
 
  private:
-  int Add(const json& accessor) {
-    doc_["accessors"].push_back(accessor);
+  int Add(json accessor) {
+    doc_["accessors"].push_back(std::move(accessor));
     return static_cast<int>(doc_["accessors"].size()) - 1;
   }
 
@@ -122,17 +122,69 @@ class Buffer {
   std::vector<float> floats_;
 };
 
+// Numbers of the JSON known only after it has been written: each stands in the dump as a
+// placeholder of ten digits (an unsigned 32-bit number has at most ten) and is written over it
+// later, its digits followed by spaces, which JSON allows between a value and what follows. So
+// the JSON's length is known before those numbers are.
+class LateNumbers {
+ public:
+  // The placeholder of a new number (number i for the i-th call), to put in the JSON.
+  uint64_t Add() {
+    values_.push_back(0);
+    return kFirst + values_.size() - 1;
+  }
+  void Set(size_t i, uint64_t value) { values_[i] = value; }
+
+  // Finds every placeholder in the dumped `text`; false when one is missing. A placeholder is
+  // found as the value of "byteOffset" or "byteLength": inside a JSON string that pattern cannot
+  // occur (the quote before the colon would be escaped there), so a name never matches.
+  bool Find(const std::string& text) {
+    at_.assign(values_.size(), std::string::npos);
+    size_t found = 0;
+    for (size_t pos = text.find("\":9"); pos != std::string::npos; pos = text.find("\":9", pos + 1)) {
+      const size_t digits = pos + 2;
+      if (pos < 11 || digits + kDigits >= text.size()) continue;
+      const std::string key = text.substr(pos - 11, 11);
+      if (key != "\"byteOffset" && key != "\"byteLength") continue;
+      uint64_t value = 0;
+      size_t k = 0;
+      for (; k < kDigits && text[digits + k] >= '0' && text[digits + k] <= '9'; ++k)
+        value = value * 10 + static_cast<uint64_t>(text[digits + k] - '0');
+      const char after = text[digits + k];
+      if (k != kDigits || (after != ',' && after != '}') || value < kFirst || value >= kFirst + values_.size())
+        continue;
+      if (at_[value - kFirst] == std::string::npos) ++found;
+      at_[value - kFirst] = digits;
+    }
+    return found == values_.size();
+  }
+
+  // Writes each number over its placeholder in `text` (each must fit in ten digits).
+  void WriteInto(std::string& text) const {
+    for (size_t i = 0; i < values_.size(); ++i) {
+      const std::string digits = std::to_string(values_[i]);
+      text.replace(at_[i], kDigits, digits + std::string(kDigits - std::min(digits.size(), kDigits), ' '));
+    }
+  }
+
+ private:
+  static constexpr uint64_t kFirst = 9000000000;  // above every number a .glb can hold
+  static constexpr size_t kDigits = 10;
+  std::vector<uint64_t> values_;
+  std::vector<size_t> at_;  // where each placeholder's digits start in the text
+};
+
 class GltfBuilder {
  public:
-  GltfBuilder(const ExportScene& scene, const object_lib& objects, const mapping_lib& maps, SlotPngs& pngs,
-              bool binary, const std::string& path)
-      : scene_(scene), objects_(objects), maps_(maps), pngs_(pngs), binary_(binary), path_(path) {}
+  GltfBuilder(const ExportScene& scene, const object_lib& objects, const mapping_lib& maps, bool binary,
+              const std::string& path)
+      : scene_(scene), objects_(objects), maps_(maps), binary_(binary), path_(path) {}
 
   json doc;
 
-  // The layout walk over the scene (see Buffer): the JSON in `doc` and the buffer's size.
-  // `before_images` runs when the images come, which need the PNGs' sizes.
-  void Walk(Buffer& buffer, const std::function<void()>& before_images) {
+  // The layout walk over the scene (see Buffer): the JSON in `doc` and the size of the meshes'
+  // part of the buffer; a .glb's image places go to `late`.
+  void Walk(Buffer& buffer, LateNumbers* late) {
     doc = json::object();
     doc["asset"] = {{"version", "2.0"}, {"generator", "KYR editor 0.1b"}};
     doc["extensionsUsed"] = json::array({"KHR_materials_unlit"});
@@ -149,37 +201,45 @@ class GltfBuilder {
       if (mesh.frames.size() > 1) animations.push_back(Animation(buffer, mesh, node));
       part_bytes_.push_back(buffer.size() - start);
     }
-    before_images();
+    // A .glb's images follow the meshes in its buffer; where each lies is known only once the
+    // PNGs are made: LateNumbers 2i and 2i + 1 (offset, length of image i), then the buffer's
+    // length.
     json images = json::array(), textures = json::array();
     for (size_t i = 0; i < scene_.slots.size(); ++i) {
       json image = {{"name", Say("texture ", scene_.slots[i])}};
       if (binary_) {
-        image["bufferView"] = buffer.View(pngs_[i].data(), pngs_[i].size(), 0);
+        doc["bufferViews"].push_back({{"buffer", 0}, {"byteOffset", late->Add()}, {"byteLength", late->Add()}});
+        image["bufferView"] = doc["bufferViews"].size() - 1;
         image["mimeType"] = "image/png";
       } else {
         image["uri"] = UriOfFileName(FileNameOf(TexturePath(path_, scene_.slots[i])));
       }
-      images.push_back(image);
+      images.push_back(std::move(image));
       textures.push_back({{"sampler", 0}, {"source", static_cast<int>(i)}});
     }
     json materials = json::array();
     for (const ExportMaterial& m : scene_.materials) materials.push_back(Material(m));
 
     doc["scene"] = 0;
-    doc["scenes"] = json::array({{{"nodes", scene_nodes}}});
-    doc["nodes"] = nodes;
-    doc["meshes"] = meshes;
-    doc["materials"] = materials;
-    if (!animations.empty()) doc["animations"] = animations;
+    doc["scenes"] = json::array({{{"nodes", std::move(scene_nodes)}}});
+    doc["nodes"] = std::move(nodes);
+    doc["meshes"] = std::move(meshes);
+    doc["materials"] = std::move(materials);
+    if (!animations.empty()) doc["animations"] = std::move(animations);
     if (!images.empty()) {
-      doc["images"] = images;
-      doc["textures"] = textures;
+      doc["images"] = std::move(images);
+      doc["textures"] = std::move(textures);
       doc["samplers"] = json::array({{{"magFilter", kNearest}, {"minFilter", kNearest}, {"wrapS", kRepeat},
                                       {"wrapT", kRepeat}}});
     }
-    json buffer_entry = {{"byteLength", std::max<uint64_t>(buffer.size(), 4)}};
-    if (!binary_) buffer_entry["uri"] = UriOfFileName(FileNameOf(SiblingPath(path_, ".bin")));
-    doc["buffers"] = json::array({buffer_entry});
+    json buffer_entry;
+    if (binary_) {
+      buffer_entry["byteLength"] = late->Add();
+    } else {
+      buffer_entry["byteLength"] = std::max<uint64_t>(buffer.size(), 4);
+      buffer_entry["uri"] = UriOfFileName(FileNameOf(SiblingPath(path_, ".bin")));
+    }
+    doc["buffers"] = json::array({std::move(buffer_entry)});
   }
 
   // The bytes of mesh i's part of the buffer (its accessors, and its animation's), as the layout
@@ -215,36 +275,41 @@ class GltfBuilder {
     return material;
   }
 
-  // The unit normals of the mesh's vertices in each of its frames (vertex normals only; a corner
-  // whose normal a face stands in for takes its own), made while writing.
-  using FrameNormalList = std::vector<std::vector<std::array<float, 3>>>;  // per frame, per vertex
+  // The exported positions and unit normals of the mesh's vertices in one frame (vertex normals;
+  // a corner whose normal a face stands in for takes its own): the corners that share a vertex
+  // then share the work.
+  struct Pose {
+    const VertexBlock* block = nullptr;
+    std::vector<std::array<float, 3>> positions, normals;
+  };
 
-  FrameNormalList FrameNormals(const ExportMesh& mesh, bool make) const {
-    FrameNormalList normals(mesh.frames.size());
-    if (!make) return normals;
+  std::vector<Pose> Poses(const ExportMesh& mesh, bool make) const {
+    std::vector<Pose> poses(mesh.frames.size());
+    if (!make) return poses;
     const int n = objects_.vertex_count[mesh.object];
     for (size_t t = 0; t < mesh.frames.size(); ++t) {
-      const Vec16* stored = FrameBlock(objects_, mesh.object, mesh.frames[t])->data() + n;
-      normals[t].resize(static_cast<size_t>(n));
-      for (int i = 0; i < n; ++i) normals[t][i] = UnitVertexNormal(stored[i]);
+      Pose& pose = poses[t];
+      pose.block = FrameBlock(objects_, mesh.object, mesh.frames[t]);
+      const Vec16* stored = pose.block->data();
+      pose.positions.resize(static_cast<size_t>(n));
+      pose.normals.resize(static_cast<size_t>(n));
+      for (int i = 0; i < n; ++i) {
+        pose.positions[i] = ExportPosition(stored[i], scene_.scale);
+        pose.normals[i] = UnitVertexNormal(stored[n + i]);
+      }
     }
-    return normals;
+    return poses;
   }
 
-  std::array<float, 3> Position(const ExportMesh& mesh, size_t t, const ExportCorner& c) const {
-    return ExportPosition((*FrameBlock(objects_, mesh.object, mesh.frames[t]))[c.vertex], scene_.scale);
-  }
-
-  std::array<float, 3> Normal(const ExportMesh& mesh, const FrameNormalList& normals, size_t t,
-                              const ExportCorner& c) const {
-    if (c.normal_face < 0) return normals[t][c.vertex];
-    return ExportNormal(c, objects_.face_array[mesh.object].data(), *FrameBlock(objects_, mesh.object, mesh.frames[t]),
-                        objects_.vertex_count[mesh.object]);
+  std::array<float, 3> Normal(const ExportMesh& mesh, const Pose& pose, const ExportCorner& c) const {
+    if (c.normal_face < 0) return pose.normals[c.vertex];
+    return ExportNormal(c, objects_.face_array[mesh.object].data(), *pose.block, objects_.vertex_count[mesh.object]);
   }
 
   json Mesh(Buffer& buffer, const ExportMesh& mesh) {
     // Made per call: two threads make meshes' bytes at once.
-    const FrameNormalList normals = FrameNormals(mesh, buffer.writing());
+    // The layout walk needs them only for the bounds of the morph targets' positions.
+    const std::vector<Pose> poses = Poses(mesh, buffer.writing() || mesh.frames.size() > 1);
     json primitives = json::array();
     for (const ExportPrimitive& p : mesh.primitives) {
       const ExportMaterial& material = scene_.materials[p.material];
@@ -253,7 +318,7 @@ class GltfBuilder {
       const int indices = buffer.Indices(p.indices);
       // The scene knows the positions' bounds: only the writing makes the positions.
       attributes["POSITION"] = buffer.Floats("VEC3", 3, count, kArrayBuffer, false, [&](std::vector<float>& out) {
-        for (const ExportCorner& c : p.corners) Append(out, Position(mesh, 0, c));
+        for (const ExportCorner& c : p.corners) Append(out, poses[0].positions[c.vertex]);
       });
       if (!buffer.writing()) {
         json& accessor = doc["accessors"][attributes["POSITION"].get<int>()];
@@ -261,7 +326,7 @@ class GltfBuilder {
         accessor["max"] = p.high;
       }
       attributes["NORMAL"] = buffer.Floats("VEC3", 3, count, kArrayBuffer, false, [&](std::vector<float>& out) {
-        for (const ExportCorner& c : p.corners) Append(out, Normal(mesh, normals, 0, c));
+        for (const ExportCorner& c : p.corners) Append(out, Normal(mesh, poses[0], c));
       });
       if (IsTextured(material.look)) {
         const int w = maps_.texture_width[material.slot], h = maps_.texture_height[material.slot];
@@ -279,22 +344,24 @@ class GltfBuilder {
       for (size_t t = 1; t < mesh.frames.size(); ++t) {
         json target;
         target["POSITION"] = buffer.Floats("VEC3", 3, count, kArrayBuffer, true, [&](std::vector<float>& out) {
-          for (const ExportCorner& c : p.corners) AppendDifference(out, Position(mesh, t, c), Position(mesh, 0, c));
+          for (const ExportCorner& c : p.corners)
+            AppendDifference(out, poses[t].positions[c.vertex], poses[0].positions[c.vertex]);
         });
         target["NORMAL"] = buffer.Floats("VEC3", 3, count, kArrayBuffer, false, [&](std::vector<float>& out) {
-          for (const ExportCorner& c : p.corners) AppendDifference(out, Normal(mesh, normals, t, c), Normal(mesh, normals, 0, c));
+          for (const ExportCorner& c : p.corners)
+            AppendDifference(out, Normal(mesh, poses[t], c), Normal(mesh, poses[0], c));
         });
-        targets.push_back(target);
+        targets.push_back(std::move(target));
       }
-      json primitive = {{"attributes", attributes}, {"indices", indices}, {"material", p.material}, {"mode", 4}};
-      if (!targets.empty()) primitive["targets"] = targets;
-      primitives.push_back(primitive);
+      json primitive = {{"attributes", std::move(attributes)}, {"indices", indices}, {"material", p.material}, {"mode", 4}};
+      if (!targets.empty()) primitive["targets"] = std::move(targets);
+      primitives.push_back(std::move(primitive));
     }
-    json out = {{"name", mesh.name}, {"primitives", primitives}};
+    json out = {{"name", mesh.name}, {"primitives", std::move(primitives)}};
     if (mesh.frames.size() > 1) {
       json names = json::array();
       for (size_t t = 1; t < mesh.frames.size(); ++t) names.push_back(Say("frame ", mesh.frames[t]));
-      out["extras"] = {{"targetNames", names}};
+      out["extras"] = {{"targetNames", std::move(names)}};
     }
     return out;
   }
@@ -322,7 +389,6 @@ class GltfBuilder {
   std::vector<uint64_t> part_bytes_;  // the bytes of each mesh's part, as the layout walk placed them
   const object_lib& objects_;
   const mapping_lib& maps_;
-  SlotPngs& pngs_;
   bool binary_;
   std::string path_;
 };
@@ -336,16 +402,13 @@ std::string TooLarge(const std::string& path, uint64_t bytes) {
              "objects or frames, or as .gltf");
 }
 
-// Writes the buffer's bytes to `out` in the order the layout walk placed them: each mesh's part,
-// made by two threads taking the meshes in turn while the file takes the parts before (the
-// making is what takes the time), then the images of a .glb. `progress` after each piece.
-void WriteBuffer(AtomicFileWriter& out, GltfBuilder& builder, const ExportScene& scene, SlotPngs& pngs,
-                 bool images, uint64_t bytes, const ExportProgressFn& progress) {
-  const size_t meshes = scene.meshes.size();
-  const int steps = static_cast<int>(meshes + (images ? scene.slots.size() : 0));
-  uint64_t written = 0;
+// Writes the meshes' part of the buffer to `out` in the order the layout walk placed them, each
+// mesh's part made by two threads taking the meshes in turn while the file takes the parts
+// before (the making is what takes the time). `progress` after each mesh, of `steps`.
+void WriteMeshes(AtomicFileWriter& out, GltfBuilder& builder, const ExportScene& scene, int steps,
+                 const ExportProgressFn& progress) {
   MakePartsInOrder<std::vector<uint8_t>>(
-      meshes,
+      scene.meshes.size(),
       [&](size_t i) {
         std::vector<uint8_t> part;
         builder.MeshBytes(i, part);
@@ -353,19 +416,116 @@ void WriteBuffer(AtomicFileWriter& out, GltfBuilder& builder, const ExportScene&
       },
       [&](size_t i, const std::vector<uint8_t>& part) {
         // After a failed write the commit reports it; the makers need not go on.
-        if (!out.Write(part.data(), part.size())) return false;
-        written += part.size();
+            if (!out.Write(part.data(), part.size())) return false;
         if (progress) progress(static_cast<int>(i + 1), steps);
         return true;
       });
-  if (images)
-    for (size_t i = 0; i < scene.slots.size(); ++i) {
-      out.Write(pngs[i].data(), pngs[i].size());
-      out.Fill(0, Padded(pngs[i].size()) - pngs[i].size());
-      written += Padded(pngs[i].size());
-      if (progress) progress(static_cast<int>(meshes + i + 1), steps);
-    }
-  out.Fill(0, bytes > written ? bytes - written : 0);
+}
+
+// The .glb: header, JSON chunk, binary chunk of the meshes and then the PNGs. The JSON is written
+// with placeholders where the images lie (LateNumbers), so the meshes go to the file while the
+// PNGs are still being made; the placeholders and the lengths in the headers are written over
+// at the end.
+bool WriteGlb(const std::string& path, GltfBuilder& builder, const ExportScene& scene, SlotPngs& pngs,
+              ExportResult& result, std::string& error, const ExportProgressFn& progress) {
+  Buffer layout(builder.doc);
+  LateNumbers late;
+  builder.Walk(layout, &late);
+  const uint64_t mesh_bytes = layout.size();
+  std::string text = builder.doc.dump();
+  text.append(Padded(text.size()) - text.size(), ' ');
+  if (!late.Find(text)) {
+    error = Say(path, ": the places of the images could not be found in the JSON");
+    return false;
+  }
+  const uint64_t json_at = kGlbHeaderBytes + kChunkHeaderBytes;
+  const uint64_t bin_header_at = json_at + text.size();
+  if (bin_header_at + kChunkHeaderBytes + mesh_bytes > std::numeric_limits<uint32_t>::max()) {
+    error = TooLarge(path, bin_header_at + kChunkHeaderBytes + mesh_bytes);
+    return false;
+  }
+  AtomicFileWriter glb;
+  if (!glb.Open(path, error)) return false;
+  glb.Reserve(bin_header_at + kChunkHeaderBytes + mesh_bytes);
+  // The lengths of the file and of the binary chunk follow once the PNGs are made.
+  std::vector<uint8_t> head;
+  PutU32(head, kGlbMagic);
+  PutU32(head, 2);
+  PutU32(head, 0);
+  PutU32(head, static_cast<uint32_t>(text.size()));
+  PutU32(head, kJsonChunk);
+  glb.Write(head.data(), head.size());
+  glb.Write(text.data(), text.size());
+  head.clear();
+  PutU32(head, 0);
+  PutU32(head, kBinChunk);
+  glb.Write(head.data(), head.size());
+  const int steps = static_cast<int>(scene.meshes.size() + scene.slots.size());
+  WriteMeshes(glb, builder, scene, steps, progress);
+  std::string reason;
+  if (!pngs.Wait(reason)) {
+    error = Say(path, ": ", reason);
+    return false;
+  }
+  uint64_t images_end = mesh_bytes;
+  for (size_t i = 0; i < scene.slots.size(); ++i) {
+    late.Set(2 * i, images_end);
+    late.Set(2 * i + 1, pngs[i].size());
+    images_end += Padded(pngs[i].size());
+  }
+  const uint64_t bin_bytes = std::max<uint64_t>(images_end, 4);
+  late.Set(2 * scene.slots.size(), bin_bytes);
+  const uint64_t total = bin_header_at + kChunkHeaderBytes + bin_bytes;
+  if (total > std::numeric_limits<uint32_t>::max()) {
+    error = TooLarge(path, total);
+    return false;
+  }
+  for (size_t i = 0; i < scene.slots.size(); ++i) {
+    glb.Write(pngs[i].data(), pngs[i].size());
+    glb.Fill(0, Padded(pngs[i].size()) - pngs[i].size());
+    if (progress) progress(static_cast<int>(scene.meshes.size() + i + 1), steps);
+  }
+  glb.Fill(0, bin_bytes - images_end);
+  late.WriteInto(text);
+  head.clear();
+  PutU32(head, static_cast<uint32_t>(total));
+  glb.Overwrite(8, head.data(), 4);
+  glb.Overwrite(json_at, text.data(), text.size());
+  head.clear();
+  PutU32(head, static_cast<uint32_t>(bin_bytes));
+  glb.Overwrite(bin_header_at, head.data(), 4);
+  if (!glb.Commit(error)) return false;
+  result.files.push_back(path);
+  return true;
+}
+
+// The .gltf, its .bin and a PNG per slot: the .bin first (while the PNGs are made), the .gltf,
+// which names the others, last.
+bool WriteGltfFiles(const std::string& path, GltfBuilder& builder, const ExportScene& scene, SlotPngs& pngs,
+                    ExportResult& result, std::string& error, const ExportProgressFn& progress) {
+  Buffer layout(builder.doc);
+  builder.Walk(layout, nullptr);
+  const uint64_t bin_bytes = std::max<uint64_t>(layout.size(), 4);
+  std::string text = builder.doc.dump();
+  text.append(Padded(text.size()) - text.size(), ' ');
+  ExportFiles files;
+  AtomicFileWriter* bin = files.Open(SiblingPath(path, ".bin"), error);
+  if (!bin) return false;
+  bin->Reserve(bin_bytes);
+  const int steps = static_cast<int>(scene.meshes.size() + scene.slots.size());
+  WriteMeshes(*bin, builder, scene, steps, progress);
+  bin->Fill(0, bin_bytes - layout.size());
+  std::string reason;
+  if (!pngs.Wait(reason)) {
+    error = Say(path, ": ", reason);
+    return false;
+  }
+  for (size_t i = 0; i < scene.slots.size(); ++i) {
+    if (!files.Add(TexturePath(path, scene.slots[i]), pngs[i], error)) return false;
+    if (progress) progress(static_cast<int>(scene.meshes.size() + i + 1), steps);
+  }
+  if (!files.Add(path, std::vector<uint8_t>(text.begin(), text.end()), error)) return false;
+  return files.Commit(result, error);
 }
 
 }  // namespace
@@ -374,55 +534,9 @@ bool WriteGltf(const std::string& path, ExportFormat format, const ExportScene& 
                const mapping_lib& maps, SlotPngs& pngs, ExportResult& result, std::string& error,
                const ExportProgressFn& progress) {
   const bool binary = format == ExportFormat::kGlb;
-  GltfBuilder builder(scene, objects, maps, pngs, binary, path);
-  Buffer layout(builder.doc);
-  std::string reason;
-  bool textures = true;
-  builder.Walk(layout, [&] { textures = pngs.Wait(reason); });
-  if (!textures) {
-    error = Say(path, ": ", reason);
-    return false;
-  }
-  const uint64_t bin_bytes = std::max<uint64_t>(layout.size(), 4);
-  std::string text = builder.doc.dump();
-  text.append(Padded(text.size()) - text.size(), ' ');
-
-  if (!binary) {
-    ExportFiles files;
-    for (size_t i = 0; i < scene.slots.size(); ++i)
-      if (!files.Add(TexturePath(path, scene.slots[i]), pngs[i], error)) return false;
-    AtomicFileWriter* bin = files.Open(SiblingPath(path, ".bin"), error);
-    if (!bin) return false;
-    bin->Reserve(bin_bytes);
-    WriteBuffer(*bin, builder, scene, pngs, false, bin_bytes, progress);
-    if (!files.Add(path, std::vector<uint8_t>(text.begin(), text.end()), error)) return false;
-    return files.Commit(result, error);
-  }
-
-  const uint64_t total = kGlbHeaderBytes + kChunkHeaderBytes + text.size() + kChunkHeaderBytes + bin_bytes;
-  if (total > std::numeric_limits<uint32_t>::max()) {
-    error = TooLarge(path, total);
-    return false;
-  }
-  AtomicFileWriter glb;
-  if (!glb.Open(path, error)) return false;
-  glb.Reserve(total);
-  std::vector<uint8_t> head;
-  PutU32(head, kGlbMagic);
-  PutU32(head, 2);
-  PutU32(head, static_cast<uint32_t>(total));
-  PutU32(head, static_cast<uint32_t>(text.size()));
-  PutU32(head, kJsonChunk);
-  glb.Write(head.data(), head.size());
-  glb.Write(text.data(), text.size());
-  head.clear();
-  PutU32(head, static_cast<uint32_t>(bin_bytes));
-  PutU32(head, kBinChunk);
-  glb.Write(head.data(), head.size());
-  WriteBuffer(glb, builder, scene, pngs, true, bin_bytes, progress);
-  if (!glb.Commit(error)) return false;
-  result.files.push_back(path);
-  return true;
+  GltfBuilder builder(scene, objects, maps, binary, path);
+  return binary ? WriteGlb(path, builder, scene, pngs, result, error, progress)
+                : WriteGltfFiles(path, builder, scene, pngs, result, error, progress);
 }
 
 }  // namespace kyr

@@ -9,9 +9,10 @@
 // frame after its first, and an animation of its weights with STEP interpolation, frame i from
 // i / rate seconds.
 //
-// The binary buffer is laid out and measured first (while the PNGs are encoded) and then written
-// mesh by mesh, each mesh's part made while the one before goes to the file, so no copy of the
-// whole buffer is held in memory.
+// The binary buffer is laid out and measured first and then written mesh by mesh, each mesh's
+// part made while the one before goes to the file, so no copy of the whole buffer is held in
+// memory; the PNGs are made meanwhile and follow. A .glb's JSON, which precedes the buffer, is
+// written with placeholders for where the images lie and completed at the end.
 
 #include <string>
 #include <vector>

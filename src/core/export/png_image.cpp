@@ -27,11 +27,11 @@ void OnError(png_structp png, png_const_charp message) {
 
 void OnWarning(png_structp, png_const_charp) {}
 
-// True when a sample of the rows (every 16th) shrinks by a tenth under the compression used:
+// True when a sample of the rows (every 64th) shrinks by a tenth under the compression used:
 // a picture of noise does not, and is then stored, which takes a quarter of the time.
 bool Compresses(const std::vector<uint8_t>& rows, size_t pitch, int height) {
   std::vector<uint8_t> sample;
-  for (int y = 0; y < height; y += 16) sample.insert(sample.end(), rows.begin() + y * pitch, rows.begin() + (y + 1) * pitch);
+  for (int y = 0; y < height; y += 64) sample.insert(sample.end(), rows.begin() + y * pitch, rows.begin() + (y + 1) * pitch);
   z_stream z{};
   if (deflateInit2(&z, 1, Z_DEFLATED, 15, 8, Z_RLE) != Z_OK) return true;
   std::vector<uint8_t> out(deflateBound(&z, sample.size()));
@@ -79,15 +79,27 @@ bool EncodeSlotPng(const mapping_lib& maps, int slot, std::vector<uint8_t>& png_
   const int width = maps.texture_width[slot];
   const int height = maps.texture_height[slot];
   const int channels = texels.mask ? 4 : 3;
-  std::vector<uint8_t> rows(static_cast<size_t>(width) * height * channels);
+  // Each thread keeps its rows between slots: fresh memory for each would cost a page fault per
+  // 4 kB of every picture.
+  thread_local std::vector<uint8_t> rows;
+  rows.resize(static_cast<size_t>(width) * height * channels);
   const size_t texel_count = static_cast<size_t>(width) * height;
-  for (size_t i = 0; i < texel_count; ++i) {
-    // The slot keeps blue, green, red.
-    uint8_t* out = &rows[i * channels];
-    out[0] = texels.pixels[3 * i + 2];
-    out[1] = texels.pixels[3 * i + 1];
-    out[2] = texels.pixels[3 * i];
-    if (channels == 4) out[3] = texels.mask[i];
+  // The slot keeps blue, green, red. A loop for each layout, which the compiler vectorises.
+  const uint8_t* bgr = texels.pixels;
+  uint8_t* out = rows.data();
+  if (channels == 4) {
+    for (size_t i = 0; i < texel_count; ++i) {
+      out[4 * i] = bgr[3 * i + 2];
+      out[4 * i + 1] = bgr[3 * i + 1];
+      out[4 * i + 2] = bgr[3 * i];
+      out[4 * i + 3] = texels.mask[i];
+    }
+  } else {
+    for (size_t i = 0; i < texel_count; ++i) {
+      out[3 * i] = bgr[3 * i + 2];
+      out[3 * i + 1] = bgr[3 * i + 1];
+      out[3 * i + 2] = bgr[3 * i];
+    }
   }
   if (EncodeRgbPng(rows, width, height, channels, png_bytes, error)) return true;
   error = Say("texture slot ", slot, ": ", error);
@@ -100,6 +112,9 @@ bool EncodeRgbPng(const std::vector<uint8_t>& rows, int width, int height, int c
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &message, OnError, OnWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   png_bytes.clear();
+  // Room for the picture stored as it is (a row's filter byte, the deflate blocks' and the
+  // chunks' headers), which a picture that compresses stays below.
+  png_bytes.reserve(rows.size() + static_cast<size_t>(height) * 2 + rows.size() / 1024 + 1024);
   const bool ok = png && info && Encode(png, info, rows, width, height, channels, png_bytes);
   png_destroy_write_struct(&png, &info);
   if (!ok) error = Say("PNG encoding failed: ", message.empty() ? "out of memory" : message);

@@ -157,6 +157,27 @@ bool AtomicFileWriter::Write(const void* data, size_t n) {
   return true;
 }
 
+bool AtomicFileWriter::Overwrite(uint64_t offset, const void* data, size_t n) {
+  if (!Flush()) return false;
+  if (offset + n > written_) {
+    failed_errno_ = EINVAL;
+    return false;
+  }
+  const uint8_t* from = static_cast<const uint8_t*>(data);
+  while (n > 0) {
+    const ssize_t put = ::pwrite(fd_, from, n, static_cast<off_t>(offset));
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      failed_errno_ = put < 0 ? errno : ENOSPC;
+      return false;
+    }
+    from += put;
+    offset += static_cast<uint64_t>(put);
+    n -= static_cast<size_t>(put);
+  }
+  return true;
+}
+
 void AtomicFileWriter::Reserve(uint64_t bytes) {
   if (fd_ >= 0 && bytes > 0) ::fallocate(fd_, 0, 0, static_cast<off_t>(bytes));
 }

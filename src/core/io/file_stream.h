@@ -71,6 +71,10 @@ class AtomicFileWriter {
   // Append bytes. After a failure they do nothing and return false; Commit reports it.
   bool Write(const void* data, size_t n);
   bool Fill(uint8_t byte, size_t n);
+  // Writes `n` bytes over the ones appended before at `offset` (a length or an index that is
+  // known only once what follows it has been written); false, and failed, when
+  // offset + n lies beyond the bytes appended so far.
+  bool Overwrite(uint64_t offset, const void* data, size_t n);
   // Tells the file system the file will be `bytes` long, so that it can place it in one piece.
   // Only a hint: nothing fails when it cannot.
   void Reserve(uint64_t bytes);
