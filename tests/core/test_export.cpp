@@ -304,7 +304,7 @@ TEST(Export, TheFilesBesideTheNamedOneAndTheResultLine) {
     std::vector<std::string> written;
   } cases[] = {
       {"car.glb", false, {"car.glb"}},
-      {"car.gltf", false, {"car.bin", "car_t000.png", "car_t001.png", "car_t002.png", "car.gltf"}},
+      {"car.gltf", false, {"car_t000.png", "car_t001.png", "car_t002.png", "car.bin", "car.gltf"}},
       {"car.obj", false, {"car_t000.png", "car_t001.png", "car_t002.png", "car.mtl", "car.obj"}},
       {"car.obj", true,
        {"car_t000.png", "car_t001.png", "car_t002.png", "car.mtl", "car_f000.obj", "car_f002.obj", "car_f003.obj"}},
@@ -642,7 +642,7 @@ TEST(ExportTool, WritesTheFilesAndNamesEachOnALine) {
   ASSERT_TRUE(WriteProjectFile(dir / "p.kyr", s.maps, s.objects, error)) << error;
   const ToolRun r = RunTool({"export", dir / "p.kyr", dir / "out.gltf", "--all-frames", "--scale", "1"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, dir / "out.bin\n" + dir / "out_t000.png\n" + dir / "out_t001.png\n" + dir / "out_t002.png\n" +
+  EXPECT_EQ(r.out, dir / "out_t000.png\n" + dir / "out_t001.png\n" + dir / "out_t002.png\n" + dir / "out.bin\n" +
                        dir / "out.gltf\n");
   EXPECT_NE(r.err.find("kyr-tool: note: environment-mapped faces carry"), std::string::npos) << r.err;
   const nlohmann::json doc = GltfJson(dir / "out.gltf");

@@ -2,12 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <memory>
 
 #include "export/export_scene.h"
 #include "export/gltf_writer.h"
 #include "export/obj_writer.h"
-#include "export/png_image.h"
 #include "io/message.h"
 
 namespace kyr {
@@ -54,11 +52,9 @@ bool ExportProject(const std::string& path, const mapping_lib& maps, const objec
   for (const ExportMesh& mesh : scene.meshes)
     for (const ExportPrimitive& p : mesh.primitives) result.triangles += static_cast<int64_t>(p.indices.size() / 3);
   result.textures = static_cast<int>(scene.slots.size());
-  // The PNGs are made on a thread of their own from here on, while the meshes go to the files.
-  SlotPngs pngs(maps, scene.slots);
   if (options.format == ExportFormat::kObj)
-    return WriteObj(path, options.all_frames, scene, objects, maps, pngs, result, error, progress);
-  return WriteGltf(path, options.format, scene, objects, maps, pngs, result, error, progress);
+    return WriteObj(path, options.all_frames, scene, objects, maps, result, error, progress);
+  return WriteGltf(path, options.format, scene, objects, maps, result, error, progress);
 }
 
 }  // namespace kyr

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "io/message.h"
+
 
 namespace kyr {
 
@@ -53,11 +55,60 @@ bool ExportFiles::Add(const std::string& path, const std::vector<uint8_t>& bytes
   return file && file->Write(bytes.data(), bytes.size());
 }
 
+void ExportFiles::MakeRoom(size_t n) {
+  put_.resize(n);
+  put_paths_.resize(n);
+  put_errors_.resize(n);
+}
+
+bool ExportFiles::Put(size_t i, const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
+  auto file = std::make_unique<AtomicFileWriter>();
+  if (!file->Open(path, error)) {
+    put_errors_[i] = error;
+    return false;
+  }
+  // A failed write shows at the commit, with the system's reason.
+  file->Write(bytes.data(), bytes.size());
+  file->StartDisk();
+  put_[i] = std::move(file);
+  put_paths_[i] = path;
+  return true;
+}
+
+std::string ExportFiles::PutError() const {
+  for (const std::string& reason : put_errors_)
+    if (!reason.empty()) return reason;
+  return std::string();
+}
+
+PngSink PngFiles(ExportFiles& files, const std::string& path, const std::vector<int>& slots) {
+  return [&files, path, slots](size_t i, std::vector<uint8_t>& png, std::string& error) {
+    const bool ok = files.Put(i, TexturePath(path, slots[i]), png, error);
+    std::vector<uint8_t>().swap(png);
+    return ok;
+  };
+}
+
+bool WaitForPngFiles(SlotPngs& pngs, const ExportFiles& files, const std::string& path, std::string& error) {
+  std::string reason;
+  if (pngs.Wait(reason)) return true;
+  error = files.PutError();
+  if (error.empty()) error = Say(path, ": ", reason);
+  return false;
+}
+
 bool ExportFiles::Commit(ExportResult& result, std::string& error) {
   std::vector<AtomicFileWriter*> files;
+  std::vector<std::string> paths;
+  for (size_t i = 0; i < put_.size(); ++i)
+    if (put_[i]) {
+      files.push_back(put_[i].get());
+      paths.push_back(put_paths_[i]);
+    }
   for (const auto& file : files_) files.push_back(file.get());
+  paths.insert(paths.end(), paths_.begin(), paths_.end());
   if (!CommitTogether(files, error)) return false;
-  result.files.insert(result.files.end(), paths_.begin(), paths_.end());
+  result.files.insert(result.files.end(), paths.begin(), paths.end());
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "export/export.h"
+#include "export/png_image.h"
 #include "io/file_stream.h"
 
 namespace kyr {
@@ -35,6 +36,13 @@ class ExportFiles {
   AtomicFileWriter* Open(const std::string& path, std::string& error);
   // A new file for `path` holding `bytes`.
   bool Add(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error);
+  // Room for `n` files made on other threads (Put), which come before the opened ones.
+  void MakeRoom(size_t n);
+  // File i of that room, for `path` and holding `bytes`, on its way to the disk at once. Files
+  // of different i may be put by different threads at once.
+  bool Put(size_t i, const std::string& path, const std::vector<uint8_t>& bytes, std::string& error);
+  // The first reason a Put failed, or "".
+  std::string PutError() const;
   // Commits them all and adds their paths to result.files; false with `error` naming the file
   // and the reason.
   bool Commit(ExportResult& result, std::string& error);
@@ -42,6 +50,16 @@ class ExportFiles {
  private:
   std::vector<std::unique_ptr<AtomicFileWriter>> files_;
   std::vector<std::string> paths_;
+  std::vector<std::unique_ptr<AtomicFileWriter>> put_;  // the room: one per Put
+  std::vector<std::string> put_paths_, put_errors_;
 };
+
+// A sink that writes each PNG of `slots` beside `path` (TexturePath) into `files`' room (which
+// must hold one place per slot) as soon as it is made, and lets its bytes go.
+PngSink PngFiles(ExportFiles& files, const std::string& path, const std::vector<int>& slots);
+
+// Waits for the PNGs that PngFiles writes; false with `error`: the file that could not be made,
+// or `path` and the reason a PNG could not be.
+bool WaitForPngFiles(SlotPngs& pngs, const ExportFiles& files, const std::string& path, std::string& error);
 
 }  // namespace kyr

@@ -1,9 +1,12 @@
 #include "export/gltf_writer.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <thread>
 #include <nlohmann/json.hpp>
 
 #include "export/export_files.h"
@@ -32,6 +35,16 @@ constexpr uint64_t kGlbHeaderBytes = 12;
 constexpr uint64_t kChunkHeaderBytes = 8;
 
 uint64_t Padded(uint64_t n) { return (n + 3) & ~uint64_t{3}; }
+
+// An sRGB byte as a linear value in 0 … 65535.
+uint16_t LinearShort(uint8_t byte) {
+  static const std::array<uint16_t, 256> table = [] {
+    std::array<uint16_t, 256> t{};
+    for (int i = 0; i < 256; ++i) t[i] = static_cast<uint16_t>(std::lround(LinearFromSrgb(static_cast<uint8_t>(i)) * 65535.0));
+    return t;
+  }();
+  return table[byte];
+}
 
 // One element after the other (the vector is reserved for them all: push_back stays inline where a
 // range insert would not).
@@ -103,6 +116,27 @@ class Buffer {
     return Add(std::move(accessor));
   }
 
+  // The COLOR_0 accessor of some corners: linear red, green, blue and an alpha of 1 as
+  // normalised 16-bit numbers, two thirds of the bytes of floats and as exact as the sRGB bytes
+  // they come from (their darkest steps are over 19 apart).
+  int Colours(const std::vector<ExportCorner>& corners) {
+    if (writing()) {
+      shorts_.clear();
+      shorts_.reserve(4 * corners.size());
+      for (const ExportCorner& c : corners) {
+        for (int k = 0; k < 3; ++k) shorts_.push_back(LinearShort(c.rgb[k]));
+        shorts_.push_back(0xFFFF);
+      }
+    }
+    const int view = View(shorts_.data(), 4 * corners.size() * sizeof(uint16_t), kArrayBuffer);
+    if (writing()) return -1;
+    return Add({{"bufferView", view},
+                {"componentType", kUnsignedShort},
+                {"normalized", true},
+                {"count", corners.size()},
+                {"type", "VEC4"}});
+  }
+
   // The accessor of a primitive's indices.
   int Indices(const std::vector<uint16_t>& indices) {
     const int view = View(indices.data(), indices.size() * sizeof(uint16_t), kElementArrayBuffer);
@@ -120,6 +154,7 @@ class Buffer {
   std::vector<uint8_t>* out_ = nullptr;
   uint64_t offset_ = 0;
   std::vector<float> floats_;
+  std::vector<uint16_t> shorts_;
 };
 
 // Numbers of the JSON known only after it has been written: each stands in the dump as a
@@ -191,15 +226,12 @@ class GltfBuilder {
     doc["bufferViews"] = json::array();
     doc["accessors"] = json::array();
     json nodes = json::array(), meshes = json::array(), animations = json::array(), scene_nodes = json::array();
-    part_bytes_.clear();
     for (const ExportMesh& mesh : scene_.meshes) {
       const int node = static_cast<int>(nodes.size());
-      const uint64_t start = buffer.size();
       meshes.push_back(Mesh(buffer, mesh));
       nodes.push_back({{"name", mesh.name}, {"mesh", node}});
       scene_nodes.push_back(node);
       if (mesh.frames.size() > 1) animations.push_back(Animation(buffer, mesh, node));
-      part_bytes_.push_back(buffer.size() - start);
     }
     // A .glb's images follow the meshes in its buffer; where each lies is known only once the
     // PNGs are made: LateNumbers 2i and 2i + 1 (offset, length of image i), then the buffer's
@@ -243,11 +275,11 @@ class GltfBuilder {
   }
 
   // The bytes of mesh i's part of the buffer (its accessors, and its animation's), as the layout
-  // walk placed them, appended to `out`.
+  // walk places them, appended to `out`. Independent of the walk: made while it runs.
   void MeshBytes(size_t i, std::vector<uint8_t>& out) {
     json unused;
     Buffer buffer(unused);
-    if (i < part_bytes_.size()) out.reserve(out.size() + part_bytes_[i]);
+    out.reserve(out.size() + MostBytes(scene_.meshes[i]));
     buffer.StartWriting(&out);
     const ExportMesh& mesh = scene_.meshes[i];
     Mesh(buffer, mesh);
@@ -257,6 +289,15 @@ class GltfBuilder {
  private:
   int SlotIndex(int slot) const {
     return static_cast<int>(std::lower_bound(scene_.slots.begin(), scene_.slots.end(), slot) - scene_.slots.begin());
+  }
+
+  // At least the bytes of a mesh's part: per frame at most 12 bytes of position, 12 of normal
+  // and 12 of colour or 8 of coordinates a corner, its indices, and the animation's keys.
+  static size_t MostBytes(const ExportMesh& mesh) {
+    const size_t frames = mesh.frames.size();
+    size_t bytes = 8 * frames * frames;
+    for (const ExportPrimitive& p : mesh.primitives) bytes += 36 * frames * p.corners.size() + 2 * p.indices.size() + 8;
+    return bytes;
   }
 
   json Material(const ExportMaterial& m) const {
@@ -334,10 +375,7 @@ class GltfBuilder {
           for (const ExportCorner& c : p.corners) Append(out, TexelCentre(c.u, c.v, w, h));
         });
       } else {
-        attributes["COLOR_0"] = buffer.Floats("VEC3", 3, count, kArrayBuffer, false, [&](std::vector<float>& out) {
-          for (const ExportCorner& c : p.corners)
-            Append(out, std::array<float, 3>{LinearFromSrgb(c.rgb[0]), LinearFromSrgb(c.rgb[1]), LinearFromSrgb(c.rgb[2])});
-        });
+        attributes["COLOR_0"] = buffer.Colours(p.corners);
       }
       // Morph targets hold each further frame as offsets from the mesh's own pose.
       json targets = json::array();
@@ -386,7 +424,6 @@ class GltfBuilder {
   }
 
   const ExportScene& scene_;
-  std::vector<uint64_t> part_bytes_;  // the bytes of each mesh's part, as the layout walk placed them
   const object_lib& objects_;
   const mapping_lib& maps_;
   bool binary_;
@@ -426,8 +463,9 @@ void WriteMeshes(AtomicFileWriter& out, GltfBuilder& builder, const ExportScene&
 // with placeholders where the images lie (LateNumbers), so the meshes go to the file while the
 // PNGs are still being made; the placeholders and the lengths in the headers are written over
 // at the end.
-bool WriteGlb(const std::string& path, GltfBuilder& builder, const ExportScene& scene, SlotPngs& pngs,
+bool WriteGlb(const std::string& path, GltfBuilder& builder, const ExportScene& scene, const mapping_lib& maps,
               ExportResult& result, std::string& error, const ExportProgressFn& progress) {
+  SlotPngs pngs(maps, scene.slots);
   Buffer layout(builder.doc);
   LateNumbers late;
   builder.Walk(layout, &late);
@@ -499,31 +537,29 @@ bool WriteGlb(const std::string& path, GltfBuilder& builder, const ExportScene& 
   return true;
 }
 
-// The .gltf, its .bin and a PNG per slot: the .bin first (while the PNGs are made), the .gltf,
-// which names the others, last.
-bool WriteGltfFiles(const std::string& path, GltfBuilder& builder, const ExportScene& scene, SlotPngs& pngs,
+// The .gltf, its .bin and a PNG per slot: the .bin and the PNGs at once (the threads that make
+// the PNGs write them), the .gltf, which names the others, last.
+bool WriteGltfFiles(const std::string& path, GltfBuilder& builder, const ExportScene& scene, const mapping_lib& maps,
                     ExportResult& result, std::string& error, const ExportProgressFn& progress) {
-  Buffer layout(builder.doc);
-  builder.Walk(layout, nullptr);
-  const uint64_t bin_bytes = std::max<uint64_t>(layout.size(), 4);
-  std::string text = builder.doc.dump();
-  text.append(Padded(text.size()) - text.size(), ' ');
   ExportFiles files;
+  files.MakeRoom(scene.slots.size());
+  SlotPngs pngs(maps, scene.slots, PngFiles(files, path, scene.slots));
+  // The JSON, which names the .bin's pieces, is laid out beside the .bin's writing.
+  Buffer layout(builder.doc);
+  std::string text;
+  std::thread walker([&] {
+    builder.Walk(layout, nullptr);
+    text = builder.doc.dump();
+    text.append(Padded(text.size()) - text.size(), ' ');
+  });
   AtomicFileWriter* bin = files.Open(SiblingPath(path, ".bin"), error);
+  const int steps = static_cast<int>(scene.meshes.size());
+  if (bin) WriteMeshes(*bin, builder, scene, steps, progress);
+  walker.join();
   if (!bin) return false;
-  bin->Reserve(bin_bytes);
-  const int steps = static_cast<int>(scene.meshes.size() + scene.slots.size());
-  WriteMeshes(*bin, builder, scene, steps, progress);
-  bin->Fill(0, bin_bytes - layout.size());
-  std::string reason;
-  if (!pngs.Wait(reason)) {
-    error = Say(path, ": ", reason);
-    return false;
-  }
-  for (size_t i = 0; i < scene.slots.size(); ++i) {
-    if (!files.Add(TexturePath(path, scene.slots[i]), pngs[i], error)) return false;
-    if (progress) progress(static_cast<int>(scene.meshes.size() + i + 1), steps);
-  }
+  // An empty buffer still has its 4 bytes.
+  bin->Fill(0, std::max<uint64_t>(layout.size(), 4) - layout.size());
+  if (!WaitForPngFiles(pngs, files, path, error)) return false;
   if (!files.Add(path, std::vector<uint8_t>(text.begin(), text.end()), error)) return false;
   return files.Commit(result, error);
 }
@@ -531,12 +567,11 @@ bool WriteGltfFiles(const std::string& path, GltfBuilder& builder, const ExportS
 }  // namespace
 
 bool WriteGltf(const std::string& path, ExportFormat format, const ExportScene& scene, const object_lib& objects,
-               const mapping_lib& maps, SlotPngs& pngs, ExportResult& result, std::string& error,
-               const ExportProgressFn& progress) {
+               const mapping_lib& maps, ExportResult& result, std::string& error, const ExportProgressFn& progress) {
   const bool binary = format == ExportFormat::kGlb;
   GltfBuilder builder(scene, objects, maps, binary, path);
-  return binary ? WriteGlb(path, builder, scene, pngs, result, error, progress)
-                : WriteGltfFiles(path, builder, scene, pngs, result, error, progress);
+  return binary ? WriteGlb(path, builder, scene, maps, result, error, progress)
+                : WriteGltfFiles(path, builder, scene, maps, result, error, progress);
 }
 
 }  // namespace kyr

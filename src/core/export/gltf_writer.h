@@ -3,8 +3,8 @@
 // .gltf with its .bin and one PNG per texture slot beside it, named by relative file names.
 //
 // Every object is a node and a mesh of its name; each of its materials a primitive with
-// POSITION, NORMAL and either TEXCOORD_0 (textured looks) or COLOR_0 (linear colours), indices
-// as unsigned 16-bit integers. Materials are KHR_materials_unlit; samplers REPEAT with NEAREST
+// POSITION, NORMAL and either TEXCOORD_0 (textured looks) or COLOR_0 (linear colours, normalised
+// unsigned 16-bit), indices as unsigned 16-bit integers. Materials are KHR_materials_unlit; samplers REPEAT with NEAREST
 // filters. A mesh of several frames has one morph target (POSITION and NORMAL offsets) per
 // frame after its first, and an animation of its weights with STEP interpolation, frame i from
 // i / rate seconds.
@@ -19,15 +19,13 @@
 
 #include "export/export.h"
 #include "export/export_scene.h"
-#include "export/png_image.h"
 
 namespace kyr {
 
-// Writes `path` (.glb or .gltf as `format` says) and, for .gltf, its .bin and the PNGs `pngs`
-// (those of scene.slots). Adds each file written to result.files. False with `error` naming the
-// file and the reason.
+// Writes `path` (.glb or .gltf as `format` says) and, for .gltf, its .bin and the PNGs of
+// scene.slots. Adds each file written to result.files. False with `error` naming the file and
+// the reason.
 bool WriteGltf(const std::string& path, ExportFormat format, const ExportScene& scene, const object_lib& objects,
-               const mapping_lib& maps, SlotPngs& pngs, ExportResult& result, std::string& error,
-               const ExportProgressFn& progress);
+               const mapping_lib& maps, ExportResult& result, std::string& error, const ExportProgressFn& progress);
 
 }  // namespace kyr

@@ -286,16 +286,11 @@ std::vector<uint8_t> MtlText(const std::string& path, const ExportScene& scene) 
 }  // namespace
 
 bool WriteObj(const std::string& path, bool all_frames, const ExportScene& scene, const object_lib& objects,
-              const mapping_lib& maps, SlotPngs& pngs, ExportResult& result, std::string& error,
-              const ExportProgressFn& progress) {
-  std::string reason;
-  if (!pngs.Wait(reason)) {
-    error = Say(path, ": ", reason);
-    return false;
-  }
+              const mapping_lib& maps, ExportResult& result, std::string& error, const ExportProgressFn& progress) {
+  // The PNGs are written by the threads that make them while the OBJ text is written.
   ExportFiles files;
-  for (size_t i = 0; i < scene.slots.size(); ++i)
-    if (!files.Add(TexturePath(path, scene.slots[i]), pngs[i], error)) return false;
+  files.MakeRoom(scene.slots.size());
+  SlotPngs pngs(maps, scene.slots, PngFiles(files, path, scene.slots));
   const std::string mtl = SiblingPath(path, ".mtl");
   if (!files.Add(mtl, MtlText(path, scene), error)) return false;
 
@@ -342,6 +337,7 @@ bool WriteObj(const std::string& path, bool all_frames, const ExportScene& scene
     }
     result.triangles = triangles;
   }
+  if (!WaitForPngFiles(pngs, files, path, error)) return false;
   return files.Commit(result, error);
 }
 

@@ -18,14 +18,12 @@
 
 #include "export/export.h"
 #include "export/export_scene.h"
-#include "export/png_image.h"
 
 namespace kyr {
 
-// Writes the MTL, the PNGs `pngs` (one per scene.slots entry) and the OBJ files for `path`.
-// Adds each file written to result.files. False with `error` naming the file and the reason.
+// Writes the PNGs of scene.slots, the MTL and the OBJ files for `path`. Adds each file written
+// to result.files. False with `error` naming the file and the reason.
 bool WriteObj(const std::string& path, bool all_frames, const ExportScene& scene, const object_lib& objects,
-              const mapping_lib& maps, SlotPngs& pngs, ExportResult& result, std::string& error,
-              const ExportProgressFn& progress);
+              const mapping_lib& maps, ExportResult& result, std::string& error, const ExportProgressFn& progress);
 
 }  // namespace kyr

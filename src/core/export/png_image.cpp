@@ -121,8 +121,8 @@ bool EncodeRgbPng(const std::vector<uint8_t>& rows, int width, int height, int c
   return ok;
 }
 
-SlotPngs::SlotPngs(const mapping_lib& maps, std::vector<int> slots)
-    : maps_(maps), slots_(std::move(slots)), pngs_(slots_.size()), errors_(slots_.size()) {
+SlotPngs::SlotPngs(const mapping_lib& maps, std::vector<int> slots, PngSink sink)
+    : maps_(maps), slots_(std::move(slots)), sink_(std::move(sink)), pngs_(slots_.size()), errors_(slots_.size()) {
   thread_ = std::thread([this] { EncodeSome(); });
 }
 
@@ -135,7 +135,8 @@ SlotPngs::~SlotPngs() {
 // construction and the caller of Wait share the work.
 void SlotPngs::EncodeSome() {
   for (size_t i = next_++; i < slots_.size() && !failed_; i = next_++)
-    if (!EncodeSlotPng(maps_, slots_[i], pngs_[i], errors_[i])) failed_ = true;
+    if (!EncodeSlotPng(maps_, slots_[i], pngs_[i], errors_[i]) || (sink_ && !sink_(i, pngs_[i], errors_[i])))
+      failed_ = true;
 }
 
 bool SlotPngs::Wait(std::string& error) {

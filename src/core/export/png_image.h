@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,19 +22,24 @@ bool EncodeSlotPng(const mapping_lib& maps, int slot, std::vector<uint8_t>& png,
 bool EncodeRgbPng(const std::vector<uint8_t>& rows, int width, int height, int channels,
                   std::vector<uint8_t>& png, std::string& error);
 
+// What is done with PNG i once it is made, on the thread that made it (it may take the bytes);
+// false with `error` saying why stops the encoding.
+using PngSink = std::function<bool(size_t i, std::vector<uint8_t>& png, std::string& error)>;
+
 // The PNGs of some texture slots, encoded on a thread of their own from construction on, so the
-// caller lays out the rest of an export meanwhile; Wait's caller encodes the ones still left
-// beside that thread. The slots must not change until Wait returns.
+// caller writes the rest of an export meanwhile; Wait's caller encodes the ones still left
+// beside that thread. Each PNG goes to `sink` when there is one. The slots must not change until
+// Wait returns.
 class SlotPngs {
  public:
-  SlotPngs(const mapping_lib& maps, std::vector<int> slots);
+  SlotPngs(const mapping_lib& maps, std::vector<int> slots, PngSink sink = nullptr);
   ~SlotPngs();
   SlotPngs(const SlotPngs&) = delete;
   SlotPngs& operator=(const SlotPngs&) = delete;
 
   // Waits for every PNG; false with `error` saying which slot failed and why.
   bool Wait(std::string& error);
-  // PNG i (of slots()[i]), once Wait has returned true.
+  // PNG i (of slots()[i]), once Wait has returned true (unless the sink took it).
   const std::vector<uint8_t>& operator[](size_t i) const { return pngs_[i]; }
   const std::vector<int>& slots() const { return slots_; }
 
@@ -42,6 +48,7 @@ class SlotPngs {
 
   const mapping_lib& maps_;
   std::vector<int> slots_;
+  PngSink sink_;
   std::vector<std::vector<uint8_t>> pngs_;
   std::vector<std::string> errors_;  // per slot: why its PNG failed
   std::atomic<size_t> next_{0};      // the next slot to take

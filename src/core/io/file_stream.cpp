@@ -114,7 +114,7 @@ bool AtomicFileWriter::Open(const std::string& path, std::string& error) {
     error = Say(path, ": cannot lock a new file in its folder");
     return false;
   }
-  buffer_.resize(kBufferBytes);
+  buffer_.clear();  // made at the first small piece: a file written in large pieces needs none
   return true;
 }
 
@@ -151,6 +151,7 @@ bool AtomicFileWriter::Write(const void* data, size_t n) {
   if (failed_errno_ != 0 || fd_ < 0) return false;
   const uint8_t* from = static_cast<const uint8_t*>(data);
   if (n >= kBufferBytes) return Flush() && WriteOut(from, n);
+  if (buffer_.empty()) buffer_.resize(kBufferBytes);
   if (used_ + n > buffer_.size() && !Flush()) return false;
   if (n > 0) std::memcpy(buffer_.data() + used_, from, n);
   used_ += n;
@@ -178,6 +179,12 @@ bool AtomicFileWriter::Overwrite(uint64_t offset, const void* data, size_t n) {
   return true;
 }
 
+void AtomicFileWriter::StartDisk() {
+  if (!Flush() || written_ == started_) return;
+  ::sync_file_range(fd_, static_cast<off_t>(started_), static_cast<off_t>(written_ - started_), SYNC_FILE_RANGE_WRITE);
+  started_ = written_;
+}
+
 void AtomicFileWriter::Reserve(uint64_t bytes) {
   if (fd_ >= 0 && bytes > 0) ::fallocate(fd_, 0, 0, static_cast<off_t>(bytes));
 }
@@ -185,6 +192,7 @@ void AtomicFileWriter::Reserve(uint64_t bytes) {
 bool AtomicFileWriter::Fill(uint8_t byte, size_t n) {
   while (n > 0) {
     if (failed_errno_ != 0 || fd_ < 0) return false;
+    if (buffer_.empty()) buffer_.resize(kBufferBytes);
     if (used_ == buffer_.size() && !Flush()) return false;
     const size_t piece = std::min(n, buffer_.size() - used_);
     std::memset(buffer_.data() + used_, byte, piece);

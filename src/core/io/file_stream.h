@@ -75,6 +75,9 @@ class AtomicFileWriter {
   // known only once what follows it has been written); false, and failed, when
   // offset + n lies beyond the bytes appended so far.
   bool Overwrite(uint64_t offset, const void* data, size_t n);
+  // Writes what is buffered and starts the disk on every byte written so far, for a file that is
+  // complete long before its commit.
+  void StartDisk();
   // Tells the file system the file will be `bytes` long, so that it can place it in one piece.
   // Only a hint: nothing fails when it cannot.
   void Reserve(uint64_t bytes);
