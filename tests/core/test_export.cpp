@@ -405,16 +405,17 @@ TEST(Export, TexturesArePngsAndAMaskIsTheirAlpha) {
 }
 
 // A .glb's JSON goes to the file before its images are made and is completed afterwards: each
-// image's place and the buffer's length are filled in, whatever the names hold.
+// image's place and the buffer's length are filled in, whatever the names hold (a byte that is
+// not UTF-8, from an older file, becomes U+FFFD, as the editor shows it).
 TEST(Export, AGlbHoldsTheSamePngsAsTheFilesBesideAGltf) {
   Scene s;
   BuildLookScene(s);
-  s.objects.object_name[0] = "x\":9000000000,\"byteOffset\":9000000001}";
+  s.objects.object_name[0] = "x\":9000000000,\"byteOffset\":9000000001}\xe9";
   TempDir dir;
   ExportResult result;
   if (!Export(s, dir / "n.glb", ExportOptions{}, result) || !Export(s, dir / "n.gltf", ExportOptions{}, result)) return;
   const nlohmann::json doc = GltfJson(dir / "n.glb");
-  EXPECT_EQ(doc["meshes"][0]["name"], s.objects.object_name[0]);
+  EXPECT_EQ(doc["meshes"][0]["name"], "x\":9000000000,\"byteOffset\":9000000001}\xEF\xBF\xBD");
   const std::vector<uint8_t> glb = ReadFile(dir / "n.glb");
   const uint32_t json_length = glb[12] | glb[13] << 8 | glb[14] << 16 | uint32_t(glb[15]) << 24;
   const size_t bin = 20 + json_length + 8;

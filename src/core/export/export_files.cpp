@@ -82,10 +82,8 @@ std::string ExportFiles::PutError() const {
 }
 
 PngSink PngFiles(ExportFiles& files, const std::string& path, const std::vector<int>& slots) {
-  return [&files, path, slots](size_t i, std::vector<uint8_t>& png, std::string& error) {
-    const bool ok = files.Put(i, TexturePath(path, slots[i]), png, error);
-    std::vector<uint8_t>().swap(png);
-    return ok;
+  return [&files, path, slots](size_t i, const std::vector<uint8_t>& png, std::string& error) {
+    return files.Put(i, TexturePath(path, slots[i]), png, error);
   };
 }
 

@@ -55,7 +55,7 @@ class ExportFiles {
 };
 
 // A sink that writes each PNG of `slots` beside `path` (TexturePath) into `files`' room (which
-// must hold one place per slot) as soon as it is made, and lets its bytes go.
+// must hold one place per slot) as soon as it is made.
 PngSink PngFiles(ExportFiles& files, const std::string& path, const std::vector<int>& slots);
 
 // Waits for the PNGs that PngFiles writes; false with `error`: the file that could not be made,

@@ -214,6 +214,11 @@ class GltfBuilder {
   GltfBuilder(const ExportScene& scene, const object_lib& objects, const mapping_lib& maps, bool binary,
               const std::string& path)
       : scene_(scene), objects_(objects), maps_(maps), binary_(binary), path_(path) {}
+  ~GltfBuilder() {
+    if (releaser_.joinable()) releaser_.join();
+  }
+  GltfBuilder(const GltfBuilder&) = delete;
+  GltfBuilder& operator=(const GltfBuilder&) = delete;
 
   json doc;
 
@@ -272,6 +277,18 @@ class GltfBuilder {
       buffer_entry["uri"] = UriOfFileName(FileNameOf(SiblingPath(path_, ".bin")));
     }
     doc["buffers"] = json::array({std::move(buffer_entry)});
+  }
+
+  // The JSON's text, padded with spaces to whole words. The tree (tens of thousands of nodes) is
+  // let go on a thread of its own while the caller writes the files.
+  std::string Text() {
+    // A name that is not UTF-8 (from an older file) shows a replacement character for each bad
+    // byte, as the editor shows it.
+    std::string text = doc.dump(-1, ' ', false, json::error_handler_t::replace);
+    text.append(Padded(text.size()) - text.size(), ' ');
+    releaser_ = std::thread([tree = std::move(doc)]() mutable { json().swap(tree); });
+    doc = json();
+    return text;
   }
 
   // The bytes of mesh i's part of the buffer (its accessors, and its animation's), as the layout
@@ -424,6 +441,7 @@ class GltfBuilder {
   }
 
   const ExportScene& scene_;
+  std::thread releaser_;  // lets the JSON tree go (Text)
   const object_lib& objects_;
   const mapping_lib& maps_;
   bool binary_;
@@ -446,10 +464,9 @@ void WriteMeshes(AtomicFileWriter& out, GltfBuilder& builder, const ExportScene&
                  const ExportProgressFn& progress) {
   MakePartsInOrder<std::vector<uint8_t>>(
       scene.meshes.size(),
-      [&](size_t i) {
-        std::vector<uint8_t> part;
+      [&](size_t i, std::vector<uint8_t>& part) {
+        part.clear();
         builder.MeshBytes(i, part);
-        return part;
       },
       [&](size_t i, const std::vector<uint8_t>& part) {
         // After a failed write the commit reports it; the makers need not go on.
@@ -470,8 +487,7 @@ bool WriteGlb(const std::string& path, GltfBuilder& builder, const ExportScene& 
   LateNumbers late;
   builder.Walk(layout, &late);
   const uint64_t mesh_bytes = layout.size();
-  std::string text = builder.doc.dump();
-  text.append(Padded(text.size()) - text.size(), ' ');
+  std::string text = builder.Text();
   if (!late.Find(text)) {
     error = Say(path, ": the places of the images could not be found in the JSON");
     return false;
@@ -549,8 +565,7 @@ bool WriteGltfFiles(const std::string& path, GltfBuilder& builder, const ExportS
   std::string text;
   std::thread walker([&] {
     builder.Walk(layout, nullptr);
-    text = builder.doc.dump();
-    text.append(Padded(text.size()) - text.size(), ' ');
+    text = builder.Text();
   });
   AtomicFileWriter* bin = files.Open(SiblingPath(path, ".bin"), error);
   const int steps = static_cast<int>(scene.meshes.size());

@@ -321,12 +321,10 @@ bool WriteObj(const std::string& path, bool all_frames, const ExportScene& scene
       LinesBefore before(scene.meshes.size());
       MakePartsInOrder<ObjectText>(
           scene.meshes.size(),
-          [&](size_t i) {
+          [&](size_t i, ObjectText& part) {
             const ExportMesh& mesh = scene.meshes[i];
             const ObjectLines lines = obj.Lines(mesh, number < 0 ? mesh.frames[0] : PoseAt(mesh, number));
-            ObjectText part;
             part.triangles = obj.Text(mesh, lines, before.Follow(i, lines.counts), part.text);
-            return part;
           },
           [&](size_t, const ObjectText& part) {
             writer->Write(part.text.data(), part.text.size());

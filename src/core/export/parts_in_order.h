@@ -10,29 +10,36 @@
 
 namespace kyr {
 
-// Makes parts 0 … count − 1 with `make(i)` (on two threads; a part may wait for what the part
-// before it made) and gives each, in order, to `take(i, part)` on the calling thread; `take`
-// returns false to stop, and then no further part is made. At most four parts wait to be taken,
-// so memory stays near a few parts' worth.
+// Makes parts 0 … count − 1 with `make(i, part)` (on two threads; a part may wait for what the
+// part before it made) and gives each, in order, to `take(i, part)` on the calling thread; `take`
+// returns false to stop, and then no further part is made. At most sixteen parts are made ahead
+// of the one taken, so memory stays near a few parts' worth and the file never waits long. `make` gets a part that was taken before, or a new
+// one: it keeps its memory (a vector's capacity), which saves the system making fresh pages for
+// every part.
 template <typename Part, typename Make, typename Take>
 void MakePartsInOrder(size_t count, Make&& make, Take&& take) {
-  constexpr size_t kAhead = 4;
+  constexpr size_t kAhead = 16;
   std::mutex mutex;
   std::condition_variable changed;
-  std::vector<Part> parts(count);
+  std::vector<Part> parts(count), spare;
   std::vector<bool> made(count, false);
   size_t next = 0, taken = 0;  // the next part to make; the parts taken
   bool stop = false;
   auto maker = [&] {
     for (;;) {
       size_t i;
+      Part part;
       {
         std::unique_lock<std::mutex> lock(mutex);
         changed.wait(lock, [&] { return stop || next >= count || next < taken + kAhead; });
         if (stop || next >= count) return;
         i = next++;
+        if (!spare.empty()) {
+          part = std::move(spare.back());
+          spare.pop_back();
+        }
       }
-      Part part = make(i);
+      make(i, part);
       std::lock_guard<std::mutex> lock(mutex);
       parts[i] = std::move(part);
       made[i] = true;
@@ -49,8 +56,10 @@ void MakePartsInOrder(size_t count, Make&& make, Take&& take) {
       taken = i + 1;
       changed.notify_all();
     }
-    if (!take(i, part)) {
-      std::lock_guard<std::mutex> lock(mutex);
+    const bool go_on = take(i, part);
+    std::lock_guard<std::mutex> lock(mutex);
+    spare.push_back(std::move(part));
+    if (!go_on) {
       stop = true;
       changed.notify_all();
       break;

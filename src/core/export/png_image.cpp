@@ -134,9 +134,12 @@ SlotPngs::~SlotPngs() {
 // Takes the next slot not yet taken until none is left (or one failed): the thread started at
 // construction and the caller of Wait share the work.
 void SlotPngs::EncodeSome() {
-  for (size_t i = next_++; i < slots_.size() && !failed_; i = next_++)
-    if (!EncodeSlotPng(maps_, slots_[i], pngs_[i], errors_[i]) || (sink_ && !sink_(i, pngs_[i], errors_[i])))
-      failed_ = true;
+  // With a sink, each PNG is made in one vector per thread, which the next one reuses.
+  std::vector<uint8_t> scratch;
+  for (size_t i = next_++; i < slots_.size() && !failed_; i = next_++) {
+    std::vector<uint8_t>& png = sink_ ? scratch : pngs_[i];
+    if (!EncodeSlotPng(maps_, slots_[i], png, errors_[i]) || (sink_ && !sink_(i, png, errors_[i]))) failed_ = true;
+  }
 }
 
 bool SlotPngs::Wait(std::string& error) {

@@ -22,8 +22,8 @@ bool EncodeSlotPng(const mapping_lib& maps, int slot, std::vector<uint8_t>& png,
 bool EncodeRgbPng(const std::vector<uint8_t>& rows, int width, int height, int channels,
                   std::vector<uint8_t>& png, std::string& error);
 
-// What is done with PNG i once it is made, on the thread that made it (it may take the bytes);
-// false with `error` saying why stops the encoding.
+// What is done with PNG i once it is made, on the thread that made it (the bytes are gone
+// afterwards); false with `error` saying why stops the encoding.
 using PngSink = std::function<bool(size_t i, std::vector<uint8_t>& png, std::string& error)>;
 
 // The PNGs of some texture slots, encoded on a thread of their own from construction on, so the
@@ -39,7 +39,7 @@ class SlotPngs {
 
   // Waits for every PNG; false with `error` saying which slot failed and why.
   bool Wait(std::string& error);
-  // PNG i (of slots()[i]), once Wait has returned true (unless the sink took it).
+  // PNG i (of slots()[i]), once Wait has returned true; empty where a sink took it.
   const std::vector<uint8_t>& operator[](size_t i) const { return pngs_[i]; }
   const std::vector<int>& slots() const { return slots_; }
 
