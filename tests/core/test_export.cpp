@@ -263,6 +263,16 @@ nlohmann::json GltfJson(const std::string& path) {
   return nlohmann::json::parse(bytes.begin(), bytes.end());
 }
 
+// The spaces after the JSON value in a .glb's first chunk: more than the word padding's three
+// when the JSON was written into the room kept for it while the meshes went to the file.
+size_t SpacesAfterJson(const std::string& path) {
+  const std::vector<uint8_t> bytes = ReadFile(path);
+  const uint32_t length = bytes[12] | bytes[13] << 8 | bytes[14] << 16 | uint32_t(bytes[15]) << 24;
+  size_t spaces = 0;
+  while (spaces < length && bytes[20 + length - 1 - spaces] == ' ') ++spaces;
+  return spaces;
+}
+
 // ---------------------------------------------------------------------------------------------
 
 struct FormatCase {
@@ -415,6 +425,7 @@ TEST(Export, AGlbHoldsTheSamePngsAsTheFilesBesideAGltf) {
   ExportResult result;
   if (!Export(s, dir / "n.glb", ExportOptions{}, result) || !Export(s, dir / "n.gltf", ExportOptions{}, result)) return;
   const nlohmann::json doc = GltfJson(dir / "n.glb");
+  EXPECT_GT(SpacesAfterJson(dir / "n.glb"), 3u) << "the room kept for the JSON held it";
   EXPECT_EQ(doc["meshes"][0]["name"], "x\":9000000000,\"byteOffset\":9000000001}\xEF\xBF\xBD");
   const std::vector<uint8_t> glb = ReadFile(dir / "n.glb");
   const uint32_t json_length = glb[12] | glb[13] << 8 | glb[14] << 16 | uint32_t(glb[15]) << 24;
@@ -509,6 +520,7 @@ TEST(Export, AllFramesBecomeMorphTargetsPlayedInStepsAtTheObjectsRate) {
   ExportResult result;
   if (!Export(s, dir / "anim.glb", options, result)) return;
   const nlohmann::json doc = GltfJson(dir / "anim.glb");
+  EXPECT_GT(SpacesAfterJson(dir / "anim.glb"), 3u) << "the room kept for the JSON held it";
   ASSERT_EQ(doc["animations"].size(), 1u);
   const auto& sampler = doc["animations"][0]["samplers"][0];
   EXPECT_EQ(sampler["interpolation"], "STEP");
@@ -715,6 +727,9 @@ TEST(Export, FacesOfAnyWordsExportSafely) {
     options.view.ax = 100, options.view.ay = 300;
     ExportResult result;
     if (!Export(s, dir / file, options, result)) continue;
+    if (std::string(file) == "r.glb") {
+      EXPECT_GT(SpacesAfterJson(dir / file), 3u);
+    }
     if (std::string(file) != "r.obj" && HaveNode()) EXPECT_VALID_GLTF(dir / file);
   }
 }

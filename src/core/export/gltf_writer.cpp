@@ -279,6 +279,44 @@ class GltfBuilder {
     doc["buffers"] = json::array({std::move(buffer_entry)});
   }
 
+  // Room for the JSON Walk makes of a .glb, in whole words: each of its objects at its longest
+  // (every index and offset with as many digits as the largest can have, every float 25
+  // characters, every byte of a name escaped to six; the images' places are ten-digit
+  // placeholders). Walk's text must never be longer: the tests hold them together.
+  uint64_t JsonRoom() const {
+    auto digits = [](uint64_t n) {
+      uint64_t d = 1;
+      for (; n >= 10; n /= 10) ++d;
+      return d;
+    };
+    auto name = [](const std::string& text) { return 6 * uint64_t{text.size()} + 2; };
+    uint64_t accessors = 0, bytes = 0, count = 0;
+    for (const ExportMesh& mesh : scene_.meshes) {
+      const uint64_t targets = mesh.frames.size() - 1;
+      accessors += mesh.primitives.size() * (4 + 2 * targets) + (targets > 0 ? 2 : 0);
+      bytes += MostBytes(mesh);
+      count = std::max<uint64_t>(count, (targets + 1) * (targets + 1));
+      for (const ExportPrimitive& p : mesh.primitives) count = std::max<uint64_t>(count, p.indices.size());
+    }
+    const uint64_t index = digits(accessors + scene_.slots.size()), offset = digits(bytes);
+    const uint64_t accessor = 62 + index + digits(count), view = 56 + 2 * offset, bounds = 2 * 86;
+    uint64_t room = 1024;
+    for (const ExportMesh& mesh : scene_.meshes) {
+      const uint64_t targets = mesh.frames.size() - 1;
+      room += 32 + name(mesh.name) + 2 * index;  // node and its place in the scene
+      room += 40 + name(mesh.name);              // mesh; a primitive with "normalized" colours
+      room += mesh.primitives.size() * (100 + 18 + 4 * index + targets * (32 + 2 * index) +
+                                        (4 + 2 * targets) * (accessor + view) + (1 + targets) * bounds);
+      if (targets > 0) {
+        room += 32 + 16 * targets;  // the targets' names
+        room += 200 + name(mesh.name) + 2 * (accessor + view + index) + 60;  // animation
+      }
+    }
+    for (const ExportMaterial& m : scene_.materials) room += 320 + name(m.name);
+    room += scene_.slots.size() * (100 + 2 * index + 60 + 10 + 10 + 40);  // image, its view, texture
+    return Padded(room);
+  }
+
   // The JSON's text, padded with spaces to whole words. The tree (tens of thousands of nodes) is
   // let go on a thread of its own while the caller writes the files.
   std::string Text() {
@@ -308,8 +346,8 @@ class GltfBuilder {
     return static_cast<int>(std::lower_bound(scene_.slots.begin(), scene_.slots.end(), slot) - scene_.slots.begin());
   }
 
-  // At least the bytes of a mesh's part: per frame at most 12 bytes of position, 12 of normal
-  // and 12 of colour or 8 of coordinates a corner, its indices, and the animation's keys.
+  // Room for a mesh's part: per frame at most 12 bytes of position, 12 of normal and 12 of colour
+  // or 8 of coordinates a corner, its indices, and the animation's keys.
   static size_t MostBytes(const ExportMesh& mesh) {
     const size_t frames = mesh.frames.size();
     size_t bytes = 8 * frames * frames;
@@ -476,46 +514,32 @@ void WriteMeshes(AtomicFileWriter& out, GltfBuilder& builder, const ExportScene&
       });
 }
 
-// The .glb: header, JSON chunk, binary chunk of the meshes and then the PNGs. The JSON is written
-// with placeholders where the images lie (LateNumbers), so the meshes go to the file while the
-// PNGs are still being made; the placeholders and the lengths in the headers are written over
-// at the end.
-bool WriteGlb(const std::string& path, GltfBuilder& builder, const ExportScene& scene, const mapping_lib& maps,
-              ExportResult& result, std::string& error, const ExportProgressFn& progress) {
-  SlotPngs pngs(maps, scene.slots);
-  Buffer layout(builder.doc);
-  LateNumbers late;
-  builder.Walk(layout, &late);
-  const uint64_t mesh_bytes = layout.size();
-  std::string text = builder.Text();
-  if (!late.Find(text)) {
-    error = Say(path, ": the places of the images could not be found in the JSON");
-    return false;
-  }
-  const uint64_t json_at = kGlbHeaderBytes + kChunkHeaderBytes;
-  const uint64_t bin_header_at = json_at + text.size();
-  if (bin_header_at + kChunkHeaderBytes + mesh_bytes > std::numeric_limits<uint32_t>::max()) {
-    error = TooLarge(path, bin_header_at + kChunkHeaderBytes + mesh_bytes);
-    return false;
-  }
-  AtomicFileWriter glb;
-  if (!glb.Open(path, error)) return false;
-  glb.Reserve(bin_header_at + kChunkHeaderBytes + mesh_bytes);
-  // The lengths of the file and of the binary chunk follow once the PNGs are made.
+// A .glb's header (its length 0 until Finish) and the JSON chunk's header for `json_bytes`.
+void StartGlb(AtomicFileWriter& glb, uint64_t json_bytes) {
   std::vector<uint8_t> head;
   PutU32(head, kGlbMagic);
   PutU32(head, 2);
   PutU32(head, 0);
-  PutU32(head, static_cast<uint32_t>(text.size()));
+  PutU32(head, static_cast<uint32_t>(json_bytes));
   PutU32(head, kJsonChunk);
   glb.Write(head.data(), head.size());
-  glb.Write(text.data(), text.size());
-  head.clear();
+}
+
+// The binary chunk's header (its length 0 until FinishGlb) and the meshes' part of the buffer.
+void WriteGlbMeshes(AtomicFileWriter& glb, GltfBuilder& builder, const ExportScene& scene, int steps,
+                    const ExportProgressFn& progress) {
+  std::vector<uint8_t> head;
   PutU32(head, 0);
   PutU32(head, kBinChunk);
   glb.Write(head.data(), head.size());
-  const int steps = static_cast<int>(scene.meshes.size() + scene.slots.size());
   WriteMeshes(glb, builder, scene, steps, progress);
+}
+
+// The rest of a .glb whose meshes are written: the PNGs after them, the JSON `text` (filled with
+// spaces to `json_room`) over its room, the lengths in the headers; then the commit.
+bool FinishGlb(AtomicFileWriter& glb, const std::string& path, const ExportScene& scene, SlotPngs& pngs,
+               std::string text, uint64_t json_room, LateNumbers& late, uint64_t mesh_bytes, ExportResult& result,
+               std::string& error, const ExportProgressFn& progress) {
   std::string reason;
   if (!pngs.Wait(reason)) {
     error = Say(path, ": ", reason);
@@ -529,6 +553,8 @@ bool WriteGlb(const std::string& path, GltfBuilder& builder, const ExportScene& 
   }
   const uint64_t bin_bytes = std::max<uint64_t>(images_end, 4);
   late.Set(2 * scene.slots.size(), bin_bytes);
+  const uint64_t json_at = kGlbHeaderBytes + kChunkHeaderBytes;
+  const uint64_t bin_header_at = json_at + json_room;
   const uint64_t total = bin_header_at + kChunkHeaderBytes + bin_bytes;
   if (total > std::numeric_limits<uint32_t>::max()) {
     error = TooLarge(path, total);
@@ -537,11 +563,12 @@ bool WriteGlb(const std::string& path, GltfBuilder& builder, const ExportScene& 
   for (size_t i = 0; i < scene.slots.size(); ++i) {
     glb.Write(pngs[i].data(), pngs[i].size());
     glb.Fill(0, Padded(pngs[i].size()) - pngs[i].size());
-    if (progress) progress(static_cast<int>(scene.meshes.size() + i + 1), steps);
+    if (progress) progress(static_cast<int>(scene.meshes.size() + i + 1), static_cast<int>(scene.meshes.size() + scene.slots.size()));
   }
   glb.Fill(0, bin_bytes - images_end);
   late.WriteInto(text);
-  head.clear();
+  text.resize(json_room, ' ');
+  std::vector<uint8_t> head;
   PutU32(head, static_cast<uint32_t>(total));
   glb.Overwrite(8, head.data(), 4);
   glb.Overwrite(json_at, text.data(), text.size());
@@ -551,6 +578,56 @@ bool WriteGlb(const std::string& path, GltfBuilder& builder, const ExportScene& 
   if (!glb.Commit(error)) return false;
   result.files.push_back(path);
   return true;
+}
+
+// The .glb: header, JSON chunk, binary chunk of the meshes and then the PNGs. The JSON, which
+// comes first, is made beside the writing of the meshes in a room of JsonRoom bytes, written
+// over at the end and filled up with spaces (which JSON allows after its value); its numbers for
+// where the images lie (LateNumbers) are filled in once the PNGs are made, which are made
+// meanwhile too.
+bool WriteGlb(const std::string& path, GltfBuilder& builder, const ExportScene& scene, const mapping_lib& maps,
+              ExportResult& result, std::string& error, const ExportProgressFn& progress) {
+  SlotPngs pngs(maps, scene.slots);
+  const uint64_t room = builder.JsonRoom();
+  Buffer layout(builder.doc);
+  LateNumbers late;
+  std::string text;
+  bool found = false;
+  std::thread walker([&] {
+    builder.Walk(layout, &late);
+    text = builder.Text();
+    found = late.Find(text);
+  });
+  const int steps = static_cast<int>(scene.meshes.size() + scene.slots.size());
+  AtomicFileWriter glb;
+  const bool opened = glb.Open(path, error);
+  if (opened) {
+    StartGlb(glb, room);
+    glb.Fill(' ', room);
+    WriteGlbMeshes(glb, builder, scene, steps, progress);
+  }
+  walker.join();
+  if (!opened) return false;
+  if (!found) {
+    error = Say(path, ": the places of the images could not be found in the JSON");
+    return false;
+  }
+  const uint64_t mesh_bytes = layout.size();
+  if (kGlbHeaderBytes + kChunkHeaderBytes + text.size() + kChunkHeaderBytes + mesh_bytes >
+      std::numeric_limits<uint32_t>::max()) {
+    error = TooLarge(path, kGlbHeaderBytes + 2 * kChunkHeaderBytes + text.size() + mesh_bytes);
+    return false;
+  }
+  if (text.size() <= room)
+    return FinishGlb(glb, path, scene, pngs, std::move(text), room, late, mesh_bytes, result, error, progress);
+  // The JSON outgrew its room (which JsonRoom must prevent): the file is written again in order.
+  AtomicFileWriter in_order;
+  if (!in_order.Open(path, error)) return false;
+  const uint64_t json_bytes = text.size();
+  StartGlb(in_order, json_bytes);
+  in_order.Write(text.data(), json_bytes);
+  WriteGlbMeshes(in_order, builder, scene, steps, progress);
+  return FinishGlb(in_order, path, scene, pngs, std::move(text), json_bytes, late, mesh_bytes, result, error, progress);
 }
 
 // The .gltf, its .bin and a PNG per slot: the .bin and the PNGs at once (the threads that make
