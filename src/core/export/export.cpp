@@ -41,7 +41,8 @@ bool ExportProject(const std::string& path, const mapping_lib& maps, const objec
     error = Say(path, ": the scale must be above 0 and at most 1000000 metres per unit");
     return false;
   }
-  const ExportScene scene = BuildExportScene(maps, objects, options);
+  ExportSceneBuilder scenes(maps, objects, options);
+  const ExportScene& scene = scenes.scene();
   result.notes = scene.notes;
   if (scene.meshes.empty()) {
     error = Say(path, ": no object with faces to export",
@@ -50,11 +51,11 @@ bool ExportProject(const std::string& path, const mapping_lib& maps, const objec
   }
   result.meshes = static_cast<int>(scene.meshes.size());
   for (const ExportMesh& mesh : scene.meshes)
-    for (const ExportPrimitive& p : mesh.primitives) result.triangles += static_cast<int64_t>(p.indices.size() / 3);
+    for (const ExportPrimitive& p : mesh.primitives) result.triangles += p.face_count;
   result.textures = static_cast<int>(scene.slots.size());
   if (options.format == ExportFormat::kObj)
-    return WriteObj(path, options.all_frames, scene, objects, maps, result, error, progress);
-  return WriteGltf(path, options.format, scene, objects, maps, result, error, progress);
+    return WriteObj(path, options.all_frames, scenes, objects, maps, result, error, progress);
+  return WriteGltf(path, options.format, scenes, objects, maps, result, error, progress);
 }
 
 }  // namespace kyr

@@ -126,17 +126,26 @@ struct CornerChains {
   }
 };
 
-// Builds one object's mesh; false when it has nothing to draw.
-class MeshBuilder {
+// What the scan keeps of an object for building its mesh's corners: each face's look and
+// primitive (−1: not drawn).
+struct ObjectScan {
+  std::vector<FaceLook> looks;
+  std::vector<int> primitive_of_face;
+};
+
+// The scan of objects on one thread: each object's primitives (its materials, numbered in this
+// scanner's own table) and the looks of its faces.
+class MeshScanner {
  public:
-  MeshBuilder(const mapping_lib& maps, const object_lib& objects, ExportScene& scene,
+  MeshScanner(const mapping_lib& maps, const object_lib& objects, ExportScene& scene,
               std::map<std::pair<Look, int>, int>& materials)
       : maps_(maps), objects_(objects), scene_(scene), materials_(materials) {}
 
   int not_drawn = 0;
   int environment_dropped = 0;
 
-  bool Build(int o, const std::vector<int>& frames, const ViewControls& view, ExportMesh& mesh) {
+  // Object o's mesh without its corners, and its faces' looks; false when it has nothing to draw.
+  bool Scan(int o, const std::vector<int>& frames, ExportMesh& mesh, ObjectScan& scan) {
     const int n = objects_.vertex_count[o];
     const FaceArray& faces = objects_.face_array[o];
     const int face_count = std::min<int>(objects_.face_count[o], static_cast<int>(faces.size()));
@@ -144,25 +153,11 @@ class MeshBuilder {
     mesh.name = MeshName(objects_, o);
     mesh.frames = frames;
     mesh.rate = objects_.animation_rate[o];
-    // A vertex whose normal has length 0 in any exported frame takes its faces' normals.
-    std::vector<bool> zero_normal(static_cast<size_t>(n), false);
-    for (int f : frames) {
-      const Vec16* normals = FrameBlock(objects_, o, f)->data() + n;
-      for (int i = 0; i < n; ++i)
-        if (IsZero(normals[i])) zero_normal[i] = true;
-    }
-    // Environment coordinates: the rotated normals of the mesh's own pose, as the view draws them.
-    const Vec16* base_normals = FrameBlock(objects_, o, frames[0])->data() + n;
-    const Rotation rotation = RotationOf(view);
-
-    // First the look of each face and the faces of each primitive, so that each primitive's
-    // corners are reserved once.
-    std::vector<FaceLook> looks(static_cast<size_t>(std::max(face_count, 0)));
-    std::vector<int> primitive_of_face(looks.size(), -1);
+    scan.looks.assign(static_cast<size_t>(std::max(face_count, 0)), FaceLook{});
+    scan.primitive_of_face.assign(scan.looks.size(), -1);
     std::vector<int> primitive_of(scene_.materials.size() + 8, -1);
-    std::vector<int> primitive_faces;
     for (int fi = 0; fi < face_count; ++fi) {
-      FaceLook& look = looks[fi];
+      FaceLook& look = scan.looks[fi];
       if (!DrawnLook(maps_, faces[fi], n, look)) {
         ++not_drawn;
         continue;
@@ -173,50 +168,11 @@ class MeshBuilder {
       if (material >= static_cast<int>(primitive_of.size())) primitive_of.resize(material + 1, -1);
       if (primitive_of[material] < 0) {
         primitive_of[material] = static_cast<int>(mesh.primitives.size());
-        mesh.primitives.push_back(ExportPrimitive{material, {}, {}, {}});
-        primitive_faces.push_back(0);
+        mesh.primitives.push_back(ExportPrimitive{});
+        mesh.primitives.back().material = material;
       }
-      primitive_of_face[fi] = primitive_of[material];
-      ++primitive_faces[primitive_of[material]];
-    }
-    std::vector<CornerChains> lookup;
-    for (size_t i = 0; i < mesh.primitives.size(); ++i) {
-      ExportPrimitive& primitive = mesh.primitives[i];
-      const size_t corners = 3 * static_cast<size_t>(primitive_faces[i]);
-      primitive.corners.reserve(corners);
-      primitive.indices.reserve(corners);
-      primitive.faces.reserve(static_cast<size_t>(primitive_faces[i]));
-      lookup.emplace_back(n, corners);
-    }
-    for (int fi = 0; fi < face_count; ++fi) {
-      if (primitive_of_face[fi] < 0) continue;
-      const Face& face = faces[fi];
-      const FaceLook& look = looks[fi];
-      ExportPrimitive& primitive = mesh.primitives[primitive_of_face[fi]];
-      CornerChains& known = lookup[primitive_of_face[fi]];
-      // Corners 0, 2, 1: counter-clockwise seen from the front in the mirrored frame.
-      for (int k : {0, 2, 1}) {
-        const int vertex = face[kCorner0 + k];
-        ExportCorner c{};
-        c.vertex = static_cast<uint16_t>(vertex);
-        c.normal_face = zero_normal[vertex] ? static_cast<int16_t>(fi) : int16_t(-1);
-        if (look.look == Look::kTexture || look.look == Look::kTextureMask) {
-          c.u = face[kU0 + 2 * k];
-          c.v = face[kV0 + 2 * k];
-        } else if (IsTextured(look.look)) {
-          const Vec16 turned = RotateTriple(base_normals[vertex], rotation);
-          c.u = static_cast<int16_t>(turned.x + 128);
-          c.v = static_cast<int16_t>(turned.y + 128);
-        } else {
-          const int colour = look.corner_colours ? kColour0 + 3 * k : kColour0;
-          // The face keeps blue, green, red.
-          c.rgb[0] = LowByte(face[colour + 2]);
-          c.rgb[1] = LowByte(face[colour + 1]);
-          c.rgb[2] = LowByte(face[colour]);
-        }
-        primitive.indices.push_back(known.Find(c, primitive.corners));
-      }
-      primitive.faces.push_back(fi);
+      scan.primitive_of_face[fi] = primitive_of[material];
+      ++mesh.primitives[primitive_of[material]].face_count;
     }
     return !mesh.primitives.empty();
   }
@@ -245,6 +201,75 @@ class MeshBuilder {
   std::map<std::pair<Look, int>, int>& materials_;
   std::vector<int> known_ = std::vector<int>(6 * (kMaxTextures + 1), -1);  // MaterialIndex's table
 };
+
+// The corners, indices and faces of a scanned mesh's primitives, and their bounds.
+void BuildCorners(const object_lib& objects, const ViewControls& view, double scale, const ObjectScan& scan,
+                  ExportMesh& mesh) {
+  const int o = mesh.object;
+  const int n = objects.vertex_count[o];
+  const FaceArray& faces = objects.face_array[o];
+  // A vertex whose normal has length 0 in any exported frame takes its faces' normals.
+  std::vector<bool> zero_normal(static_cast<size_t>(n), false);
+  for (int f : mesh.frames) {
+    const Vec16* normals = FrameBlock(objects, o, f)->data() + n;
+    for (int i = 0; i < n; ++i)
+      if (IsZero(normals[i])) zero_normal[i] = true;
+  }
+  // Environment coordinates: the rotated normals of the mesh's own pose, as the view draws them.
+  const VertexBlock& pose = *FrameBlock(objects, o, mesh.frames[0]);
+  const Vec16* base_normals = pose.data() + n;
+  const Rotation rotation = RotationOf(view);
+
+  std::vector<CornerChains> lookup;
+  for (ExportPrimitive& primitive : mesh.primitives) {
+    const size_t corners = 3 * static_cast<size_t>(primitive.face_count);
+    primitive.corners.reserve(corners);
+    primitive.indices.reserve(corners);
+    primitive.faces.reserve(static_cast<size_t>(primitive.face_count));
+    lookup.emplace_back(n, corners);
+  }
+  for (size_t fi = 0; fi < scan.looks.size(); ++fi) {
+    if (scan.primitive_of_face[fi] < 0) continue;
+    const Face& face = faces[fi];
+    const FaceLook& look = scan.looks[fi];
+    ExportPrimitive& primitive = mesh.primitives[scan.primitive_of_face[fi]];
+    CornerChains& known = lookup[scan.primitive_of_face[fi]];
+    // Corners 0, 2, 1: counter-clockwise seen from the front in the mirrored frame.
+    for (int k : {0, 2, 1}) {
+      const int vertex = face[kCorner0 + k];
+      ExportCorner c{};
+      c.vertex = static_cast<uint16_t>(vertex);
+      c.normal_face = zero_normal[vertex] ? static_cast<int16_t>(fi) : int16_t(-1);
+      if (look.look == Look::kTexture || look.look == Look::kTextureMask) {
+        c.u = face[kU0 + 2 * k];
+        c.v = face[kV0 + 2 * k];
+      } else if (IsTextured(look.look)) {
+        const Vec16 turned = RotateTriple(base_normals[vertex], rotation);
+        c.u = static_cast<int16_t>(turned.x + 128);
+        c.v = static_cast<int16_t>(turned.y + 128);
+      } else {
+        const int colour = look.corner_colours ? kColour0 + 3 * k : kColour0;
+        // The face keeps blue, green, red.
+        c.rgb[0] = LowByte(face[colour + 2]);
+        c.rgb[1] = LowByte(face[colour + 1]);
+        c.rgb[2] = LowByte(face[colour]);
+      }
+      primitive.indices.push_back(known.Find(c, primitive.corners));
+    }
+    primitive.faces.push_back(static_cast<int>(fi));
+  }
+  for (ExportPrimitive& p : mesh.primitives) {
+    p.low.fill(std::numeric_limits<float>::max());
+    p.high.fill(std::numeric_limits<float>::lowest());
+    for (const ExportCorner& c : p.corners) {
+      const std::array<float, 3> at = ExportPosition(pose[c.vertex], scale);
+      for (int k = 0; k < 3; ++k) {
+        p.low[k] = std::min(p.low[k], at[k]);
+        p.high[k] = std::max(p.high[k], at[k]);
+      }
+    }
+  }
+}
 
 std::string FacesText(int count) { return count == 1 ? "1 face" : Say(count, " faces"); }
 
@@ -306,56 +331,50 @@ float LinearFromSrgb(uint8_t byte) {
   return table[byte];
 }
 
-ExportScene BuildExportScene(const mapping_lib& maps, const object_lib& objects,
-                             const ExportOptions& options) {
-  ExportScene scene;
+struct ExportSceneBuilder::Scans {
+  std::vector<ObjectScan> of_mesh;  // per mesh of the scene
+};
+
+ExportSceneBuilder::ExportSceneBuilder(const mapping_lib& maps, const object_lib& objects,
+                                       const ExportOptions& options)
+    : objects_(objects), options_(options), scans_(std::make_unique<Scans>()) {
+  ExportScene& scene = scene_;
   scene.scale = options.scale;
   int first, end;
   ExportedObjects(objects, options, first, end);
-  // Two threads build the meshes, taking the objects in turn, each with materials of its own;
-  // the materials are then numbered as one thread would have met them, object after object.
+  // Two threads scan the objects, taking them in turn, each with materials of its own; the
+  // materials are then numbered as one thread would have met them, object after object.
   struct Part {
     ExportScene scene;
     std::map<std::pair<Look, int>, int> materials;
-    MeshBuilder builder;
-    explicit Part(const mapping_lib& maps, const object_lib& objects) : builder(maps, objects, scene, materials) {}
+    MeshScanner scanner;
+    explicit Part(const mapping_lib& maps, const object_lib& objects) : scanner(maps, objects, scene, materials) {}
   };
   const int count = std::max(end - first, 0);
   std::vector<ExportMesh> built(static_cast<size_t>(count));
-  std::vector<int> built_by(static_cast<size_t>(count), -1);  // the part that built it; −1: none
+  std::vector<ObjectScan> scans(static_cast<size_t>(count));
+  std::vector<int> built_by(static_cast<size_t>(count), -1);  // the part that scanned it; −1: no mesh
   std::atomic<int> next{first};
   std::vector<std::unique_ptr<Part>> parts;
   for (int t = 0; t < std::min(count, 2); ++t) parts.push_back(std::make_unique<Part>(maps, objects));
-  auto build = [&](int t) {
+  auto scan = [&](int t) {
     for (int o = next++; o < end; o = next++) {
       const std::vector<int> frames = ExportedFrames(objects, o, options);
-      if (frames.empty() || !parts[t]->builder.Build(o, frames, options.view, built[o - first])) continue;
-      built_by[o - first] = t;
-      const VertexBlock& pose = *FrameBlock(objects, o, frames[0]);
-      for (ExportPrimitive& p : built[o - first].primitives) {
-        p.low.fill(std::numeric_limits<float>::max());
-        p.high.fill(std::numeric_limits<float>::lowest());
-        for (const ExportCorner& c : p.corners) {
-          const std::array<float, 3> at = ExportPosition(pose[c.vertex], scene.scale);
-          for (int k = 0; k < 3; ++k) {
-            p.low[k] = std::min(p.low[k], at[k]);
-            p.high[k] = std::max(p.high[k], at[k]);
-          }
-        }
-      }
+      if (!frames.empty() && parts[t]->scanner.Scan(o, frames, built[o - first], scans[o - first]))
+        built_by[o - first] = t;
     }
   };
   std::thread helper;
-  if (parts.size() > 1) helper = std::thread(build, 1);
-  if (!parts.empty()) build(0);
+  if (parts.size() > 1) helper = std::thread(scan, 1);
+  if (!parts.empty()) scan(0);
   if (helper.joinable()) helper.join();
 
   std::map<std::pair<Look, int>, int> materials;
   std::vector<std::string> empty;
   int not_drawn = 0, environment_dropped = 0;
   for (const auto& part : parts) {
-    not_drawn += part->builder.not_drawn;
-    environment_dropped += part->builder.environment_dropped;
+    not_drawn += part->scanner.not_drawn;
+    environment_dropped += part->scanner.environment_dropped;
     scene.environment = scene.environment || part->scene.environment;
   }
   for (int i = 0; i < count; ++i) {
@@ -375,6 +394,7 @@ ExportScene BuildExportScene(const mapping_lib& maps, const object_lib& objects,
       p.material = found->second;
     }
     scene.meshes.push_back(std::move(mesh));
+    scans_->of_mesh.push_back(std::move(scans[i]));
   }
   for (const ExportMaterial& m : scene.materials)
     if (IsTextured(m.look)) scene.slots.push_back(m.slot);
@@ -397,7 +417,20 @@ ExportScene BuildExportScene(const mapping_lib& maps, const object_lib& objects,
                               " with a texture or corner colours not carried (their own look is exported)"));
   if (scene.environment)
     scene.notes.push_back("environment-mapped faces carry the texture coordinates of the current view");
-  return scene;
+}
+
+ExportSceneBuilder::~ExportSceneBuilder() = default;
+
+void ExportSceneBuilder::BuildMesh(size_t i) {
+  ObjectScan& scan = scans_->of_mesh[i];
+  BuildCorners(objects_, options_.view, scene_.scale, scan, scene_.meshes[i]);
+  scan = ObjectScan{};  // its memory is not needed any more
+}
+
+ExportScene BuildExportScene(const mapping_lib& maps, const object_lib& objects, const ExportOptions& options) {
+  ExportSceneBuilder builder(maps, objects, options);
+  for (size_t i = 0; i < builder.scene().meshes.size(); ++i) builder.BuildMesh(i);
+  return std::move(builder.scene());
 }
 
 }  // namespace kyr

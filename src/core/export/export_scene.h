@@ -25,6 +25,7 @@
 // normals), so they are negated before the same mirror.
 
 #include <array>
+#include <memory>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -63,6 +64,7 @@ struct ExportCorner {
 // The triangles of one object in one material.
 struct ExportPrimitive {
   int material = 0;
+  int face_count = 0;             // its faces: one triangle each
   std::vector<ExportCorner> corners;
   std::vector<uint16_t> indices;  // three per triangle, counter-clockwise seen from the front
   std::vector<int> faces;         // the object's face of each triangle
@@ -92,6 +94,29 @@ struct ExportScene {
 // blocks, whatever they hold.
 ExportScene BuildExportScene(const mapping_lib& maps, const object_lib& objects,
                              const ExportOptions& options);
+
+// The same scene in two steps, so that a writer can write each mesh as soon as it is built.
+// Construction scans the faces' looks (a short pass on two threads): then scene() holds every
+// mesh with its primitives, their materials and face counts, and the scene's materials, slots and
+// notes, but no corners. BuildMesh(i) adds mesh i's corners, indices, faces and bounds; any
+// thread may build any mesh, each once. The Project must not change until the last is built.
+class ExportSceneBuilder {
+ public:
+  ExportSceneBuilder(const mapping_lib& maps, const object_lib& objects, const ExportOptions& options);
+  ~ExportSceneBuilder();
+  ExportSceneBuilder(const ExportSceneBuilder&) = delete;
+  ExportSceneBuilder& operator=(const ExportSceneBuilder&) = delete;
+
+  ExportScene& scene() { return scene_; }
+  void BuildMesh(size_t i);
+
+ private:
+  struct Scans;  // what the scan keeps of each mesh's faces until it is built
+  const object_lib& objects_;
+  ExportOptions options_;
+  ExportScene scene_;
+  std::unique_ptr<Scans> scans_;
+};
 
 // The exported position of a vertex: (−x, y, z) × scale, metres.
 std::array<float, 3> ExportPosition(const Vec16& p, double scale);

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <mutex>
 #include <thread>
 #include <nlohmann/json.hpp>
 
@@ -209,6 +211,25 @@ class LateNumbers {
   std::vector<size_t> at_;  // where each placeholder's digits start in the text
 };
 
+// The meshes built so far, in order: the walk that makes the JSON follows the building.
+class BuiltMeshes {
+ public:
+  void Done(size_t i) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    done_ = i + 1;
+    changed_.notify_all();
+  }
+  void WaitFor(size_t i) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [&] { return done_ > i; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  size_t done_ = 0;
+};
+
 class GltfBuilder {
  public:
   GltfBuilder(const ExportScene& scene, const object_lib& objects, const mapping_lib& maps, bool binary,
@@ -223,8 +244,9 @@ class GltfBuilder {
   json doc;
 
   // The layout walk over the scene (see Buffer): the JSON in `doc` and the size of the meshes'
-  // part of the buffer; a .glb's image places go to `late`.
-  void Walk(Buffer& buffer, LateNumbers* late) {
+  // part of the buffer; a .glb's image places go to `late`. With `built`, each mesh is walked
+  // once it is built.
+  void Walk(Buffer& buffer, LateNumbers* late, BuiltMeshes* built = nullptr) {
     doc = json::object();
     doc["asset"] = {{"version", "2.0"}, {"generator", "KYR editor 0.1b"}};
     doc["extensionsUsed"] = json::array({"KHR_materials_unlit"});
@@ -233,6 +255,7 @@ class GltfBuilder {
     json nodes = json::array(), meshes = json::array(), animations = json::array(), scene_nodes = json::array();
     for (const ExportMesh& mesh : scene_.meshes) {
       const int node = static_cast<int>(nodes.size());
+      if (built) built->WaitFor(static_cast<size_t>(node));
       meshes.push_back(Mesh(buffer, mesh));
       nodes.push_back({{"name", mesh.name}, {"mesh", node}});
       scene_nodes.push_back(node);
@@ -279,7 +302,8 @@ class GltfBuilder {
     doc["buffers"] = json::array({std::move(buffer_entry)});
   }
 
-  // Room for the JSON Walk makes of a .glb, in whole words: each of its objects at its longest
+  // Room for the JSON Walk makes of a .glb, known before the meshes are built (from their face
+  // counts), in whole words: each of its objects at its longest
   // (every index and offset with as many digits as the largest can have, every float 25
   // characters, every byte of a name escaped to six; the images' places are ten-digit
   // placeholders). Walk's text must never be longer: the tests hold them together.
@@ -296,7 +320,7 @@ class GltfBuilder {
       accessors += mesh.primitives.size() * (4 + 2 * targets) + (targets > 0 ? 2 : 0);
       bytes += MostBytes(mesh);
       count = std::max<uint64_t>(count, (targets + 1) * (targets + 1));
-      for (const ExportPrimitive& p : mesh.primitives) count = std::max<uint64_t>(count, p.indices.size());
+      for (const ExportPrimitive& p : mesh.primitives) count = std::max<uint64_t>(count, 3 * uint64_t(p.face_count));
     }
     const uint64_t index = digits(accessors + scene_.slots.size()), offset = digits(bytes);
     const uint64_t accessor = 62 + index + digits(count), view = 56 + 2 * offset, bounds = 2 * 86;
@@ -348,10 +372,14 @@ class GltfBuilder {
 
   // Room for a mesh's part: per frame at most 12 bytes of position, 12 of normal and 12 of colour
   // or 8 of coordinates a corner, its indices, and the animation's keys.
+  // Known before the mesh is built: a primitive has at most three corners a face.
   static size_t MostBytes(const ExportMesh& mesh) {
     const size_t frames = mesh.frames.size();
     size_t bytes = 8 * frames * frames;
-    for (const ExportPrimitive& p : mesh.primitives) bytes += 36 * frames * p.corners.size() + 2 * p.indices.size() + 8;
+    for (const ExportPrimitive& p : mesh.primitives) {
+      const size_t corners = 3 * static_cast<size_t>(p.face_count);
+      bytes += 36 * frames * corners + 2 * corners + 8;
+    }
     return bytes;
   }
 
@@ -495,26 +523,32 @@ std::string TooLarge(const std::string& path, uint64_t bytes) {
              "objects or frames, or as .gltf");
 }
 
-// Writes the meshes' part of the buffer to `out` in the order the layout walk placed them, each
-// mesh's part made by two threads taking the meshes in turn while the file takes the parts
-// before (the making is what takes the time). `progress` after each mesh, of `steps`.
-void WriteMeshes(AtomicFileWriter& out, GltfBuilder& builder, const ExportScene& scene, int steps,
-                 const ExportProgressFn& progress) {
+// Writes the meshes' part of the buffer to `out` in the order the layout walk places them, each
+// mesh built (by `scenes`, unless null: already built) and its part made by two threads taking
+// the meshes in turn while the file takes the parts before. `progress` after each mesh, of
+// `steps`. Returns the bytes written.
+uint64_t WriteMeshes(AtomicFileWriter& out, GltfBuilder& builder, ExportSceneBuilder* scenes, size_t meshes,
+                     int steps, const ExportProgressFn& progress, BuiltMeshes* built = nullptr) {
+  uint64_t written = 0;
   MakePartsInOrder<std::vector<uint8_t>>(
-      scene.meshes.size(),
+      meshes,
       [&](size_t i, std::vector<uint8_t>& part) {
+        if (scenes) scenes->BuildMesh(i);
         part.clear();
         builder.MeshBytes(i, part);
       },
       [&](size_t i, const std::vector<uint8_t>& part) {
+        if (built) built->Done(i);
+        written += part.size();
         // After a failed write the commit reports it; the makers need not go on.
-            if (!out.Write(part.data(), part.size())) return false;
+        if (!out.Write(part.data(), part.size())) return false;
         if (progress) progress(static_cast<int>(i + 1), steps);
         return true;
       });
+  return written;
 }
 
-// A .glb's header (its length 0 until Finish) and the JSON chunk's header for `json_bytes`.
+// A .glb's header (its length 0 until the end) and the JSON chunk's header for `json_bytes`.
 void StartGlb(AtomicFileWriter& glb, uint64_t json_bytes) {
   std::vector<uint8_t> head;
   PutU32(head, kGlbMagic);
@@ -525,70 +559,48 @@ void StartGlb(AtomicFileWriter& glb, uint64_t json_bytes) {
   glb.Write(head.data(), head.size());
 }
 
-// The binary chunk's header (its length 0 until FinishGlb) and the meshes' part of the buffer.
-void WriteGlbMeshes(AtomicFileWriter& glb, GltfBuilder& builder, const ExportScene& scene, int steps,
-                    const ExportProgressFn& progress) {
+// The binary chunk's header, its length 0 until the end.
+void StartBinChunk(AtomicFileWriter& glb) {
   std::vector<uint8_t> head;
   PutU32(head, 0);
   PutU32(head, kBinChunk);
   glb.Write(head.data(), head.size());
-  WriteMeshes(glb, builder, scene, steps, progress);
 }
 
-// The rest of a .glb whose meshes are written: the PNGs after them, the JSON `text` (filled with
-// spaces to `json_room`) over its room, the lengths in the headers; then the commit.
-bool FinishGlb(AtomicFileWriter& glb, const std::string& path, const ExportScene& scene, SlotPngs& pngs,
-               std::string text, uint64_t json_room, LateNumbers& late, uint64_t mesh_bytes, ExportResult& result,
-               std::string& error, const ExportProgressFn& progress) {
-  std::string reason;
-  if (!pngs.Wait(reason)) {
-    error = Say(path, ": ", reason);
-    return false;
-  }
-  uint64_t images_end = mesh_bytes;
-  for (size_t i = 0; i < scene.slots.size(); ++i) {
-    late.Set(2 * i, images_end);
-    late.Set(2 * i + 1, pngs[i].size());
-    images_end += Padded(pngs[i].size());
-  }
-  const uint64_t bin_bytes = std::max<uint64_t>(images_end, 4);
-  late.Set(2 * scene.slots.size(), bin_bytes);
-  const uint64_t json_at = kGlbHeaderBytes + kChunkHeaderBytes;
-  const uint64_t bin_header_at = json_at + json_room;
-  const uint64_t total = bin_header_at + kChunkHeaderBytes + bin_bytes;
-  if (total > std::numeric_limits<uint32_t>::max()) {
-    error = TooLarge(path, total);
-    return false;
-  }
+// The PNGs after the meshes' `mesh_bytes`, each padded to whole words, and what makes the buffer 4
+// bytes at least; returns the buffer's length. `progress` after each, of `steps`.
+uint64_t WriteImages(AtomicFileWriter& glb, const ExportScene& scene, const SlotPngs& pngs, uint64_t mesh_bytes,
+                     int steps, const ExportProgressFn& progress) {
+  uint64_t end = mesh_bytes;
   for (size_t i = 0; i < scene.slots.size(); ++i) {
     glb.Write(pngs[i].data(), pngs[i].size());
     glb.Fill(0, Padded(pngs[i].size()) - pngs[i].size());
-    if (progress) progress(static_cast<int>(scene.meshes.size() + i + 1), static_cast<int>(scene.meshes.size() + scene.slots.size()));
+    end += Padded(pngs[i].size());
+    if (progress) progress(static_cast<int>(scene.meshes.size() + i + 1), steps);
   }
-  glb.Fill(0, bin_bytes - images_end);
-  late.WriteInto(text);
-  text.resize(json_room, ' ');
-  std::vector<uint8_t> head;
-  PutU32(head, static_cast<uint32_t>(total));
-  glb.Overwrite(8, head.data(), 4);
-  glb.Overwrite(json_at, text.data(), text.size());
-  head.clear();
-  PutU32(head, static_cast<uint32_t>(bin_bytes));
-  glb.Overwrite(bin_header_at, head.data(), 4);
-  if (!glb.Commit(error)) return false;
-  result.files.push_back(path);
-  return true;
+  const uint64_t bin_bytes = std::max<uint64_t>(end, 4);
+  glb.Fill(0, bin_bytes - end);
+  return bin_bytes;
 }
 
-// The .glb: header, JSON chunk, binary chunk of the meshes and then the PNGs. The JSON, which
-// comes first, is made beside the writing of the meshes in a room of JsonRoom bytes, written
-// over at the end and filled up with spaces (which JSON allows after its value); its numbers for
-// where the images lie (LateNumbers) are filled in once the PNGs are made, which are made
-// meanwhile too.
-bool WriteGlb(const std::string& path, GltfBuilder& builder, const ExportScene& scene, const mapping_lib& maps,
+// The .glb: header, JSON chunk, binary chunk of the meshes and then the PNGs. Each mesh goes to
+// the file as soon as it is built; the JSON, which comes first, is made once they all are, while
+// the PNGs go to the file, and is written over a room of JsonRoom bytes kept for it, the spaces
+// after it (which JSON allows) filling the room. Its numbers for where the images lie
+// (LateNumbers) are filled in then.
+bool WriteGlb(const std::string& path, GltfBuilder& builder, ExportSceneBuilder& scenes, const mapping_lib& maps,
               ExportResult& result, std::string& error, const ExportProgressFn& progress) {
+  const ExportScene& scene = scenes.scene();
   SlotPngs pngs(maps, scene.slots);
   const uint64_t room = builder.JsonRoom();
+  const int steps = static_cast<int>(scene.meshes.size() + scene.slots.size());
+  AtomicFileWriter glb;
+  if (!glb.Open(path, error)) return false;
+  StartGlb(glb, room);
+  glb.Fill(' ', room);
+  StartBinChunk(glb);
+  const uint64_t mesh_bytes = WriteMeshes(glb, builder, &scenes, scene.meshes.size(), steps, progress);
+
   Buffer layout(builder.doc);
   LateNumbers late;
   std::string text;
@@ -598,59 +610,86 @@ bool WriteGlb(const std::string& path, GltfBuilder& builder, const ExportScene& 
     text = builder.Text();
     found = late.Find(text);
   });
-  const int steps = static_cast<int>(scene.meshes.size() + scene.slots.size());
-  AtomicFileWriter glb;
-  const bool opened = glb.Open(path, error);
-  if (opened) {
-    StartGlb(glb, room);
-    glb.Fill(' ', room);
-    WriteGlbMeshes(glb, builder, scene, steps, progress);
-  }
+  std::string reason;
+  const bool images = pngs.Wait(reason);
+  const uint64_t bin_bytes = images ? WriteImages(glb, scene, pngs, mesh_bytes, steps, progress) : 0;
   walker.join();
-  if (!opened) return false;
-  if (!found) {
-    error = Say(path, ": the places of the images could not be found in the JSON");
+  if (!images) {
+    error = Say(path, ": ", reason);
     return false;
   }
-  const uint64_t mesh_bytes = layout.size();
-  if (kGlbHeaderBytes + kChunkHeaderBytes + text.size() + kChunkHeaderBytes + mesh_bytes >
-      std::numeric_limits<uint32_t>::max()) {
-    error = TooLarge(path, kGlbHeaderBytes + 2 * kChunkHeaderBytes + text.size() + mesh_bytes);
+  if (!found || layout.size() != mesh_bytes) {
+    error = Say(path, ": the JSON does not match the meshes written");
     return false;
   }
-  if (text.size() <= room)
-    return FinishGlb(glb, path, scene, pngs, std::move(text), room, late, mesh_bytes, result, error, progress);
-  // The JSON outgrew its room (which JsonRoom must prevent): the file is written again in order.
+  uint64_t json_room = room;
   AtomicFileWriter in_order;
-  if (!in_order.Open(path, error)) return false;
-  const uint64_t json_bytes = text.size();
-  StartGlb(in_order, json_bytes);
-  in_order.Write(text.data(), json_bytes);
-  WriteGlbMeshes(in_order, builder, scene, steps, progress);
-  return FinishGlb(in_order, path, scene, pngs, std::move(text), json_bytes, late, mesh_bytes, result, error, progress);
+  AtomicFileWriter* file = &glb;
+  if (text.size() > room) {
+    // The JSON outgrew its room (which JsonRoom must prevent): the file is written again in order.
+    if (!in_order.Open(path, error)) return false;
+    file = &in_order;
+    json_room = text.size();
+    StartGlb(in_order, json_room);
+    in_order.Write(text.data(), text.size());
+    StartBinChunk(in_order);
+    WriteMeshes(in_order, builder, nullptr, scene.meshes.size(), steps, progress);
+    WriteImages(in_order, scene, pngs, mesh_bytes, steps, progress);
+  }
+  const uint64_t json_at = kGlbHeaderBytes + kChunkHeaderBytes;
+  const uint64_t bin_header_at = json_at + json_room;
+  const uint64_t total = bin_header_at + kChunkHeaderBytes + bin_bytes;
+  if (total > std::numeric_limits<uint32_t>::max()) {
+    error = TooLarge(path, total);
+    return false;
+  }
+  uint64_t at = mesh_bytes;
+  for (size_t i = 0; i < scene.slots.size(); ++i) {
+    late.Set(2 * i, at);
+    late.Set(2 * i + 1, pngs[i].size());
+    at += Padded(pngs[i].size());
+  }
+  late.Set(2 * scene.slots.size(), bin_bytes);
+  late.WriteInto(text);
+  text.resize(json_room, ' ');
+  std::vector<uint8_t> head;
+  PutU32(head, static_cast<uint32_t>(total));
+  file->Overwrite(8, head.data(), 4);
+  file->Overwrite(json_at, text.data(), text.size());
+  head.clear();
+  PutU32(head, static_cast<uint32_t>(bin_bytes));
+  file->Overwrite(bin_header_at, head.data(), 4);
+  if (!file->Commit(error)) return false;
+  result.files.push_back(path);
+  return true;
 }
 
-// The .gltf, its .bin and a PNG per slot: the .bin and the PNGs at once (the threads that make
-// the PNGs write them), the .gltf, which names the others, last.
-bool WriteGltfFiles(const std::string& path, GltfBuilder& builder, const ExportScene& scene, const mapping_lib& maps,
+// The .gltf, its .bin and a PNG per slot: the .bin (each mesh as soon as it is built) and the
+// PNGs at once (the threads that make the PNGs write them), the .gltf, which names the others and
+// is made once every mesh is built, last.
+bool WriteGltfFiles(const std::string& path, GltfBuilder& builder, ExportSceneBuilder& scenes, const mapping_lib& maps,
                     ExportResult& result, std::string& error, const ExportProgressFn& progress) {
+  const ExportScene& scene = scenes.scene();
   ExportFiles files;
   files.MakeRoom(scene.slots.size());
   SlotPngs pngs(maps, scene.slots, PngFiles(files, path, scene.slots));
-  // The JSON, which names the .bin's pieces, is laid out beside the .bin's writing.
+  AtomicFileWriter* bin = files.Open(SiblingPath(path, ".bin"), error);
+  if (!bin) return false;
+  // The JSON is made beside the writing, each mesh once it is built.
+  BuiltMeshes built;
   Buffer layout(builder.doc);
   std::string text;
   std::thread walker([&] {
-    builder.Walk(layout, nullptr);
+    builder.Walk(layout, nullptr, &built);
     text = builder.Text();
   });
-  AtomicFileWriter* bin = files.Open(SiblingPath(path, ".bin"), error);
-  const int steps = static_cast<int>(scene.meshes.size());
-  if (bin) WriteMeshes(*bin, builder, scene, steps, progress);
+  const uint64_t mesh_bytes = WriteMeshes(*bin, builder, &scenes, scene.meshes.size(),
+                                          static_cast<int>(scene.meshes.size()), progress, &built);
+  // Should the writing stop early, the walk must not wait for meshes that are never built.
+  built.Done(scene.meshes.size());
   walker.join();
-  if (!bin) return false;
   // An empty buffer still has its 4 bytes.
-  bin->Fill(0, std::max<uint64_t>(layout.size(), 4) - layout.size());
+  bin->Fill(0, std::max<uint64_t>(mesh_bytes, 4) - mesh_bytes);
   if (!WaitForPngFiles(pngs, files, path, error)) return false;
   if (!files.Add(path, std::vector<uint8_t>(text.begin(), text.end()), error)) return false;
   return files.Commit(result, error);
@@ -658,12 +697,12 @@ bool WriteGltfFiles(const std::string& path, GltfBuilder& builder, const ExportS
 
 }  // namespace
 
-bool WriteGltf(const std::string& path, ExportFormat format, const ExportScene& scene, const object_lib& objects,
+bool WriteGltf(const std::string& path, ExportFormat format, ExportSceneBuilder& scenes, const object_lib& objects,
                const mapping_lib& maps, ExportResult& result, std::string& error, const ExportProgressFn& progress) {
   const bool binary = format == ExportFormat::kGlb;
-  GltfBuilder builder(scene, objects, maps, binary, path);
-  return binary ? WriteGlb(path, builder, scene, maps, result, error, progress)
-                : WriteGltfFiles(path, builder, scene, maps, result, error, progress);
+  GltfBuilder builder(scenes.scene(), objects, maps, binary, path);
+  return binary ? WriteGlb(path, builder, scenes, maps, result, error, progress)
+                : WriteGltfFiles(path, builder, scenes, maps, result, error, progress);
 }
 
 }  // namespace kyr

@@ -4,15 +4,15 @@
 //
 // Every object is a node and a mesh of its name; each of its materials a primitive with
 // POSITION, NORMAL and either TEXCOORD_0 (textured looks) or COLOR_0 (linear colours, normalised
-// unsigned 16-bit), indices as unsigned 16-bit integers. Materials are KHR_materials_unlit; samplers REPEAT with NEAREST
-// filters. A mesh of several frames has one morph target (POSITION and NORMAL offsets) per
+// unsigned 16-bit), indices as unsigned 16-bit integers. Materials are KHR_materials_unlit;
+// samplers REPEAT with NEAREST filters. A mesh of several frames has one morph target (POSITION and NORMAL offsets) per
 // frame after its first, and an animation of its weights with STEP interpolation, frame i from
 // i / rate seconds.
 //
-// The binary buffer is laid out and measured first and then written mesh by mesh, each mesh's
-// part made while the one before goes to the file, so no copy of the whole buffer is held in
-// memory; the PNGs are made meanwhile and follow. A .glb's JSON, which precedes the buffer, is
-// written with placeholders for where the images lie and completed at the end.
+// The binary buffer is written mesh by mesh, each mesh built and its part made while the ones
+// before go to the file, so no copy of the whole buffer is held in memory; the PNGs are made
+// meanwhile and follow. The JSON, which names the buffer's pieces, is made once every mesh is
+// built; a .glb keeps room for it ahead of the buffer and writes it there at the end.
 
 #include <string>
 #include <vector>
@@ -22,10 +22,10 @@
 
 namespace kyr {
 
-// Writes `path` (.glb or .gltf as `format` says) and, for .gltf, its .bin and the PNGs of
-// scene.slots. Adds each file written to result.files. False with `error` naming the file and
-// the reason.
-bool WriteGltf(const std::string& path, ExportFormat format, const ExportScene& scene, const object_lib& objects,
+// Writes `path` (.glb or .gltf as `format` says) and, for .gltf, its .bin and the PNGs of the
+// scene's slots, building each mesh of `scenes` on the way. Adds each file written to
+// result.files. False with `error` naming the file and the reason.
+bool WriteGltf(const std::string& path, ExportFormat format, ExportSceneBuilder& scenes, const object_lib& objects,
                const mapping_lib& maps, ExportResult& result, std::string& error, const ExportProgressFn& progress);
 
 }  // namespace kyr

@@ -285,8 +285,9 @@ std::vector<uint8_t> MtlText(const std::string& path, const ExportScene& scene) 
 
 }  // namespace
 
-bool WriteObj(const std::string& path, bool all_frames, const ExportScene& scene, const object_lib& objects,
+bool WriteObj(const std::string& path, bool all_frames, ExportSceneBuilder& scenes, const object_lib& objects,
               const mapping_lib& maps, ExportResult& result, std::string& error, const ExportProgressFn& progress) {
+  const ExportScene& scene = scenes.scene();
   // The PNGs are written by the threads that make them while the OBJ text is written.
   ExportFiles files;
   files.MakeRoom(scene.slots.size());
@@ -322,6 +323,8 @@ bool WriteObj(const std::string& path, bool all_frames, const ExportScene& scene
       MakePartsInOrder<ObjectText>(
           scene.meshes.size(),
           [&](size_t i, ObjectText& part) {
+            // The first file's makers build the meshes.
+            if (number == numbers.front()) scenes.BuildMesh(i);
             const ExportMesh& mesh = scene.meshes[i];
             const ObjectLines lines = obj.Lines(mesh, number < 0 ? mesh.frames[0] : PoseAt(mesh, number));
             part.triangles = obj.Text(mesh, lines, before.Follow(i, lines.counts), part.text);

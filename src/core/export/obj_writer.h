@@ -21,9 +21,10 @@
 
 namespace kyr {
 
-// Writes the PNGs of scene.slots, the MTL and the OBJ files for `path`. Adds each file written
-// to result.files. False with `error` naming the file and the reason.
-bool WriteObj(const std::string& path, bool all_frames, const ExportScene& scene, const object_lib& objects,
+// Writes the PNGs of the scene's slots, the MTL and the OBJ files for `path`, building each mesh
+// of `scenes` on the way. Adds each file written to result.files. False with `error` naming the
+// file and the reason.
+bool WriteObj(const std::string& path, bool all_frames, ExportSceneBuilder& scenes, const object_lib& objects,
               const mapping_lib& maps, ExportResult& result, std::string& error, const ExportProgressFn& progress);
 
 }  // namespace kyr
