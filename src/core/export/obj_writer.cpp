@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <string_view>
 
 #include "export/export_files.h"
 #include "export/parts_in_order.h"
@@ -25,7 +26,7 @@ class TextOut {
     text_ += s;
     return Check();
   }
-  TextOut& operator<<(const std::string& s) {
+  TextOut& operator<<(std::string_view s) {
     text_ += s;
     return Check();
   }
@@ -132,6 +133,53 @@ uint64_t FloatBits(float a, float b) {
   return uint64_t{x} << 32 | y;
 }
 
+// The text of byte / 255 for every byte: a colour's channel on a v line. Three decimals give
+// every byte back (rounding to them moves a value by at most 0.0005, an eighth of a byte's step),
+// in two thirds of the characters of the shortest exact text.
+const std::array<std::string, 256>& ChannelTexts() {
+  static const std::array<std::string, 256> texts = [] {
+    std::array<std::string, 256> t;
+    for (int i = 0; i < 256; ++i) {
+      char buffer[16];
+      char* end = std::to_chars(buffer, buffer + sizeof buffer, i / 255.0, std::chars_format::fixed, 3).ptr;
+      while (end[-1] == '0') --end;  // "0.500" is "0.5", "1.000" is "1"
+      if (end[-1] == '.') --end;
+      t[i].assign(buffer, end);
+    }
+    return t;
+  }();
+  return texts;
+}
+
+// Each vertex's "x y z" in one frame, made once for all the v lines that carry it (a vertex has
+// a line for each colour it takes).
+class PositionTexts {
+ public:
+  PositionTexts(const VertexBlock& block, int n, double scale)
+      : block_(block), scale_(scale), start_(static_cast<size_t>(n), kNone), length_(static_cast<size_t>(n), 0) {}
+
+  // Valid until the next call.
+  std::string_view Of(uint16_t vertex) {
+    if (start_[vertex] == kNone) {
+      const std::array<float, 3> at = ExportPosition(block_[vertex], scale_);
+      TextOut out;
+      out << at[0] << ' ' << at[1] << ' ' << at[2];
+      start_[vertex] = static_cast<uint32_t>(text_.size());
+      length_[vertex] = static_cast<uint8_t>(out.text().size());
+      text_ += out.text();
+    }
+    return std::string_view(text_).substr(start_[vertex], length_[vertex]);
+  }
+
+ private:
+  static constexpr uint32_t kNone = 0xFFFFFFFF;
+  const VertexBlock& block_;
+  double scale_;
+  std::string text_;
+  std::vector<uint32_t> start_;
+  std::vector<uint8_t> length_;
+};
+
 // What one object adds to an OBJ in one frame, numbered within the object: its new v, vt and vn
 // lines and, for each corner, the numbers of its lines (1 on). Made on any thread; the face lines,
 // which need the numbers of the lines before the object, come after (ObjFile::Text).
@@ -155,6 +203,7 @@ class ObjFile {
     size_t corners = 0;
     for (const ExportPrimitive& p : mesh.primitives) corners += p.corners.size();
     LineNumbers positions(corners), coordinates(corners), normals(static_cast<size_t>(n));
+    PositionTexts position_texts(block, n, scene_.scale);
     ObjectLines lines;
     for (const ExportPrimitive& p : mesh.primitives) {
       const ExportMaterial& material = scene_.materials[p.material];
@@ -167,9 +216,11 @@ class ObjFile {
         const uint8_t* rgb = textured ? white : c.rgb;
         const uint64_t v_key = uint64_t{c.vertex} << 24 | uint64_t{rgb[0]} << 16 | uint64_t{rgb[1]} << 8 | rgb[2];
         refs[i][0] = Index(positions, v_key, lines.counts[0], [&] {
-          const std::array<float, 3> at = ExportPosition(block[c.vertex], scene_.scale);
-          out << "v " << at[0] << ' ' << at[1] << ' ' << at[2];
-          if (colours_) out << ' ' << rgb[0] / 255.0f << ' ' << rgb[1] / 255.0f << ' ' << rgb[2] / 255.0f;
+          out << "v " << position_texts.Of(c.vertex);
+          if (colours_) {
+            const std::array<std::string, 256>& channel = ChannelTexts();
+            out << ' ' << channel[rgb[0]] << ' ' << channel[rgb[1]] << ' ' << channel[rgb[2]];
+          }
           out << '\n';
         });
         if (textured) {
@@ -195,7 +246,10 @@ class ObjFile {
   // it, into `text`; returns its triangles.
   size_t Text(const ExportMesh& mesh, const ObjectLines& lines, const std::array<size_t, 3>& before,
               std::string& text) const {
+    // Written into `text`'s own memory (the part's, kept from the one before).
     TextOut out;
+    out.text().swap(text);
+    out.text().clear();
     out << "o " << mesh.name << '\n';
     size_t triangles = 0;
     for (size_t pi = 0; pi < mesh.primitives.size(); ++pi) {
@@ -216,7 +270,7 @@ class ObjFile {
         ++triangles;
       }
     }
-    text = std::move(out.text());
+    text.swap(out.text());
     return triangles;
   }
 
