@@ -81,10 +81,13 @@ int PoseAt(const ExportMesh& mesh, int number) {
 // as the keys of one object are few (at most a few times its corners) and looked up once per corner.
 class LineNumbers {
  public:
-  explicit LineNumbers(size_t expected) {
+  explicit LineNumbers(size_t expected) { Reset(expected); }
+  // Empty again, sized for `expected` keys (keeping its memory when that size is the same).
+  void Reset(size_t expected) {
     size_t size = 16;
     while (size < 2 * expected) size *= 2;
     Size(size);
+    used_ = 0;
   }
   // The number stored for `key`, or 0 when there is none yet (numbers start at 1).
   size_t& operator[](uint64_t key) {
@@ -124,6 +127,31 @@ class LineNumbers {
   std::vector<Slot> slots_;  // a power of two of them
   int shift_ = 64;           // 64 − log2 of their count
   size_t used_ = 0;
+};
+
+// The numbers of an object's v lines by vertex and colour: each vertex's colours in a chain, as
+// a vertex takes few colours.
+class VertexColours {
+ public:
+  VertexColours(int vertices, size_t expected) : head_(static_cast<size_t>(vertices), -1) { entries_.reserve(expected); }
+
+  // The number stored for the vertex in the colour, or a new 0 to set.
+  size_t& Number(uint16_t vertex, uint32_t colour) {
+    for (int32_t i = head_[vertex]; i >= 0; i = entries_[i].next)
+      if (entries_[i].colour == colour) return entries_[i].number;
+    entries_.push_back(Entry{colour, head_[vertex], 0});
+    head_[vertex] = static_cast<int32_t>(entries_.size() - 1);
+    return entries_.back().number;
+  }
+
+ private:
+  struct Entry {
+    uint32_t colour;
+    int32_t next;  // the vertex's entry before, −1 at the end
+    size_t number;
+  };
+  std::vector<int32_t> head_;  // per vertex: its latest entry, −1 for none
+  std::vector<Entry> entries_;
 };
 
 uint64_t FloatBits(float a, float b) {
@@ -202,20 +230,30 @@ class ObjFile {
     const Face* faces = objects_.face_array[mesh.object].data();
     size_t corners = 0;
     for (const ExportPrimitive& p : mesh.primitives) corners += p.corners.size();
-    LineNumbers positions(corners), coordinates(corners), normals(static_cast<size_t>(n));
+    // The numbers of the lines made so far: v lines by vertex and colour (a vertex has few
+    // colours: a chain each), vt lines by coordinates, vn lines by vertex (and by vertex and face
+    // for the few whose normal a face stands in for).
+    VertexColours positions(n, corners);
+    // One table of coordinates per thread, reused from object to object: fresh memory for each
+    // would cost a page fault per 4 kB.
+    thread_local LineNumbers coordinates(0);
+    coordinates.Reset(corners);
+    LineNumbers face_normals(16);
+    std::vector<size_t> vertex_normals(static_cast<size_t>(n), 0);
     PositionTexts position_texts(block, n, scene_.scale);
     ObjectLines lines;
     for (const ExportPrimitive& p : mesh.primitives) {
       const ExportMaterial& material = scene_.materials[p.material];
       const bool textured = IsTextured(material.look);
       TextOut out;
+      out.text().reserve(p.corners.size() * 72);
       std::vector<std::array<size_t, 3>> refs(p.corners.size());
       for (size_t i = 0; i < p.corners.size(); ++i) {
         const ExportCorner& c = p.corners[i];
         const uint8_t white[3] = {255, 255, 255};
         const uint8_t* rgb = textured ? white : c.rgb;
-        const uint64_t v_key = uint64_t{c.vertex} << 24 | uint64_t{rgb[0]} << 16 | uint64_t{rgb[1]} << 8 | rgb[2];
-        refs[i][0] = Index(positions, v_key, lines.counts[0], [&] {
+        const uint32_t colour = uint32_t{rgb[0]} << 16 | uint32_t{rgb[1]} << 8 | rgb[2];
+        refs[i][0] = Index(positions.Number(c.vertex, colour), lines.counts[0], [&] {
           out << "v " << position_texts.Of(c.vertex);
           if (colours_) {
             const std::array<std::string, 256>& channel = ChannelTexts();
@@ -227,13 +265,14 @@ class ObjFile {
           const std::array<float, 2> uv =
               TexelCentre(c.u, c.v, maps_.texture_width[material.slot], maps_.texture_height[material.slot]);
           const float up = 1.0f - uv[1];
-          refs[i][1] = Index(coordinates, FloatBits(uv[0], up), lines.counts[1],
+          refs[i][1] = Index(coordinates[FloatBits(uv[0], up)], lines.counts[1],
                              [&] { out << "vt " << uv[0] << ' ' << up << '\n'; });
         }
-        const uint64_t n_key = uint64_t{c.vertex} << 16 | static_cast<uint16_t>(c.normal_face);
-        refs[i][2] = Index(normals, n_key, lines.counts[2], [&] {
-          const std::array<float, 3> normal = ExportNormal(c, faces, block, n);
-          out << "vn " << normal[0] << ' ' << normal[1] << ' ' << normal[2] << '\n';
+        size_t& normal = c.normal_face < 0 ? vertex_normals[c.vertex]
+                                           : face_normals[uint64_t{c.vertex} << 16 | static_cast<uint16_t>(c.normal_face)];
+        refs[i][2] = Index(normal, lines.counts[2], [&] {
+          const std::array<float, 3> turned = ExportNormal(c, faces, block, n);
+          out << "vn " << turned[0] << ' ' << turned[1] << ' ' << turned[2] << '\n';
         });
       }
       lines.vertex_lines.push_back(std::move(out.text()));
@@ -242,21 +281,22 @@ class ObjFile {
     return lines;
   }
 
-  // The object's text, its lines numbered after `before` v, vt and vn lines of the objects before
-  // it, into `text`; returns its triangles.
-  size_t Text(const ExportMesh& mesh, const ObjectLines& lines, const std::array<size_t, 3>& before,
-              std::string& text) const {
-    // Written into `text`'s own memory (the part's, kept from the one before).
-    TextOut out;
-    out.text().swap(text);
-    out.text().clear();
-    out << "o " << mesh.name << '\n';
+  // The object's text in pieces, its lines numbered after `before` v, vt and vn lines of the
+  // objects before it (`lines` gives up its text); returns its triangles.
+  size_t Text(const ExportMesh& mesh, ObjectLines& lines, const std::array<size_t, 3>& before,
+              std::vector<std::string>& pieces) const {
+    // The pieces are written one after the other: the v, vt and vn lines stay where Lines made
+    // them, and only the face lines are new text.
+    pieces.clear();
+    pieces.push_back("o " + mesh.name + "\n");
     size_t triangles = 0;
     for (size_t pi = 0; pi < mesh.primitives.size(); ++pi) {
       const ExportPrimitive& p = mesh.primitives[pi];
       const ExportMaterial& material = scene_.materials[p.material];
       const bool textured = IsTextured(material.look);
-      out << lines.vertex_lines[pi];
+      pieces.push_back(std::move(lines.vertex_lines[pi]));
+      TextOut out;
+      out.text().reserve(p.indices.size() / 3 * 64 + 64);
       out << "usemtl " << material.name << '\n';
       for (size_t t = 0; t + 2 < p.indices.size(); t += 3) {
         out << 'f';
@@ -269,16 +309,16 @@ class ObjFile {
         out << '\n';
         ++triangles;
       }
+      pieces.push_back(std::move(out.text()));
     }
-    text.swap(out.text());
     return triangles;
   }
 
  private:
-  // The 1-based number of the line `key` names, writing the line first when it is new.
+  // The 1-based number of a line (`number`, 0 while it has none), writing the line first when it
+  // is new.
   template <typename WriteLine>
-  static size_t Index(LineNumbers& known, uint64_t key, size_t& count, WriteLine write) {
-    size_t& number = known[key];
+  static size_t Index(size_t& number, size_t& count, WriteLine write) {
     if (number == 0) {
       write();
       number = ++count;
@@ -319,7 +359,7 @@ class LinesBefore {
 
 // One object's text and its triangles.
 struct ObjectText {
-  std::string text;
+  std::vector<std::string> pieces;
   size_t triangles = 0;
 };
 
@@ -380,11 +420,11 @@ bool WriteObj(const std::string& path, bool all_frames, ExportSceneBuilder& scen
             // The first file's makers build the meshes.
             if (number == numbers.front()) scenes.BuildMesh(i);
             const ExportMesh& mesh = scene.meshes[i];
-            const ObjectLines lines = obj.Lines(mesh, number < 0 ? mesh.frames[0] : PoseAt(mesh, number));
-            part.triangles = obj.Text(mesh, lines, before.Follow(i, lines.counts), part.text);
+            ObjectLines lines = obj.Lines(mesh, number < 0 ? mesh.frames[0] : PoseAt(mesh, number));
+            part.triangles = obj.Text(mesh, lines, before.Follow(i, lines.counts), part.pieces);
           },
           [&](size_t, const ObjectText& part) {
-            writer->Write(part.text.data(), part.text.size());
+            for (const std::string& piece : part.pieces) writer->Write(piece.data(), piece.size());
             triangles += static_cast<int64_t>(part.triangles);
             if (progress) progress(++done, steps);
             return true;
