@@ -324,7 +324,7 @@ class GltfBuilder {
     }
     const uint64_t index = digits(accessors + scene_.slots.size()), offset = digits(bytes);
     const uint64_t accessor = 62 + index + digits(count), view = 56 + 2 * offset, bounds = 2 * 86;
-    uint64_t room = 1024;
+    uint64_t room = 512;  // the top object, its keys, the asset, the sampler and the buffer
     for (const ExportMesh& mesh : scene_.meshes) {
       const uint64_t targets = mesh.frames.size() - 1;
       room += 32 + name(mesh.name) + 2 * index;  // node and its place in the scene
@@ -336,7 +336,7 @@ class GltfBuilder {
         room += 200 + name(mesh.name) + 2 * (accessor + view + index) + 60;  // animation
       }
     }
-    for (const ExportMaterial& m : scene_.materials) room += 320 + name(m.name);
+    for (const ExportMaterial& m : scene_.materials) room += 256 + index + name(m.name);
     room += scene_.slots.size() * (100 + 2 * index + 60 + 10 + 10 + 40);  // image, its view, texture
     return Padded(room);
   }
