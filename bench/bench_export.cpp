@@ -5,7 +5,8 @@
 //
 // BM_ExportVsSave/<format>: per iteration WriteProjectFile, then ExportProject of every object's
 // current frame. Counters: the medians save_ms and export_ms, export_x_save (export over save: at
-// most 2 is the aim), and the megabytes each writes.
+// most 2 is the aim), and the megabytes each writes. The textures are noise, which PNG stores as
+// it is; glb_pictures exports textures that compress as photographs do.
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 
@@ -42,6 +43,29 @@ const Project& Largest() {
   return p;
 }
 
+// The same with pictures that compress as photographs do (smooth shades with a little grain),
+// which cost the PNG encoder several times what noise does.
+const Project& LargestWithPictures() {
+  static const Project p = [] {
+    Project q = BuildLargestWithLooks();
+    mapping_lib& m = *q.maps;
+    uint32_t seed = 7;
+    for (int t = 0; t < m.texture_count; ++t)
+      for (int y = 0; y < kMaxTextureSize; ++y)
+        for (int x = 0; x < kMaxTextureSize; ++x) {
+          seed = seed * 1664525u + 1013904223u;
+          const int grain = static_cast<int>(seed >> 29);
+          uint8_t* bgr = &m.pixel_data[t][3 * (y * kMaxTextureSize + x)];
+          bgr[0] = static_cast<uint8_t>(x + t + grain);
+          bgr[1] = static_cast<uint8_t>((x + y) / 2 + grain);
+          bgr[2] = static_cast<uint8_t>(y * 3 / 4 + (x * y >> 10) + grain);
+          m.mask_data[t][y * kMaxTextureSize + x] = (x / 32 + y / 32) % 4 == 0 ? 0 : 255;
+        }
+    return q;
+  }();
+  return p;
+}
+
 // The megabytes of the files whose names start with `stem` in the bench folder.
 double MegabytesOf(const ExportResult& result) {
   uint64_t bytes = 0;
@@ -49,8 +73,8 @@ double MegabytesOf(const ExportResult& result) {
   return bytes / 1e6;
 }
 
-void BM_ExportVsSave(benchmark::State& state, const char* file) {
-  const Project& project = Largest();
+void BM_ExportVsSave(benchmark::State& state, const char* file, bool pictures = false) {
+  const Project& project = pictures ? LargestWithPictures() : Largest();
   const std::string saved = Files().path + "/largest.kyr";
   const std::string exported = Files().path + "/" + file;
   ExportOptions options;
@@ -100,5 +124,9 @@ BENCHMARK(BM_EncodeSlotPng)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ExportVsSave, glb, "largest.glb")->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ExportVsSave, gltf, "largest.gltf")->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ExportVsSave, obj, "largest.obj")->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ExportVsSave, glb_pictures, "pictures.glb", true)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
