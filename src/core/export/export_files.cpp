@@ -4,7 +4,6 @@
 
 #include "io/message.h"
 
-
 namespace kyr {
 
 std::string SiblingPath(const std::string& path, const std::string& suffix) {
