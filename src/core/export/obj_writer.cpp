@@ -37,14 +37,14 @@ class TextOut {
   TextOut& operator<<(size_t v) {
     char buffer[24];
     const auto end = std::to_chars(buffer, buffer + sizeof buffer, v).ptr;
-    text_.append(buffer, end);
+    text_.append(buffer, static_cast<size_t>(end - buffer));
     return *this;
   }
   // The shortest text that reads back as the same float, whatever the locale.
   TextOut& operator<<(float v) {
     char buffer[32];
     const auto end = std::to_chars(buffer, buffer + sizeof buffer, v).ptr;
-    text_.append(buffer, end);
+    text_.append(buffer, static_cast<size_t>(end - buffer));
     return *this;
   }
   void Flush() {
