@@ -6,6 +6,9 @@
 #include <assimp/scene.h>
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <assimp/Importer.hpp>
 #include <cmath>
@@ -661,6 +664,49 @@ TEST(ExportTool, WritesTheFilesAndNamesEachOnALine) {
   const nlohmann::json doc = GltfJson(dir / "out.gltf");
   // Scale 1: a unit is a metre; x mirrored (the scene's x runs from −80 to 60).
   EXPECT_EQ(doc["accessors"][doc["meshes"][0]["primitives"][0]["attributes"]["POSITION"].get<int>()]["max"][0], 80.0);
+}
+
+// A disk that fills during an export: every format names the file and the system's reason, and
+// leaves the files of an earlier export as they were and no temporary file beside them.
+TEST(Export, AFullDiskIsReportedAndLeavesTheEarlierFiles) {
+  Scene s;
+  BuildLookScene(s);
+  // Enough objects that the file's writing fails while meshes are still being made.
+  object_lib& o = s.objects;
+  o.frame_count[0] = 1;
+  o.object_count = 80;
+  for (int i = 1; i < o.object_count; ++i) {
+    o.vertex_count[i] = o.vertex_count[0];
+    o.face_count[i] = o.face_count[0];
+    o.frame_count[i] = 1;
+    o.vertex_block[i][0] = o.vertex_block[0][0];
+    o.face_array[i] = o.face_array[0];
+  }
+  for (const char* file : {"full.glb", "full.gltf", "full.obj"}) {
+    SCOPED_TRACE(file);
+    TempDir dir;
+    ExportResult result;
+    if (!Export(s, dir / file, ExportOptions{}, result)) continue;
+    const std::vector<std::string> before = ListDir(dir.path());
+    const std::vector<uint8_t> earlier = ReadFile(dir / file);
+    // Writes beyond 2 kB fail as on a full disk (EFBIG instead of ENOSPC), for this process only.
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 2048;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::string error;
+    ExportOptions options;
+    ExportFormatOf(dir / file, options.format);
+    const bool ok = ExportProject(dir / file, s.maps, s.objects, options, result, error);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, old_handler);
+    EXPECT_FALSE(ok);
+    EXPECT_NE(error.find(": cannot write: File too large"), std::string::npos) << error;
+    EXPECT_EQ(ListDir(dir.path()), before);
+    EXPECT_EQ(ReadFile(dir / file), earlier);
+  }
 }
 
 TEST(ExportTool, RefusesBadInputWithOneLineAndWritesNothing) {

@@ -51,7 +51,10 @@ AtomicFileWriter* ExportFiles::Open(const std::string& path, std::string& error)
 
 bool ExportFiles::Add(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
   AtomicFileWriter* file = Open(path, error);
-  return file && file->Write(bytes.data(), bytes.size());
+  if (!file) return false;
+  // A failed write shows at the commit, with the system's reason.
+  file->Write(bytes.data(), bytes.size());
+  return true;
 }
 
 void ExportFiles::MakeRoom(size_t n) {

@@ -34,7 +34,8 @@ class ExportFiles {
   // A new file for `path`, to write to until Commit; null with `error` naming the file and the
   // reason when it cannot be made.
   AtomicFileWriter* Open(const std::string& path, std::string& error);
-  // A new file for `path` holding `bytes`.
+  // A new file for `path` holding `bytes`; false with `error` when it cannot be made (a failed
+  // write shows at the commit).
   bool Add(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error);
   // Room for `n` files made on other threads (Put), which come before the opened ones.
   void MakeRoom(size_t n);

@@ -25,8 +25,8 @@
 // normals), so they are negated before the same mirror.
 
 #include <array>
-#include <memory>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 

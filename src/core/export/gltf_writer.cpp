@@ -5,7 +5,6 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
-#include <functional>
 #include <limits>
 #include <mutex>
 #include <thread>
@@ -42,7 +41,8 @@ uint64_t Padded(uint64_t n) { return (n + 3) & ~uint64_t{3}; }
 uint16_t LinearShort(uint8_t byte) {
   static const std::array<uint16_t, 256> table = [] {
     std::array<uint16_t, 256> t{};
-    for (int i = 0; i < 256; ++i) t[i] = static_cast<uint16_t>(std::lround(LinearFromSrgb(static_cast<uint8_t>(i)) * 65535.0));
+    for (int i = 0; i < 256; ++i)
+      t[i] = static_cast<uint16_t>(std::lround(LinearFromSrgb(static_cast<uint8_t>(i)) * 65535.0));
     return t;
   }();
   return table[byte];
@@ -303,10 +303,10 @@ class GltfBuilder {
   }
 
   // Room for the JSON Walk makes of a .glb, known before the meshes are built (from their face
-  // counts), in whole words: each of its objects at its longest
-  // (every index and offset with as many digits as the largest can have, every float 25
-  // characters, every byte of a name escaped to six; the images' places are ten-digit
-  // placeholders). Walk's text must never be longer: the tests hold them together.
+  // counts), in whole words: each of its objects at its longest (every index and offset with as
+  // many digits as the largest can have, every float 25 characters, every byte of a name escaped
+  // to six; the images' places are ten-digit placeholders). Walk's text must never be longer:
+  // the tests hold them together.
   uint64_t JsonRoom() const {
     auto digits = [](uint64_t n) {
       uint64_t d = 1;
@@ -474,7 +474,8 @@ class GltfBuilder {
         });
         targets.push_back(std::move(target));
       }
-      json primitive = {{"attributes", std::move(attributes)}, {"indices", indices}, {"material", p.material}, {"mode", 4}};
+      json primitive = {
+          {"attributes", std::move(attributes)}, {"indices", indices}, {"material", p.material}, {"mode", 4}};
       if (!targets.empty()) primitive["targets"] = std::move(targets);
       primitives.push_back(std::move(primitive));
     }
@@ -616,6 +617,11 @@ bool WriteGlb(const std::string& path, GltfBuilder& builder, ExportSceneBuilder&
   walker.join();
   if (!images) {
     error = Say(path, ": ", reason);
+    return false;
+  }
+  if (glb.failed()) {
+    // A failed write stopped the meshes: the commit says why and removes the file.
+    glb.Commit(error);
     return false;
   }
   if (!found || layout.size() != mesh_bytes) {

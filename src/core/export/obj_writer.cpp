@@ -133,7 +133,9 @@ class LineNumbers {
 // a vertex takes few colours.
 class VertexColours {
  public:
-  VertexColours(int vertices, size_t expected) : head_(static_cast<size_t>(vertices), -1) { entries_.reserve(expected); }
+  VertexColours(int vertices, size_t expected) : head_(static_cast<size_t>(vertices), -1) {
+    entries_.reserve(expected);
+  }
 
   // The number stored for the vertex in the colour, or a new 0 to set.
   size_t& Number(uint16_t vertex, uint32_t colour) {
@@ -268,8 +270,9 @@ class ObjFile {
           refs[i][1] = Index(coordinates[FloatBits(uv[0], up)], lines.counts[1],
                              [&] { out << "vt " << uv[0] << ' ' << up << '\n'; });
         }
-        size_t& normal = c.normal_face < 0 ? vertex_normals[c.vertex]
-                                           : face_normals[uint64_t{c.vertex} << 16 | static_cast<uint16_t>(c.normal_face)];
+        size_t& normal = c.normal_face < 0
+                             ? vertex_normals[c.vertex]
+                             : face_normals[uint64_t{c.vertex} << 16 | static_cast<uint16_t>(c.normal_face)];
         refs[i][2] = Index(normal, lines.counts[2], [&] {
           const std::array<float, 3> turned = ExportNormal(c, faces, block, n);
           out << "vn " << turned[0] << ' ' << turned[1] << ' ' << turned[2] << '\n';

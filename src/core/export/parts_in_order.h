@@ -13,9 +13,9 @@ namespace kyr {
 // Makes parts 0 … count − 1 with `make(i, part)` (on two threads; a part may wait for what the
 // part before it made) and gives each, in order, to `take(i, part)` on the calling thread; `take`
 // returns false to stop, and then no further part is made. At most sixteen parts are made ahead
-// of the one taken, so memory stays near a few parts' worth and the file never waits long. `make` gets a part that was taken before, or a new
-// one: it keeps its memory (a vector's capacity), which saves the system making fresh pages for
-// every part.
+// of the one taken, so memory stays near a few parts' worth and the file never waits long.
+// `make` gets a part that was taken before, or a new one: it keeps its memory (a vector's
+// capacity), which saves the system making fresh pages for every part.
 template <typename Part, typename Make, typename Take>
 void MakePartsInOrder(size_t count, Make&& make, Take&& take) {
   constexpr size_t kAhead = 16;

@@ -31,7 +31,8 @@ void OnWarning(png_structp, png_const_charp) {}
 // a picture of noise does not, and is then stored, which takes a quarter of the time.
 bool Compresses(const std::vector<uint8_t>& rows, size_t pitch, int height) {
   std::vector<uint8_t> sample;
-  for (int y = 0; y < height; y += 64) sample.insert(sample.end(), rows.begin() + y * pitch, rows.begin() + (y + 1) * pitch);
+  for (int y = 0; y < height; y += 64)
+    sample.insert(sample.end(), rows.begin() + y * pitch, rows.begin() + (y + 1) * pitch);
   z_stream z{};
   if (deflateInit2(&z, 1, Z_DEFLATED, 15, 8, Z_RLE) != Z_OK) return true;
   std::vector<uint8_t> out(deflateBound(&z, sample.size()));

@@ -118,9 +118,10 @@ bool AtomicFileWriter::Open(const std::string& path, std::string& error) {
   return true;
 }
 
-bool AtomicFileWriter::WriteOut(const uint8_t* data, size_t n) {
+bool AtomicFileWriter::WriteOut(const uint8_t* data, size_t n, const uint64_t* at) {
+  uint64_t offset = at ? *at : 0;
   while (n > 0) {
-    const ssize_t put = ::write(fd_, data, n);
+    const ssize_t put = at ? ::pwrite(fd_, data, n, static_cast<off_t>(offset)) : ::write(fd_, data, n);
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) {
       failed_errno_ = put < 0 ? errno : ENOSPC;
@@ -128,11 +129,11 @@ bool AtomicFileWriter::WriteOut(const uint8_t* data, size_t n) {
     }
     data += put;
     n -= static_cast<size_t>(put);
-    written_ += static_cast<uint64_t>(put);
+    (at ? offset : written_) += static_cast<uint64_t>(put);
   }
   // Start the disk on what is written so far while the caller makes the rest, so that the flush
   // at the commit waits only for the last piece. Only a request: a failure shows at the commit.
-  if (written_ - started_ >= kWritebackBytes) {
+  if (!at && written_ - started_ >= kWritebackBytes) {
     ::sync_file_range(fd_, static_cast<off_t>(started_), static_cast<off_t>(written_ - started_),
                       SYNC_FILE_RANGE_WRITE);
     started_ = written_;
@@ -164,19 +165,7 @@ bool AtomicFileWriter::Overwrite(uint64_t offset, const void* data, size_t n) {
     failed_errno_ = EINVAL;
     return false;
   }
-  const uint8_t* from = static_cast<const uint8_t*>(data);
-  while (n > 0) {
-    const ssize_t put = ::pwrite(fd_, from, n, static_cast<off_t>(offset));
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) {
-      failed_errno_ = put < 0 ? errno : ENOSPC;
-      return false;
-    }
-    from += put;
-    offset += static_cast<uint64_t>(put);
-    n -= static_cast<size_t>(put);
-  }
-  return true;
+  return WriteOut(static_cast<const uint8_t*>(data), n, &offset);
 }
 
 void AtomicFileWriter::StartDisk() {

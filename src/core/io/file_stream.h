@@ -75,6 +75,8 @@ class AtomicFileWriter {
   // known only once what follows it has been written); false, and failed, when
   // offset + n lies beyond the bytes appended so far.
   bool Overwrite(uint64_t offset, const void* data, size_t n);
+  // True once a write has failed (Commit then says why and keeps nothing).
+  bool failed() const { return failed_errno_ != 0; }
   // Writes what is buffered and starts the disk on every byte written so far, for a file that is
   // complete long before its commit.
   void StartDisk();
@@ -94,7 +96,8 @@ class AtomicFileWriter {
   bool Publish(std::string& error);
   bool Fail(const char* what, int code, std::string& error);
   bool Flush();
-  bool WriteOut(const uint8_t* data, size_t n);
+  // Writes `n` bytes after the ones written so far, or over earlier ones from `*at`.
+  bool WriteOut(const uint8_t* data, size_t n, const uint64_t* at = nullptr);
   void Discard();
 
   int fd_ = -1;
