@@ -1,9 +1,10 @@
 #include "export/obj_writer.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
-#include <cstdio>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <string_view>
@@ -16,51 +17,34 @@
 namespace kyr {
 namespace {
 
-// Text gathered and handed to the file in pieces, so a large OBJ is never held whole; without a
-// file, the text is kept (text()).
-class TextOut {
+// Text made line by line into memory that is kept from one object to the next: each line asks
+// for room for its longest first, then says where it ended.
+class LineText {
  public:
-  explicit TextOut(AtomicFileWriter* file = nullptr) : file_(file) {}
-  ~TextOut() { Flush(); }
-  TextOut& operator<<(const char* s) {
-    text_ += s;
-    return Check();
+  void clear() { size_ = 0; }
+  char* Room(size_t most) {
+    if (size_ + most > data_.size()) data_.resize(std::max(2 * data_.size(), size_ + most));
+    return data_.data() + size_;
   }
-  TextOut& operator<<(std::string_view s) {
-    text_ += s;
-    return Check();
+  void Done(const char* end) { size_ = static_cast<size_t>(end - data_.data()); }
+  void Append(std::string_view s) { Done(Put(Room(s.size()), s)); }
+  const char* data() const { return data_.data(); }
+  size_t size() const { return size_; }
+
+  static char* Put(char* at, std::string_view s) {
+    std::memcpy(at, s.data(), s.size());
+    return at + s.size();
   }
-  TextOut& operator<<(char c) {
-    text_ += c;
-    return Check();
-  }
-  TextOut& operator<<(size_t v) {
-    char buffer[24];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, v).ptr;
-    text_.append(buffer, static_cast<size_t>(end - buffer));
-    return *this;
-  }
-  // The shortest text that reads back as the same float, whatever the locale.
-  TextOut& operator<<(float v) {
-    char buffer[32];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, v).ptr;
-    text_.append(buffer, static_cast<size_t>(end - buffer));
-    return *this;
-  }
-  void Flush() {
-    if (!file_) return;
-    file_->Write(text_.data(), text_.size());
-    text_.clear();
-  }
-  std::string& text() { return text_; }
+  // A line number (at most 20 digits).
+  static char* Put(char* at, uint64_t v) { return std::to_chars(at, at + 20, v).ptr; }
+  // The shortest text that reads back as the same float, whatever the locale: at most 15
+  // characters ("-1.17549435e-38"), room for more kept all the same.
+  static char* Put(char* at, float v) { return std::to_chars(at, at + kFloatChars, v).ptr; }
+  static constexpr size_t kFloatChars = 24;
 
  private:
-  TextOut& Check() {
-    if (file_ && text_.size() > (1u << 20)) Flush();
-    return *this;
-  }
-  AtomicFileWriter* file_;
-  std::string text_;
+  std::vector<char> data_;
+  size_t size_ = 0;
 };
 
 std::string FramePath(const std::string& path, int frame) {
@@ -129,11 +113,39 @@ class LineNumbers {
   size_t used_ = 0;
 };
 
+// The line counts before each object of one OBJ file, told by the object before it: an object's
+// face lines are numbered after every line of the objects before it, so the thread making an
+// object finishes its numbers only when the object before has told how many lines it adds.
+class LinesBefore {
+ public:
+  explicit LinesBefore(size_t objects) : before_(objects + 1), known_(objects + 1, false) { known_[0] = true; }
+
+  // The lines before object i, once known; then those before object i + 1 are these and `adds`.
+  std::array<size_t, 3> Follow(size_t i, const std::array<size_t, 3>& adds) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [&] { return known_[i]; });
+    const std::array<size_t, 3> before = before_[i];
+    for (int k = 0; k < 3; ++k) before_[i + 1][k] = before[k] + adds[k];
+    known_[i + 1] = true;
+    changed_.notify_all();
+    return before;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<std::array<size_t, 3>> before_;  // the v, vt and vn lines before each object
+  std::vector<bool> known_;                    // before_[i] is known
+};
+
 // The numbers of an object's v lines by vertex and colour: each vertex's colours in a chain, as
 // a vertex takes few colours.
 class VertexColours {
  public:
-  VertexColours(int vertices, size_t expected) : head_(static_cast<size_t>(vertices), -1) {
+  // Empty again for an object of `vertices` vertices and about `expected` lines.
+  void Reset(int vertices, size_t expected) {
+    head_.assign(static_cast<size_t>(vertices), -1);
+    entries_.clear();
     entries_.reserve(expected);
   }
 
@@ -163,60 +175,53 @@ uint64_t FloatBits(float a, float b) {
   return uint64_t{x} << 32 | y;
 }
 
-// The text of byte / 255 for every byte: a colour's channel on a v line. Three decimals give
-// every byte back (rounding to them moves a value by at most 0.0005, an eighth of a byte's step),
+// " r g b" of a colour's channel bytes on a v line: byte / 255 with three decimals, which give
+// every byte back (rounding to them moves a value by at most 0.0005, an eighth of a byte's step)
 // in two thirds of the characters of the shortest exact text.
-const std::array<std::string, 256>& ChannelTexts() {
-  static const std::array<std::string, 256> texts = [] {
-    std::array<std::string, 256> t;
-    for (int i = 0; i < 256; ++i) {
-      char buffer[16];
-      char* end = std::to_chars(buffer, buffer + sizeof buffer, i / 255.0, std::chars_format::fixed, 3).ptr;
-      while (end[-1] == '0') --end;  // "0.500" is "0.5", "1.000" is "1"
-      if (end[-1] == '.') --end;
-      t[i].assign(buffer, end);
-    }
-    return t;
-  }();
-  return texts;
-}
-
-// Each vertex's "x y z" in one frame, made once for all the v lines that carry it (a vertex has
-// a line for each colour it takes).
-class PositionTexts {
+class ChannelTexts {
  public:
-  PositionTexts(const VertexBlock& block, int n, double scale)
-      : block_(block), scale_(scale), start_(static_cast<size_t>(n), kNone), length_(static_cast<size_t>(n), 0) {}
-
-  // Valid until the next call.
-  std::string_view Of(uint16_t vertex) {
-    if (start_[vertex] == kNone) {
-      const std::array<float, 3> at = ExportPosition(block_[vertex], scale_);
-      TextOut out;
-      out << at[0] << ' ' << at[1] << ' ' << at[2];
-      start_[vertex] = static_cast<uint32_t>(text_.size());
-      length_[vertex] = static_cast<uint8_t>(out.text().size());
-      text_ += out.text();
+  static char* Put(char* at, const uint8_t rgb[3]) {
+    static const ChannelTexts texts;
+    for (int k = 0; k < 3; ++k) {
+      *at++ = ' ';
+      const Text& t = texts.text_[rgb[k]];
+      std::memcpy(at, t.chars, sizeof t.chars);  // whole, as one move; only `length` count
+      at += t.length;
     }
-    return std::string_view(text_).substr(start_[vertex], length_[vertex]);
+    return at;
   }
+  static constexpr size_t kMostChars = 3 * 6;
 
  private:
-  static constexpr uint32_t kNone = 0xFFFFFFFF;
-  const VertexBlock& block_;
-  double scale_;
-  std::string text_;
-  std::vector<uint32_t> start_;
-  std::vector<uint8_t> length_;
+  ChannelTexts() {
+    for (int i = 0; i < 256; ++i) {
+      char* end = std::to_chars(text_[i].chars, text_[i].chars + sizeof text_[i].chars, i / 255.0,
+                                std::chars_format::fixed, 3).ptr;
+      while (end[-1] == '0') --end;  // "0.500" is "0.5", "1.000" is "1"
+      if (end[-1] == '.') --end;
+      text_[i].length = static_cast<uint8_t>(end - text_[i].chars);
+    }
+  }
+  struct Text {
+    char chars[5];  // "0.216", "1"
+    uint8_t length;
+  };
+  std::array<Text, 256> text_;
 };
 
-// What one object adds to an OBJ in one frame, numbered within the object: its new v, vt and vn
-// lines and, for each corner, the numbers of its lines (1 on). Made on any thread; the face lines,
-// which need the numbers of the lines before the object, come after (ObjFile::Text).
-struct ObjectLines {
-  std::vector<std::string> vertex_lines;                 // per primitive: the lines it adds
-  std::vector<std::vector<std::array<size_t, 3>>> refs;  // per primitive, per corner: v, vt, vn
-  std::array<size_t, 3> counts{};                        // the v, vt and vn lines it adds
+// What a thread keeps from object to object (fresh memory for each would cost a page fault per
+// 4 kB): the numbers of the object's lines made so far and its vertices' position texts.
+struct ObjectScratch {
+  VertexColours positions;      // v lines by vertex and colour
+  LineNumbers coordinates{0};   // vt lines by their coordinates
+  LineNumbers face_normals{0};  // vn lines of corners whose normal a face stands in for
+  std::vector<size_t> vertex_normals;         // vn lines by vertex
+  std::vector<std::array<size_t, 3>> refs;    // per corner of the object: its v, vt and vn
+  // Each vertex's " x y z", made once for all the v lines that carry it (a vertex has a line for
+  // each colour it takes): where it starts in `position_texts` and its length, 0 until made.
+  std::vector<uint32_t> position_at;
+  std::vector<uint8_t> position_length;
+  LineText position_texts;
 };
 
 class ObjFile {
@@ -226,93 +231,123 @@ class ObjFile {
     for (const ExportMaterial& m : scene.materials) colours_ = colours_ || !IsTextured(m.look);
   }
 
-  ObjectLines Lines(const ExportMesh& mesh, int frame) const {
+  // The text of mesh i in one frame into `text`: its name, its v, vt and vn lines (those its
+  // corners share made once), then per material its face lines, numbered after the lines of the
+  // objects before it, which `before` tells once the object before has told it. Returns the
+  // triangles.
+  size_t Text(size_t i, const ExportMesh& mesh, int frame, LinesBefore& before, LineText& text) const {
+    thread_local ObjectScratch scratch;
     const int n = objects_.vertex_count[mesh.object];
     const VertexBlock& block = *FrameBlock(objects_, mesh.object, frame);
     const Face* faces = objects_.face_array[mesh.object].data();
     size_t corners = 0;
     for (const ExportPrimitive& p : mesh.primitives) corners += p.corners.size();
-    // The numbers of the lines made so far: v lines by vertex and colour (a vertex has few
-    // colours: a chain each), vt lines by coordinates, vn lines by vertex (and by vertex and face
-    // for the few whose normal a face stands in for).
-    VertexColours positions(n, corners);
-    // One table of coordinates per thread, reused from object to object: fresh memory for each
-    // would cost a page fault per 4 kB.
-    thread_local LineNumbers coordinates(0);
-    coordinates.Reset(corners);
-    LineNumbers face_normals(16);
-    std::vector<size_t> vertex_normals(static_cast<size_t>(n), 0);
-    PositionTexts position_texts(block, n, scene_.scale);
-    ObjectLines lines;
+    scratch.positions.Reset(n, corners);
+    scratch.coordinates.Reset(corners);
+    scratch.face_normals.Reset(16);
+    scratch.vertex_normals.assign(static_cast<size_t>(n), 0);
+    scratch.refs.resize(corners);
+    scratch.position_at.resize(static_cast<size_t>(n));
+    scratch.position_length.assign(static_cast<size_t>(n), 0);
+    scratch.position_texts.clear();
+    auto position = [&](uint16_t vertex) {
+      if (scratch.position_length[vertex] == 0) {
+        const std::array<float, 3> at = ExportPosition(block[vertex], scene_.scale);
+        char* out = scratch.position_texts.Room(3 * (1 + LineText::kFloatChars));
+        char* const start = out;
+        for (float x : at) {
+          *out++ = ' ';
+          out = LineText::Put(out, x);
+        }
+        scratch.position_at[vertex] = static_cast<uint32_t>(start - scratch.position_texts.data());
+        scratch.position_length[vertex] = static_cast<uint8_t>(out - start);
+        scratch.position_texts.Done(out);
+      }
+      return std::string_view(scratch.position_texts.data() + scratch.position_at[vertex],
+                              scratch.position_length[vertex]);
+    };
+
+    text.clear();
+    text.Append("o ");
+    text.Append(mesh.name);
+    text.Append("\n");
+    std::array<size_t, 3> counts{};  // the v, vt and vn lines the object adds
+    size_t corner = 0;
     for (const ExportPrimitive& p : mesh.primitives) {
       const ExportMaterial& material = scene_.materials[p.material];
       const bool textured = IsTextured(material.look);
-      TextOut out;
-      out.text().reserve(p.corners.size() * 72);
-      std::vector<std::array<size_t, 3>> refs(p.corners.size());
-      for (size_t i = 0; i < p.corners.size(); ++i) {
-        const ExportCorner& c = p.corners[i];
+      const int w = textured ? maps_.texture_width[material.slot] : 1;
+      const int h = textured ? maps_.texture_height[material.slot] : 1;
+      for (const ExportCorner& c : p.corners) {
+        std::array<size_t, 3>& ref = scratch.refs[corner++];
         const uint8_t white[3] = {255, 255, 255};
         const uint8_t* rgb = textured ? white : c.rgb;
         const uint32_t colour = uint32_t{rgb[0]} << 16 | uint32_t{rgb[1]} << 8 | rgb[2];
-        refs[i][0] = Index(positions.Number(c.vertex, colour), lines.counts[0], [&] {
-          out << "v " << position_texts.Of(c.vertex);
-          if (colours_) {
-            const std::array<std::string, 256>& channel = ChannelTexts();
-            out << ' ' << channel[rgb[0]] << ' ' << channel[rgb[1]] << ' ' << channel[rgb[2]];
-          }
-          out << '\n';
+        ref[0] = Index(scratch.positions.Number(c.vertex, colour), counts[0], [&] {
+          char* out = text.Room(1 + 3 * (1 + LineText::kFloatChars) + ChannelTexts::kMostChars + 1);
+          *out++ = 'v';
+          out = LineText::Put(out, position(c.vertex));
+          if (colours_) out = ChannelTexts::Put(out, rgb);
+          *out++ = '\n';
+          text.Done(out);
         });
+        ref[1] = 0;
         if (textured) {
-          const std::array<float, 2> uv =
-              TexelCentre(c.u, c.v, maps_.texture_width[material.slot], maps_.texture_height[material.slot]);
-          const float up = 1.0f - uv[1];
-          refs[i][1] = Index(coordinates[FloatBits(uv[0], up)], lines.counts[1],
-                             [&] { out << "vt " << uv[0] << ' ' << up << '\n'; });
+          const std::array<float, 2> uv = TexelCentre(c.u, c.v, w, h);
+          ref[1] = Index(scratch.coordinates[FloatBits(uv[0], 1.0f - uv[1])], counts[1], [&] {
+            char* out = text.Room(3 + 2 * (1 + LineText::kFloatChars) + 1);
+            out = LineText::Put(out, std::string_view("vt ", 3));
+            out = LineText::Put(out, uv[0]);
+            *out++ = ' ';
+            out = LineText::Put(out, 1.0f - uv[1]);
+            *out++ = '\n';
+            text.Done(out);
+          });
         }
         size_t& normal = c.normal_face < 0
-                             ? vertex_normals[c.vertex]
-                             : face_normals[uint64_t{c.vertex} << 16 | static_cast<uint16_t>(c.normal_face)];
-        refs[i][2] = Index(normal, lines.counts[2], [&] {
+                             ? scratch.vertex_normals[c.vertex]
+                             : scratch.face_normals[uint64_t{c.vertex} << 16 | static_cast<uint16_t>(c.normal_face)];
+        ref[2] = Index(normal, counts[2], [&] {
           const std::array<float, 3> turned = ExportNormal(c, faces, block, n);
-          out << "vn " << turned[0] << ' ' << turned[1] << ' ' << turned[2] << '\n';
+          char* out = text.Room(2 + 3 * (1 + LineText::kFloatChars) + 1);
+          out = LineText::Put(out, std::string_view("vn", 2));
+          for (float x : turned) {
+            *out++ = ' ';
+            out = LineText::Put(out, x);
+          }
+          *out++ = '\n';
+          text.Done(out);
         });
       }
-      lines.vertex_lines.push_back(std::move(out.text()));
-      lines.refs.push_back(std::move(refs));
     }
-    return lines;
-  }
 
-  // The object's text in pieces, its lines numbered after `before` v, vt and vn lines of the
-  // objects before it (`lines` gives up its text); returns its triangles.
-  size_t Text(const ExportMesh& mesh, ObjectLines& lines, const std::array<size_t, 3>& before,
-              std::vector<std::string>& pieces) const {
-    // The pieces are written one after the other: the v, vt and vn lines stay where Lines made
-    // them, and only the face lines are new text.
-    pieces.clear();
-    pieces.push_back("o " + mesh.name + "\n");
+    const std::array<size_t, 3> first = before.Follow(i, counts);
     size_t triangles = 0;
-    for (size_t pi = 0; pi < mesh.primitives.size(); ++pi) {
-      const ExportPrimitive& p = mesh.primitives[pi];
+    corner = 0;
+    for (const ExportPrimitive& p : mesh.primitives) {
       const ExportMaterial& material = scene_.materials[p.material];
       const bool textured = IsTextured(material.look);
-      pieces.push_back(std::move(lines.vertex_lines[pi]));
-      TextOut out;
-      out.text().reserve(p.indices.size() / 3 * 64 + 64);
-      out << "usemtl " << material.name << '\n';
+      text.Append("usemtl ");
+      text.Append(material.name);
+      text.Append("\n");
+      const std::array<size_t, 3>* refs = scratch.refs.data() + corner;
+      corner += p.corners.size();
       for (size_t t = 0; t + 2 < p.indices.size(); t += 3) {
-        out << 'f';
+        char* out = text.Room(2 + 3 * (3 + 3 * 20));
+        *out++ = 'f';
         for (int k = 0; k < 3; ++k) {
-          const std::array<size_t, 3>& r = lines.refs[pi][p.indices[t + k]];
-          out << ' ' << r[0] + before[0] << '/';
-          if (textured) out << r[1] + before[1];
-          out << '/' << r[2] + before[2];
+          const std::array<size_t, 3>& r = refs[p.indices[t + k]];
+          *out++ = ' ';
+          out = LineText::Put(out, uint64_t{r[0] + first[0]});
+          *out++ = '/';
+          if (textured) out = LineText::Put(out, uint64_t{r[1] + first[1]});
+          *out++ = '/';
+          out = LineText::Put(out, uint64_t{r[2] + first[2]});
         }
-        out << '\n';
+        *out++ = '\n';
+        text.Done(out);
         ++triangles;
       }
-      pieces.push_back(std::move(out.text()));
     }
     return triangles;
   }
@@ -335,34 +370,9 @@ class ObjFile {
   bool colours_ = false;
 };
 
-// The line counts before each object of one OBJ file, told by the object before it: an object's
-// face lines are numbered after every line of the objects before it, so the thread making an
-// object finishes its numbers only when the object before has told how many lines it adds.
-class LinesBefore {
- public:
-  explicit LinesBefore(size_t objects) : before_(objects + 1), known_(objects + 1, false) { known_[0] = true; }
-
-  // The lines before object i, once known; then those before object i + 1 are these and `adds`.
-  std::array<size_t, 3> Follow(size_t i, const std::array<size_t, 3>& adds) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [&] { return known_[i]; });
-    const std::array<size_t, 3> before = before_[i];
-    for (int k = 0; k < 3; ++k) before_[i + 1][k] = before[k] + adds[k];
-    known_[i + 1] = true;
-    changed_.notify_all();
-    return before;
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::vector<std::array<size_t, 3>> before_;  // the v, vt and vn lines before each object
-  std::vector<bool> known_;                    // before_[i] is known
-};
-
 // One object's text and its triangles.
 struct ObjectText {
-  std::vector<std::string> pieces;
+  LineText text;
   size_t triangles = 0;
 };
 
@@ -409,30 +419,26 @@ bool WriteObj(const std::string& path, bool all_frames, ExportSceneBuilder& scen
     AtomicFileWriter* writer = files.Open(file, error);
     if (!writer) return false;
     int64_t triangles = 0;
-    {
-      TextOut out(writer);
-      out << "# KYR editor: " << std::to_string(scene.meshes.size()) << " objects, "
-          << (number < 0 ? std::string("their current frames") : Say("frame ", number)) << '\n';
-      out << "mtllib " << FileNameOf(mtl) << '\n';
-      out.Flush();
-      ObjFile obj(scene, objects, maps);
-      LinesBefore before(scene.meshes.size());
-      MakePartsInOrder<ObjectText>(
-          scene.meshes.size(),
-          [&](size_t i, ObjectText& part) {
-            // The first file's makers build the meshes.
-            if (number == numbers.front()) scenes.BuildMesh(i);
-            const ExportMesh& mesh = scene.meshes[i];
-            ObjectLines lines = obj.Lines(mesh, number < 0 ? mesh.frames[0] : PoseAt(mesh, number));
-            part.triangles = obj.Text(mesh, lines, before.Follow(i, lines.counts), part.pieces);
-          },
-          [&](size_t, const ObjectText& part) {
-            for (const std::string& piece : part.pieces) writer->Write(piece.data(), piece.size());
-            triangles += static_cast<int64_t>(part.triangles);
-            if (progress) progress(++done, steps);
-            return true;
-          });
-    }
+    const std::string head = Say("# KYR editor: ", scene.meshes.size(), " objects, ",
+                                 number < 0 ? std::string("their current frames") : Say("frame ", number),
+                                 "\nmtllib ", FileNameOf(mtl), "\n");
+    writer->Write(head.data(), head.size());
+    ObjFile obj(scene, objects, maps);
+    LinesBefore before(scene.meshes.size());
+    MakePartsInOrder<ObjectText>(
+        scene.meshes.size(),
+        [&](size_t i, ObjectText& part) {
+          // The first file's makers build the meshes.
+          if (number == numbers.front()) scenes.BuildMesh(i);
+          const ExportMesh& mesh = scene.meshes[i];
+          part.triangles = obj.Text(i, mesh, number < 0 ? mesh.frames[0] : PoseAt(mesh, number), before, part.text);
+        },
+        [&](size_t, const ObjectText& part) {
+          triangles += static_cast<int64_t>(part.triangles);
+          if (progress) progress(++done, steps);
+          // After a failed write the commit reports it; the makers need not go on.
+          return writer->Write(part.text.data(), part.text.size());
+        });
     result.triangles = triangles;
   }
   if (!WaitForPngFiles(pngs, files, path, error)) return false;
