@@ -34,7 +34,7 @@ bool Compresses(const std::vector<uint8_t>& rows, size_t pitch, int height) {
   for (int y = 0; y < height; y += 64)
     sample.insert(sample.end(), rows.begin() + y * pitch, rows.begin() + (y + 1) * pitch);
   z_stream z{};
-  if (deflateInit2(&z, 1, Z_DEFLATED, 15, 8, Z_RLE) != Z_OK) return true;
+  if (deflateInit2(&z, 1, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return true;
   std::vector<uint8_t> out(deflateBound(&z, sample.size()));
   z.next_in = sample.data();
   z.avail_in = static_cast<uInt>(sample.size());
@@ -54,11 +54,12 @@ bool Encode(png_structp png, png_infop info, const std::vector<uint8_t>& rows, i
   const bool compress = Compresses(rows, pitch, height);
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_write_fn(png, &out, AppendBytes, NoFlush);
-  // Run lengths over the "up" filter: near the best compression for textures (which repeat
-  // rows and runs), at a quarter of its time, so an export of many textures keeps near the speed
-  // of saving the project.
+  // zlib's fastest level over the "up" filter: a quarter of the time of its default level with
+  // every filter tried, for files a tenth to a third larger, so an export of many textures keeps
+  // near the speed of saving the project. Run lengths alone take as long and make pictures 10 to
+  // 40 % larger still (masked ones most).
   png_set_compression_level(png, compress ? 1 : 0);
-  png_set_compression_strategy(png, Z_RLE);
+  png_set_compression_strategy(png, Z_DEFAULT_STRATEGY);
   png_set_filter(png, PNG_FILTER_TYPE_BASE, compress ? PNG_FILTER_UP : PNG_FILTER_NONE);
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                channels == 4 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
