@@ -152,11 +152,19 @@ class Buffer {
     return static_cast<int>(doc_["accessors"].size()) - 1;
   }
 
+  // Each thread keeps its values' memory from mesh to mesh: fresh memory for each would cost a
+  // page fault per 4 kB.
+  template <typename T>
+  static std::vector<T>& Scratch() {
+    thread_local std::vector<T> values;
+    return values;
+  }
+
   json& doc_;
   std::vector<uint8_t>* out_ = nullptr;
   uint64_t offset_ = 0;
-  std::vector<float> floats_;
-  std::vector<uint16_t> shorts_;
+  std::vector<float>& floats_ = Scratch<float>();
+  std::vector<uint16_t>& shorts_ = Scratch<uint16_t>();
 };
 
 // Numbers of the JSON known only after it has been written: each stands in the dump as a
@@ -407,8 +415,10 @@ class GltfBuilder {
     std::vector<std::array<float, 3>> positions, normals;
   };
 
-  std::vector<Pose> Poses(const ExportMesh& mesh, bool make) const {
-    std::vector<Pose> poses(mesh.frames.size());
+  // Valid until the thread's next call (each thread keeps their memory from mesh to mesh).
+  const std::vector<Pose>& Poses(const ExportMesh& mesh, bool make) const {
+    thread_local std::vector<Pose> poses;
+    poses.resize(mesh.frames.size());
     if (!make) return poses;
     const int n = objects_.vertex_count[mesh.object];
     for (size_t t = 0; t < mesh.frames.size(); ++t) {
@@ -431,9 +441,9 @@ class GltfBuilder {
   }
 
   json Mesh(Buffer& buffer, const ExportMesh& mesh) {
-    // Made per call: two threads make meshes' bytes at once.
+    // Per thread: two threads make meshes' bytes at once.
     // The layout walk needs them only for the bounds of the morph targets' positions.
-    const std::vector<Pose> poses = Poses(mesh, buffer.writing() || mesh.frames.size() > 1);
+    const std::vector<Pose>& poses = Poses(mesh, buffer.writing() || mesh.frames.size() > 1);
     json primitives = json::array();
     for (const ExportPrimitive& p : mesh.primitives) {
       const ExportMaterial& material = scene_.materials[p.material];
@@ -568,20 +578,43 @@ void StartBinChunk(AtomicFileWriter& glb) {
   glb.Write(head.data(), head.size());
 }
 
-// The PNGs after the meshes' `mesh_bytes`, each padded to whole words, and what makes the buffer 4
-// bytes at least; returns the buffer's length. `progress` after each, of `steps`.
-uint64_t WriteImages(AtomicFileWriter& glb, const ExportScene& scene, const SlotPngs& pngs, uint64_t mesh_bytes,
-                     int steps, const ExportProgressFn& progress) {
+// One slot's PNG as the image writing makes it.
+struct SlotPng {
+  std::vector<uint8_t> bytes;
+  std::string error;  // why it failed; empty when it was made
+};
+
+// The PNGs of the scene's slots after the meshes' `mesh_bytes`, each padded to whole words, and
+// what makes the buffer 4 bytes at least. Two threads encode them in turn while the file takes
+// each as soon as it and those before it are made, so only a few are ever held. Sets `sizes` (of
+// each PNG) and `bin_bytes` (the buffer's length); false with `error` when a PNG fails.
+// `progress` after each, of `steps`.
+bool WriteImages(AtomicFileWriter& glb, const ExportScene& scene, const mapping_lib& maps, uint64_t mesh_bytes,
+                 int steps, const ExportProgressFn& progress, std::vector<uint64_t>& sizes, uint64_t& bin_bytes,
+                 std::string& error) {
   uint64_t end = mesh_bytes;
-  for (size_t i = 0; i < scene.slots.size(); ++i) {
-    glb.Write(pngs[i].data(), pngs[i].size());
-    glb.Fill(0, Padded(pngs[i].size()) - pngs[i].size());
-    end += Padded(pngs[i].size());
-    if (progress) progress(static_cast<int>(scene.meshes.size() + i + 1), steps);
-  }
-  const uint64_t bin_bytes = std::max<uint64_t>(end, 4);
+  sizes.assign(scene.slots.size(), 0);
+  MakePartsInOrder<SlotPng>(
+      scene.slots.size(),
+      [&](size_t i, SlotPng& png) {
+        png.error.clear();
+        EncodeSlotPng(maps, scene.slots[i], png.bytes, png.error);
+      },
+      [&](size_t i, const SlotPng& png) {
+        if (!png.error.empty()) {
+          error = png.error;
+          return false;
+        }
+        sizes[i] = png.bytes.size();
+        glb.Write(png.bytes.data(), png.bytes.size());
+        glb.Fill(0, Padded(png.bytes.size()) - png.bytes.size());
+        end += Padded(png.bytes.size());
+        if (progress) progress(static_cast<int>(scene.meshes.size() + i + 1), steps);
+        return true;
+      });
+  bin_bytes = std::max<uint64_t>(end, 4);
   glb.Fill(0, bin_bytes - end);
-  return bin_bytes;
+  return error.empty();
 }
 
 // The .glb: header, JSON chunk, binary chunk of the meshes and then the PNGs. Each mesh goes to
@@ -592,7 +625,6 @@ uint64_t WriteImages(AtomicFileWriter& glb, const ExportScene& scene, const Slot
 bool WriteGlb(const std::string& path, GltfBuilder& builder, ExportSceneBuilder& scenes, const mapping_lib& maps,
               ExportResult& result, std::string& error, const ExportProgressFn& progress) {
   const ExportScene& scene = scenes.scene();
-  SlotPngs pngs(maps, scene.slots);
   const uint64_t room = builder.JsonRoom();
   const int steps = static_cast<int>(scene.meshes.size() + scene.slots.size());
   AtomicFileWriter glb;
@@ -612,8 +644,9 @@ bool WriteGlb(const std::string& path, GltfBuilder& builder, ExportSceneBuilder&
     found = late.Find(text);
   });
   std::string reason;
-  const bool images = pngs.Wait(reason);
-  const uint64_t bin_bytes = images ? WriteImages(glb, scene, pngs, mesh_bytes, steps, progress) : 0;
+  std::vector<uint64_t> png_sizes;
+  uint64_t bin_bytes = 0;
+  const bool images = WriteImages(glb, scene, maps, mesh_bytes, steps, progress, png_sizes, bin_bytes, reason);
   walker.join();
   if (!images) {
     error = Say(path, ": ", reason);
@@ -640,7 +673,10 @@ bool WriteGlb(const std::string& path, GltfBuilder& builder, ExportSceneBuilder&
     in_order.Write(text.data(), text.size());
     StartBinChunk(in_order);
     WriteMeshes(in_order, builder, nullptr, scene.meshes.size(), steps, progress);
-    WriteImages(in_order, scene, pngs, mesh_bytes, steps, progress);
+    if (!WriteImages(in_order, scene, maps, mesh_bytes, steps, progress, png_sizes, bin_bytes, reason)) {
+      error = Say(path, ": ", reason);
+      return false;
+    }
   }
   const uint64_t json_at = kGlbHeaderBytes + kChunkHeaderBytes;
   const uint64_t bin_header_at = json_at + json_room;
@@ -652,8 +688,8 @@ bool WriteGlb(const std::string& path, GltfBuilder& builder, ExportSceneBuilder&
   uint64_t at = mesh_bytes;
   for (size_t i = 0; i < scene.slots.size(); ++i) {
     late.Set(2 * i, at);
-    late.Set(2 * i + 1, pngs[i].size());
-    at += Padded(pngs[i].size());
+    late.Set(2 * i + 1, png_sizes[i]);
+    at += Padded(png_sizes[i]);
   }
   late.Set(2 * scene.slots.size(), bin_bytes);
   late.WriteInto(text);

@@ -124,7 +124,7 @@ bool EncodeRgbPng(const std::vector<uint8_t>& rows, int width, int height, int c
 }
 
 SlotPngs::SlotPngs(const mapping_lib& maps, std::vector<int> slots, PngSink sink)
-    : maps_(maps), slots_(std::move(slots)), sink_(std::move(sink)), pngs_(slots_.size()), errors_(slots_.size()) {
+    : maps_(maps), slots_(std::move(slots)), sink_(std::move(sink)), errors_(slots_.size()) {
   thread_ = std::thread([this] { EncodeSome(); });
 }
 
@@ -136,12 +136,10 @@ SlotPngs::~SlotPngs() {
 // Takes the next slot not yet taken until none is left (or one failed): the thread started at
 // construction and the caller of Wait share the work.
 void SlotPngs::EncodeSome() {
-  // With a sink, each PNG is made in one vector per thread, which the next one reuses.
-  std::vector<uint8_t> scratch;
-  for (size_t i = next_++; i < slots_.size() && !failed_; i = next_++) {
-    std::vector<uint8_t>& png = sink_ ? scratch : pngs_[i];
-    if (!EncodeSlotPng(maps_, slots_[i], png, errors_[i]) || (sink_ && !sink_(i, png, errors_[i]))) failed_ = true;
-  }
+  // Each PNG is made in one vector per thread, which the next one reuses.
+  std::vector<uint8_t> png;
+  for (size_t i = next_++; i < slots_.size() && !failed_; i = next_++)
+    if (!EncodeSlotPng(maps_, slots_[i], png, errors_[i]) || !sink_(i, png, errors_[i])) failed_ = true;
 }
 
 bool SlotPngs::Wait(std::string& error) {

@@ -28,19 +28,16 @@ using PngSink = std::function<bool(size_t i, std::vector<uint8_t>& png, std::str
 
 // The PNGs of some texture slots, encoded on a thread of their own from construction on, so the
 // caller writes the rest of an export meanwhile; Wait's caller encodes the ones still left
-// beside that thread. Each PNG goes to `sink` when there is one. The slots must not change until
-// Wait returns.
+// beside that thread. Each PNG goes to `sink`. The slots must not change until Wait returns.
 class SlotPngs {
  public:
-  SlotPngs(const mapping_lib& maps, std::vector<int> slots, PngSink sink = nullptr);
+  SlotPngs(const mapping_lib& maps, std::vector<int> slots, PngSink sink);
   ~SlotPngs();
   SlotPngs(const SlotPngs&) = delete;
   SlotPngs& operator=(const SlotPngs&) = delete;
 
   // Waits for every PNG; false with `error` saying which slot failed and why.
   bool Wait(std::string& error);
-  // PNG i (of slots()[i]), once Wait has returned true; empty where a sink took it.
-  const std::vector<uint8_t>& operator[](size_t i) const { return pngs_[i]; }
   const std::vector<int>& slots() const { return slots_; }
 
  private:
@@ -49,7 +46,6 @@ class SlotPngs {
   const mapping_lib& maps_;
   std::vector<int> slots_;
   PngSink sink_;
-  std::vector<std::vector<uint8_t>> pngs_;
   std::vector<std::string> errors_;  // per slot: why its PNG failed
   std::atomic<size_t> next_{0};      // the next slot to take
   std::atomic<bool> failed_{false};  // some PNG failed (or the export ended): take no more
