@@ -4,12 +4,17 @@
 // environment-mapped), so that every texture is written and corners split as the looks ask.
 //
 // BM_ExportVsSave/<format>: per iteration WriteProjectFile, then ExportProject of every object's
-// current frame. Counters: the medians save_ms and export_ms, export_x_save (export over save: at
-// most 2 is the aim), and the megabytes each writes. The textures are noise, which PNG stores as
-// it is; glb_pictures exports textures that compress as photographs do.
+// current frame, then the export's floor: files of the same sizes and names written and committed
+// as an export commits them, with no work to make their bytes. Counters: the medians save_ms,
+// export_ms and floor_ms, export_x_save (export over save: at most 2 is the aim), floor_x_save
+// (what writing the same bytes costs by itself, over the save), export_x_floor (what making them
+// adds) and the megabytes each writes. The
+// textures are noise, which PNG stores as it is; glb_pictures exports textures that compress as
+// photographs do.
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +22,7 @@
 #include "export/export.h"
 #include "export/export_scene.h"
 #include "export/png_image.h"
+#include "io/file_stream.h"
 #include "project/project_file.h"
 
 using namespace kyr;
@@ -73,13 +79,37 @@ double MegabytesOf(const ExportResult& result) {
   return bytes / 1e6;
 }
 
+// Writes files of the sizes of `exported` under the names floor_<name> in the bench folder, in
+// pieces of a megabyte, and commits them together as an export does; false with `error`.
+bool WriteFloor(const std::vector<std::string>& exported, std::string& error) {
+  static const std::vector<uint8_t> piece = [] {
+    std::vector<uint8_t> bytes(1 << 20);
+    uint32_t seed = 3;
+    for (uint8_t& b : bytes) b = static_cast<uint8_t>((seed = seed * 1664525u + 1013904223u) >> 24);
+    return bytes;
+  }();
+  std::vector<std::unique_ptr<AtomicFileWriter>> files;
+  std::vector<AtomicFileWriter*> order;
+  for (const std::string& path : exported) {
+    files.push_back(std::make_unique<AtomicFileWriter>());
+    if (!files.back()->Open(Files().path + "/floor_" + path.substr(path.find_last_of('/') + 1), error)) return false;
+    for (uint64_t left = FileSize(path); left > 0;) {
+      const uint64_t n = std::min<uint64_t>(left, piece.size());
+      files.back()->Write(piece.data(), n);
+      left -= n;
+    }
+    order.push_back(files.back().get());
+  }
+  return CommitTogether(order, error);
+}
+
 void BM_ExportVsSave(benchmark::State& state, const char* file, bool pictures = false) {
   const Project& project = pictures ? LargestWithPictures() : Largest();
   const std::string saved = Files().path + "/largest.kyr";
   const std::string exported = Files().path + "/" + file;
   ExportOptions options;
   ExportFormatOf(exported, options.format);
-  std::vector<double> save, exports;
+  std::vector<double> save, exports, floors;
   ExportResult result;
   for (auto _ : state) {
     std::string error;
@@ -91,12 +121,18 @@ void BM_ExportVsSave(benchmark::State& state, const char* file, bool pictures = 
       state.SkipWithError(error.c_str());
     exports.push_back(Since(start));
     state.SetIterationTime(exports.back());
+    start = Clock::now();
+    if (!WriteFloor(result.files, error)) state.SkipWithError(error.c_str());
+    floors.push_back(Since(start));
   }
   state.counters["save_MB"] = FileSize(saved) / 1e6;
   state.counters["export_MB"] = MegabytesOf(result);
   state.counters["save_ms"] = Median(save) * 1e3;
   state.counters["export_ms"] = Median(exports) * 1e3;
   state.counters["export_x_save"] = Median(exports) / Median(save);
+  state.counters["floor_ms"] = Median(floors) * 1e3;
+  state.counters["floor_x_save"] = Median(floors) / Median(save);
+  state.counters["export_x_floor"] = Median(exports) / Median(floors);
   state.counters["triangles"] = static_cast<double>(result.triangles);
 }
 // The parts of an export that take the processor: the meshes of the largest project, and the PNG
@@ -121,11 +157,11 @@ void BM_EncodeSlotPng(benchmark::State& state) {
 }
 BENCHMARK(BM_EncodeSlotPng)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_CAPTURE(BM_ExportVsSave, glb, "largest.glb")->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ExportVsSave, gltf, "largest.gltf")->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ExportVsSave, obj, "largest.obj")->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ExportVsSave, glb, "largest.glb")->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ExportVsSave, gltf, "largest.gltf")->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ExportVsSave, obj, "largest.obj")->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ExportVsSave, glb_pictures, "pictures.glb", true)
-    ->Iterations(3)
+    ->Iterations(5)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
