@@ -264,6 +264,18 @@ TEST(KilledSave, CleanUpTouchesOnlyStaleTemporaryFilesOfItsTarget) {
   EXPECT_FALSE(::access((dir / "p.kyr.tmp-Busy99").c_str(), F_OK) == 0);
 }
 
+// An export of many files reads each folder once for all of their stale files.
+TEST(KilledSave, StaleFilesOfSeveralTargetsGoInOneReading) {
+  TempDir dir;
+  ASSERT_EQ(::mkdir((dir / "sub").c_str(), 0755), 0);
+  for (const char* name : {"a.png.tmp-abc123", "b.png.tmp-XYZ789", "c.png.tmp-abc123", "a.png.tmp-abc", "a.png",
+                           "sub/d.png.tmp-qwerty", "sub/a.png.tmp-abc123"})
+    WriteFile(dir / name, {1});
+  EXPECT_EQ(RemoveStaleTemporaryFiles({dir / "a.png", dir / "b.png", dir / "sub/d.png", dir / "none/e.png"}), 3);
+  EXPECT_EQ(ListDir(dir.path()), (std::vector<std::string>{"a.png", "a.png.tmp-abc", "c.png.tmp-abc123", "sub"}));
+  EXPECT_EQ(ListDir(dir.path() + "/sub"), (std::vector<std::string>{"a.png.tmp-abc123"}));
+}
+
 TEST(KilledSave, TemporaryFileNames) {
   struct Case {
     const char* name;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "io/file_io.h"
 #include "io/message.h"
 
 namespace kyr {
@@ -57,15 +58,18 @@ bool ExportFiles::Add(const std::string& path, const std::vector<uint8_t>& bytes
   return true;
 }
 
-void ExportFiles::MakeRoom(size_t n) {
-  put_.resize(n);
-  put_paths_.resize(n);
-  put_errors_.resize(n);
+void ExportFiles::MakeRoom(const std::vector<std::string>& paths) {
+  put_.resize(paths.size());
+  put_paths_.resize(paths.size());
+  put_errors_.resize(paths.size());
+  // What killed exports left of these files, removed in one reading of the folder where one per
+  // file would read it hundreds of times.
+  RemoveStaleTemporaryFiles(paths);
 }
 
 bool ExportFiles::Put(size_t i, const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
   auto file = std::make_unique<AtomicFileWriter>();
-  if (!file->Open(path, error)) {
+  if (!file->Open(path, error, false)) {
     put_errors_[i] = error;
     return false;
   }
@@ -84,6 +88,9 @@ std::string ExportFiles::PutError() const {
 }
 
 PngSink PngFiles(ExportFiles& files, const std::string& path, const std::vector<int>& slots) {
+  std::vector<std::string> paths;
+  for (int slot : slots) paths.push_back(TexturePath(path, slot));
+  files.MakeRoom(paths);
   return [&files, path, slots](size_t i, const std::vector<uint8_t>& png, std::string& error) {
     return files.Put(i, TexturePath(path, slots[i]), png, error);
   };

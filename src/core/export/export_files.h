@@ -37,10 +37,11 @@ class ExportFiles {
   // A new file for `path` holding `bytes`; false with `error` when it cannot be made (a failed
   // write shows at the commit).
   bool Add(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error);
-  // Room for `n` files made on other threads (Put), which come before the opened ones.
-  void MakeRoom(size_t n);
-  // File i of that room, for `path` and holding `bytes`, on its way to the disk at once. Files
-  // of different i may be put by different threads at once.
+  // Room for files of these `paths` made on other threads (Put), which come before the opened
+  // ones; the temporary files that killed exports left of them are removed here, all at once.
+  void MakeRoom(const std::vector<std::string>& paths);
+  // File i of that room, for `path` (paths[i]) and holding `bytes`, on its way to the disk at
+  // once. Files of different i may be put by different threads at once.
   bool Put(size_t i, const std::string& path, const std::vector<uint8_t>& bytes, std::string& error);
   // The first reason a Put failed, or "".
   std::string PutError() const;
@@ -55,8 +56,8 @@ class ExportFiles {
   std::vector<std::string> put_paths_, put_errors_;
 };
 
-// A sink that writes each PNG of `slots` beside `path` (TexturePath) into `files`' room (which
-// must hold one place per slot) as soon as it is made.
+// A sink that writes each PNG of `slots` beside `path` (TexturePath) into room it makes in
+// `files` as soon as it is made.
 PngSink PngFiles(ExportFiles& files, const std::string& path, const std::vector<int>& slots);
 
 // Waits for the PNGs that PngFiles writes; false with `error`: the file that could not be made,

@@ -713,7 +713,6 @@ bool WriteGltfFiles(const std::string& path, GltfBuilder& builder, ExportSceneBu
                     ExportResult& result, std::string& error, const ExportProgressFn& progress) {
   const ExportScene& scene = scenes.scene();
   ExportFiles files;
-  files.MakeRoom(scene.slots.size());
   SlotPngs pngs(maps, scene.slots, PngFiles(files, path, scene.slots));
   AtomicFileWriter* bin = files.Open(SiblingPath(path, ".bin"), error);
   if (!bin) return false;

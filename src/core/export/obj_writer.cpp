@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
@@ -41,6 +42,27 @@ class LineText {
   // characters ("-1.17549435e-38"), room for more kept all the same.
   static char* Put(char* at, float v) { return std::to_chars(at, at + kFloatChars, v).ptr; }
   static constexpr size_t kFloatChars = 24;
+  // `v` with six decimals, the zeros at the end left out ("0.5", "-0.717084", "3"), as modelling
+  // programs write texture coordinates and normals: a millionth is far below a texel or a visible
+  // turn of a normal, and the text takes a third of the time of the shortest exact one. Values
+  // beyond 10^9 (never a coordinate or a normal) get the shortest text.
+  static char* PutSixDecimals(char* at, float v) {
+    const double millionths = static_cast<double>(v) * 1e6;
+    if (!(std::fabs(millionths) < 1e15)) return Put(at, v);
+    int64_t q = static_cast<int64_t>(millionths + (millionths < 0 ? -0.5 : 0.5));
+    if (q < 0) {
+      *at++ = '-';
+      q = -q;
+    }
+    at = Put(at, static_cast<uint64_t>(q / 1000000));
+    uint32_t fraction = static_cast<uint32_t>(q % 1000000);
+    if (fraction == 0) return at;
+    *at++ = '.';
+    int digits = 6;
+    while (fraction % 10 == 0) fraction /= 10, --digits;
+    for (int k = digits - 1; k >= 0; --k, fraction /= 10) at[k] = static_cast<char>('0' + fraction % 10);
+    return at + digits;
+  }
 
  private:
   std::vector<char> data_;
@@ -297,9 +319,9 @@ class ObjFile {
           ref[1] = Index(scratch.coordinates[FloatBits(uv[0], 1.0f - uv[1])], counts[1], [&] {
             char* out = text.Room(3 + 2 * (1 + LineText::kFloatChars) + 1);
             out = LineText::Put(out, std::string_view("vt ", 3));
-            out = LineText::Put(out, uv[0]);
+            out = LineText::PutSixDecimals(out, uv[0]);
             *out++ = ' ';
-            out = LineText::Put(out, 1.0f - uv[1]);
+            out = LineText::PutSixDecimals(out, 1.0f - uv[1]);
             *out++ = '\n';
             text.Done(out);
           });
@@ -313,7 +335,7 @@ class ObjFile {
           out = LineText::Put(out, std::string_view("vn", 2));
           for (float x : turned) {
             *out++ = ' ';
-            out = LineText::Put(out, x);
+            out = LineText::PutSixDecimals(out, x);
           }
           *out++ = '\n';
           text.Done(out);
@@ -397,7 +419,6 @@ bool WriteObj(const std::string& path, bool all_frames, ExportSceneBuilder& scen
   const ExportScene& scene = scenes.scene();
   // The PNGs are written by the threads that make them while the OBJ text is written.
   ExportFiles files;
-  files.MakeRoom(scene.slots.size());
   SlotPngs pngs(maps, scene.slots, PngFiles(files, path, scene.slots));
   const std::string mtl = SiblingPath(path, ".mtl");
   if (!files.Add(mtl, MtlText(path, scene), error)) return false;

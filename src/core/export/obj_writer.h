@@ -3,8 +3,8 @@
 //
 // Each object is an `o` group of `v x y z` lines (with `r g b`, the editor's colours from 0 to 1,
 // on every line of a file where some face has colours; 1 1 1 where it has none), `vt u v`
-// (V up: 1 − the texel centre's V), `vn`, and `usemtl` with `f v/vt/vn` per material. Lines of
-// one object are shared by its faces where they agree. The MTL gives each material
+// (V up: 1 − the texel centre's V) and `vn` (both with six decimals), then `usemtl` with
+// `f v/vt/vn` per material. Lines of one object are shared by its faces where they agree. The MTL gives each material
 // `illum 0` (colour without lighting), `Kd 1 1 1`, `map_Kd` of the slot's PNG for textured
 // looks, `map_d` of the same PNG (its alpha) for masks and `d 0.5` for half transparent faces.
 //

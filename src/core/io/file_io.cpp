@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <set>
 
 #include "io/message.h"
 
@@ -87,16 +89,29 @@ bool IsTemporaryFileOf(const std::string& name, const std::string& target_name) 
   return true;
 }
 
-int RemoveStaleTemporaryFiles(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-  const std::string target = slash == std::string::npos ? path : path.substr(slash + 1);
-  DIR* dir = ::opendir(folder.c_str());
-  if (!dir) return 0;
+int RemoveStaleTemporaryFiles(const std::string& path) { return RemoveStaleTemporaryFiles(std::vector<std::string>{path}); }
+
+int RemoveStaleTemporaryFiles(const std::vector<std::string>& paths) {
+  // The targets by folder: each folder is read once, whatever the number of its targets.
+  std::map<std::string, std::set<std::string>> targets;
+  for (const std::string& path : paths) {
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    targets[folder].insert(slash == std::string::npos ? path : path.substr(slash + 1));
+  }
+  const size_t suffix = std::strlen(kTemporarySuffix) + 6;
   std::vector<std::string> candidates;
-  while (dirent* e = ::readdir(dir))
-    if (IsTemporaryFileOf(e->d_name, target)) candidates.push_back(folder + "/" + e->d_name);
-  ::closedir(dir);
+  for (const auto& [folder, names] : targets) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) continue;
+    while (dirent* e = ::readdir(dir)) {
+      const std::string name = e->d_name;
+      if (name.size() <= suffix) continue;
+      const std::string target = name.substr(0, name.size() - suffix);
+      if (names.count(target) && IsTemporaryFileOf(name, target)) candidates.push_back(folder + "/" + name);
+    }
+    ::closedir(dir);
+  }
 
   int removed = 0;
   for (const std::string& file : candidates) {

@@ -41,5 +41,7 @@ bool IsTemporaryFileOf(const std::string& name, const std::string& target_name);
 // temporary file until it is renamed). Nothing else is touched: no other name, no symbolic link,
 // no file being written. Returns how many were removed.
 int RemoveStaleTemporaryFiles(const std::string& path);
+// The same for several paths, reading each of their folders once.
+int RemoveStaleTemporaryFiles(const std::vector<std::string>& paths);
 
 }  // namespace kyr

@@ -86,13 +86,13 @@ void AtomicFileWriter::Discard() {
   fd_ = -1;
 }
 
-bool AtomicFileWriter::Open(const std::string& path, std::string& error) {
+bool AtomicFileWriter::Open(const std::string& path, std::string& error, bool remove_stale) {
   Discard();
   path_ = path;
   used_ = 0;
   written_ = started_ = 0;
   failed_errno_ = 0;
-  RemoveStaleTemporaryFiles(path);
+  if (remove_stale) RemoveStaleTemporaryFiles(path);
   // The temporary file is locked from its creation until it has been renamed, so that another
   // save's clean-up never takes it for stale. A clean-up that locked it first (between mkstemp
   // and flock) removes it: make another.

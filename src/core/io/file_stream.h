@@ -65,8 +65,9 @@ class AtomicFileWriter {
   AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
   // Creates the temporary file for `path`, after removing those that killed saves of `path` left
-  // behind. False with `error` "<path>: <reason>" when it cannot be made.
-  bool Open(const std::string& path, std::string& error);
+  // behind (unless `remove_stale` is false: the caller has removed them for many files at once).
+  // False with `error` "<path>: <reason>" when it cannot be made.
+  bool Open(const std::string& path, std::string& error, bool remove_stale = true);
 
   // Append bytes. After a failure they do nothing and return false; Commit reports it.
   bool Write(const void* data, size_t n);
