@@ -22,6 +22,7 @@
 #include "export/export.h"
 #include "export/export_scene.h"
 #include "export/png_image.h"
+#include "io/file_io.h"
 #include "io/file_stream.h"
 #include "project/project_file.h"
 
@@ -72,7 +73,7 @@ const Project& LargestWithPictures() {
   return p;
 }
 
-// The megabytes of the files whose names start with `stem` in the bench folder.
+// The megabytes of the files an export wrote.
 double MegabytesOf(const ExportResult& result) {
   uint64_t bytes = 0;
   for (const std::string& f : result.files) bytes += FileSize(f);
@@ -88,11 +89,16 @@ bool WriteFloor(const std::vector<std::string>& exported, std::string& error) {
     for (uint8_t& b : bytes) b = static_cast<uint8_t>((seed = seed * 1664525u + 1013904223u) >> 24);
     return bytes;
   }();
+  std::vector<std::string> paths;
+  for (const std::string& path : exported)
+    paths.push_back(Files().path + "/floor_" + path.substr(path.find_last_of('/') + 1));
+  RemoveStaleTemporaryFiles(paths);  // as an export does, once for all its files
   std::vector<std::unique_ptr<AtomicFileWriter>> files;
   std::vector<AtomicFileWriter*> order;
-  for (const std::string& path : exported) {
+  for (size_t i = 0; i < exported.size(); ++i) {
+    const std::string& path = exported[i];
     files.push_back(std::make_unique<AtomicFileWriter>());
-    if (!files.back()->Open(Files().path + "/floor_" + path.substr(path.find_last_of('/') + 1), error)) return false;
+    if (!files.back()->Open(paths[i], error, false)) return false;
     for (uint64_t left = FileSize(path); left > 0;) {
       const uint64_t n = std::min<uint64_t>(left, piece.size());
       files.back()->Write(piece.data(), n);
