@@ -13,6 +13,7 @@
 #include <assimp/Importer.hpp>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -390,8 +391,14 @@ TEST(Export, TexturesArePngsAndAMaskIsTheirAlpha) {
   Scene s;
   BuildLookScene(s);
   TempDir dir;
+  // What a killed export left behind goes; a file of another export's name stays.
+  for (const char* left : {"t_t001.png.tmp-abc123", "t.obj.tmp-XYZ789", "u_t001.png.tmp-abc123"})
+    WriteFile(dir / left, {1});
   ExportResult result;
   if (!Export(s, dir / "t.obj", ExportOptions{}, result)) return;
+  EXPECT_FALSE(std::filesystem::exists(dir / "t_t001.png.tmp-abc123"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "t.obj.tmp-XYZ789"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "u_t001.png.tmp-abc123"));
   for (int slot : {kImageSlot, kMaskedSlot, kEnvironmentSlot}) {
     SCOPED_TRACE(slot);
     char name[32];
