@@ -58,18 +58,18 @@ bool ExportFiles::Add(const std::string& path, const std::vector<uint8_t>& bytes
   return true;
 }
 
-void ExportFiles::MakeRoom(const std::vector<std::string>& paths) {
+void ExportFiles::MakeRoom(std::vector<std::string> paths) {
   put_.resize(paths.size());
-  put_paths_.resize(paths.size());
   put_errors_.resize(paths.size());
+  put_paths_ = std::move(paths);
   // What killed exports left of these files, removed in one reading of the folder where one per
   // file would read it hundreds of times.
-  RemoveStaleTemporaryFiles(paths);
+  RemoveStaleTemporaryFiles(put_paths_);
 }
 
-bool ExportFiles::Put(size_t i, const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
+bool ExportFiles::Put(size_t i, const std::vector<uint8_t>& bytes, std::string& error) {
   auto file = std::make_unique<AtomicFileWriter>();
-  if (!file->Open(path, error, false)) {
+  if (!file->Open(put_paths_[i], error, false)) {
     put_errors_[i] = error;
     return false;
   }
@@ -77,7 +77,6 @@ bool ExportFiles::Put(size_t i, const std::string& path, const std::vector<uint8
   file->Write(bytes.data(), bytes.size());
   file->StartDisk();
   put_[i] = std::move(file);
-  put_paths_[i] = path;
   return true;
 }
 
@@ -90,10 +89,8 @@ std::string ExportFiles::PutError() const {
 PngSink PngFiles(ExportFiles& files, const std::string& path, const std::vector<int>& slots) {
   std::vector<std::string> paths;
   for (int slot : slots) paths.push_back(TexturePath(path, slot));
-  files.MakeRoom(paths);
-  return [&files, path, slots](size_t i, const std::vector<uint8_t>& png, std::string& error) {
-    return files.Put(i, TexturePath(path, slots[i]), png, error);
-  };
+  files.MakeRoom(std::move(paths));
+  return [&files](size_t i, const std::vector<uint8_t>& png, std::string& error) { return files.Put(i, png, error); };
 }
 
 bool WaitForPngFiles(SlotPngs& pngs, const ExportFiles& files, const std::string& path, std::string& error) {

@@ -39,10 +39,10 @@ class ExportFiles {
   bool Add(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error);
   // Room for files of these `paths` made on other threads (Put), which come before the opened
   // ones; the temporary files that killed exports left of them are removed here, all at once.
-  void MakeRoom(const std::vector<std::string>& paths);
-  // File i of that room, for `path` (paths[i]) and holding `bytes`, on its way to the disk at
-  // once. Files of different i may be put by different threads at once.
-  bool Put(size_t i, const std::string& path, const std::vector<uint8_t>& bytes, std::string& error);
+  void MakeRoom(std::vector<std::string> paths);
+  // File i of that room (for paths[i]) holding `bytes`, on its way to the disk at once. Files of
+  // different i may be put by different threads at once.
+  bool Put(size_t i, const std::vector<uint8_t>& bytes, std::string& error);
   // The first reason a Put failed, or "".
   std::string PutError() const;
   // Commits them all and adds their paths to result.files; false with `error` naming the file

@@ -89,7 +89,9 @@ bool IsTemporaryFileOf(const std::string& name, const std::string& target_name) 
   return true;
 }
 
-int RemoveStaleTemporaryFiles(const std::string& path) { return RemoveStaleTemporaryFiles(std::vector<std::string>{path}); }
+int RemoveStaleTemporaryFiles(const std::string& path) {
+  return RemoveStaleTemporaryFiles(std::vector<std::string>{path});
+}
 
 int RemoveStaleTemporaryFiles(const std::vector<std::string>& paths) {
   // The targets by folder: each folder is read once, whatever the number of its targets.

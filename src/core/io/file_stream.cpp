@@ -133,12 +133,14 @@ bool AtomicFileWriter::WriteOut(const uint8_t* data, size_t n, const uint64_t* a
   }
   // Start the disk on what is written so far while the caller makes the rest, so that the flush
   // at the commit waits only for the last piece. Only a request: a failure shows at the commit.
-  if (!at && written_ - started_ >= kWritebackBytes) {
-    ::sync_file_range(fd_, static_cast<off_t>(started_), static_cast<off_t>(written_ - started_),
-                      SYNC_FILE_RANGE_WRITE);
-    started_ = written_;
-  }
+  if (!at && written_ - started_ >= kWritebackBytes) AskDisk();
   return true;
+}
+
+void AtomicFileWriter::AskDisk() {
+  ::sync_file_range(fd_, static_cast<off_t>(started_), static_cast<off_t>(written_ - started_),
+                    SYNC_FILE_RANGE_WRITE);
+  started_ = written_;
 }
 
 bool AtomicFileWriter::Flush() {
@@ -169,9 +171,7 @@ bool AtomicFileWriter::Overwrite(uint64_t offset, const void* data, size_t n) {
 }
 
 void AtomicFileWriter::StartDisk() {
-  if (!Flush() || written_ == started_) return;
-  ::sync_file_range(fd_, static_cast<off_t>(started_), static_cast<off_t>(written_ - started_), SYNC_FILE_RANGE_WRITE);
-  started_ = written_;
+  if (Flush() && written_ != started_) AskDisk();
 }
 
 void AtomicFileWriter::Reserve(uint64_t bytes) {

@@ -99,6 +99,9 @@ class AtomicFileWriter {
   bool Flush();
   // Writes `n` bytes after the ones written so far, or over earlier ones from `*at`.
   bool WriteOut(const uint8_t* data, size_t n, const uint64_t* at = nullptr);
+  // Asks the system to start writing the bytes written since the last ask to the disk (only a
+  // request: a failure shows at the commit).
+  void AskDisk();
   void Discard();
 
   int fd_ = -1;
