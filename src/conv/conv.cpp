@@ -2,15 +2,16 @@
 // (layout in core/import/converter_output.h), with the texture coordinates and images beside it
 // (core/import/mesh_texturing.h); what the conversion does is in convert_mesh.h.
 //
-//   conv.exe -b [-s SCALE] [-n] [-S] [-p LIST] [-t TEXTURING] INPUT OUTPUT
+//   conv.exe -b [-s SCALE] [-n] [-S] [-F] [-p LIST] [-t TEXTURING] INPUT OUTPUT
 //   conv.exe -e [-n] [-S] [-p LIST] INPUT
 //   conv.exe -l
 //
 // SCALE (a number above 0, "0.1", "100") multiplies every coordinate before it is rounded to a
 // whole unit; without it the coordinates are the file's own. "-n" leaves texture coordinates and
 // images out, "-S" simplifies the joined mesh to fit an object, "-p" picks meshes (0-based, comma
-// separated; all without it), "-t" names the texture coordinates' output (embedded images are
-// written beside it). "-e" writes no file: it prints the picked meshes' counts and the bounds of
+// separated; all without it), "-t" names the texture coordinates' and colours' output (embedded
+// images are written beside it), "-F" writes every frame of an animated file: the first into
+// OUTPUT, the others into "OUTPUT.frames". "-e" writes no file: it prints the picked meshes' counts and the bounds of
 // their coordinates on stdout, then a line per mesh of the file (the size report, layout in
 // core/import/converter_extent.h). "-l" prints the extensions assimp reads, one "*.ext" a line.
 // A file named *.3ds is checked for its main chunk first, as the 3DS import has always done.
@@ -18,8 +19,8 @@
 // Exit status: 0 when OUTPUT was written (or the report printed); 1 with a message on stderr when
 // the input cannot be read, is not in a format assimp reads, is damaged (also when it claims more
 // data than memory can hold), has no mesh, or does not fit the output (OUTPUT is then not
-// written); 2 on wrong arguments. OUTPUT and TEXTURING are written to temporary files and renamed,
-// so neither exists half written; TEXTURING is written before OUTPUT.
+// written); 2 on wrong arguments. OUTPUT, TEXTURING and the frames are written to temporary files
+// and renamed, so none exists half written; OUTPUT is written last.
 
 #include <cmath>
 #include <cstdio>
@@ -32,13 +33,14 @@
 #include "convert_mesh.h"
 #include "import/converter_output.h"
 #include "import/mesh_conversion.h"
+#include "import/mesh_frames.h"
 #include "io/file_io.h"
 
 namespace {
 
 constexpr uint64_t kMax3dsBytes = 256ull << 20;
 
-constexpr char kUsage[] = "conv.exe: usage: conv.exe -b [-s SCALE] [-n] [-S] [-p LIST] [-t TEXTURING] INPUT OUTPUT\n"
+constexpr char kUsage[] = "conv.exe: usage: conv.exe -b [-s SCALE] [-n] [-S] [-F] [-p LIST] [-t TEXTURING] INPUT OUTPUT\n"
                           "       conv.exe -e [-n] [-S] [-p LIST] INPUT\n"
                           "       conv.exe -l\n";
 
@@ -49,24 +51,20 @@ bool ParseScale(const char* text, double& scale) {
   return end != text && *end == '\0' && std::isfinite(scale) && scale > 0.0;
 }
 
-bool Is3ds(const std::string& path) {
-  if (path.size() < 4) return false;
-  std::string ext = path.substr(path.size() - 4);
-  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return ext == ".3ds";
-}
-
 bool Convert(const std::string& input, const std::string& output, const std::string& texturing_path,
              const kyr::MeshConversion& conversion, std::string& error) {
   kyr::ConvertedMesh mesh;
   kyr::MeshTexturing texturing;
-  if (Is3ds(input) && !conversion.texture && conversion.picks.empty() && !conversion.simplify) {
+  kyr::MeshFrames frames;
+  // The 3DS import's "-b IN OUT": no hand-over, no choices.
+  if (kyr::conv::IsNamed3ds(input) && texturing_path.empty() && conversion.picks.empty() && !conversion.simplify &&
+      !conversion.all_frames) {
     std::vector<uint8_t> bytes;
     if (!kyr::ReadWholeFile(input, bytes, error, kMax3dsBytes)) return false;
     if (!kyr::conv::Convert3dsBytes(bytes, input, mesh, error, conversion.scale)) return false;
   } else {
     if (!kyr::conv::ConvertMesh({input, nullptr, ""}, conversion, mesh, texturing_path.empty() ? nullptr : &texturing,
-                                texturing_path, error))
+                                texturing_path, error, conversion.all_frames ? &frames : nullptr))
       return false;
     // Over an object's limits the import would refuse it: say so here, with the way out.
     if (!kyr::ConvertedMeshFitsObject(static_cast<int>(mesh.vertices.size()), static_cast<int>(mesh.faces.size()),
@@ -80,10 +78,11 @@ bool Convert(const std::string& input, const std::string& output, const std::str
     error = input + ": " + error;
     return false;
   }
-  if (!texturing_path.empty()) {
-    const std::string text = kyr::FormatMeshTexturing(texturing);
-    if (!kyr::WriteFileAtomically(texturing_path, std::vector<uint8_t>(text.begin(), text.end()), error)) return false;
-  }
+  const auto write_text = [&error](const std::string& path, const std::string& text) {
+    return kyr::WriteFileAtomically(path, std::vector<uint8_t>(text.begin(), text.end()), error);
+  };
+  if (!texturing_path.empty() && !write_text(texturing_path, kyr::FormatMeshTexturing(texturing))) return false;
+  if (conversion.all_frames && !write_text(kyr::FramesOutputPath(output), kyr::FormatMeshFrames(frames))) return false;
   return kyr::WriteFileAtomically(output, out, error);
 }
 
@@ -97,7 +96,7 @@ bool Print(const std::string& text, std::string& error) {
 
 bool Measure(const std::string& input, const kyr::MeshConversion& conversion, std::string& error) {
   kyr::ConverterExtent extent;
-  if (Is3ds(input) && conversion.texture && conversion.picks.empty() && !conversion.simplify) {
+  if (kyr::conv::IsNamed3ds(input) && conversion.texture && conversion.picks.empty() && !conversion.simplify) {
     // The 3DS import's report: the four lines, as before.
     std::vector<uint8_t> bytes;
     if (!kyr::ReadWholeFile(input, bytes, error, kMax3dsBytes)) return false;
@@ -152,6 +151,8 @@ int main(int argc, char** argv) {
       conversion.texture = false;
     } else if (flag == 'S') {
       conversion.simplify = true;
+    } else if (flag == 'F') {
+      conversion.all_frames = true;
     } else {
       return Usage();
     }

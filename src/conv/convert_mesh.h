@@ -4,12 +4,18 @@
 // mesh (layout in core/import/converter_output.h), with their texture coordinates and images
 // beside it (core/import/mesh_texturing.h).
 //
-// Every mesh of the file is placed by its node's transform (the root's own transform, the
-// importer's change of axes and unit scale, is left out, so positions come out as the file stores
-// them) and the picked ones are joined into one vertex list and one face list. Faces are
+// Every mesh of the file is placed by its node's transform, the root's included (assimp's change
+// of the file's up axis and units to its own right-handed, Y-up axes), and the picked ones are
+// joined into one vertex list and one face list. The output's axes (a, b, c) are those of which
+// the import makes the project's (a, c, b) = (−x, y, z), with each face's corners as 0, 2, 1: the
+// export's rule backwards, so that a model faces the start view as a glTF viewer's front view
+// shows it, its outside out. A 3DS file (named *.3ds, or the hint "3ds") keeps the positions it
+// stores (the root's turn to Y up and its master scale left out) and its corner order, so that the
+// project gets (x, y, z) as an ASE file of the same scene gives them. Faces are
 // triangulated; points and lines are dropped. Vertices equal in position (and, when texture
-// coordinates come along, in those) within one mesh are shared; normals, colours and animation
-// are dropped.
+// coordinates and colours come along, in those) within one mesh are shared; normals are dropped.
+// The first colour channel gives the faces' corner colours (sRGB bytes; glTF's linear values are
+// turned to sRGB).
 //
 // Texture coordinates are assimp's first channel, whose V runs up the image for every format
 // (assimp turns glTF's and DirectX's downward V over on reading); the hand-over makes V run down
@@ -34,6 +40,7 @@
 #include "import/converter_extent.h"
 #include "import/converter_output.h"
 #include "import/mesh_conversion.h"
+#include "import/mesh_frames.h"
 #include "import/mesh_texturing.h"
 
 namespace kyr::conv {
@@ -57,14 +64,22 @@ struct MeshSource {
 // read by assimp (its reason, or "claims more data" when it ran out of memory), a pick names no
 // mesh, the picks hold no face, a coordinate leaves 16 bits, or simplification cannot bring the
 // mesh within the limits.
+// With conversion.all_frames, `frames` (may be null) gets the file's further frames: each MD2 or
+// MD3 keyframe, or each glTF morph target over the mesh's own pose, with the rate of the file's
+// morph animation; vertices are then joined where they are equal in every frame. A file of more
+// than 256 frames is refused with its count.
 bool ConvertMesh(const MeshSource& source, const MeshConversion& conversion, ConvertedMesh& mesh,
-                 MeshTexturing* texturing, const std::string& image_stem, std::string& error);
+                 MeshTexturing* texturing, const std::string& image_stem, std::string& error,
+                 MeshFrames* frames = nullptr);
 
 // The size report of the picked meshes (simplified with conversion.simplify) and the list of the
 // file's meshes, before any scale and rounding ("conv.exe -e"). False with `error` for the
 // reasons ConvertMesh gives, the range excepted.
 bool MeasureMesh(const MeshSource& source, const MeshConversion& conversion, ConverterExtent& extent,
                  std::string& error);
+
+// Whether a path names a 3DS file (".3ds" in any case).
+bool IsNamed3ds(const std::string& path);
 
 // The extensions assimp reads, as "*.ext" masks, sorted.
 std::vector<std::string> ReadableMasks();

@@ -152,6 +152,7 @@ int RunScan3ds(const Args& args) {
   if (!Measure3dsFile(Converter(), p.positional[0], ConverterRunOptions{}, extent, error)) throw InputError(error);
   std::printf("vertices: %d\nfaces: %d\n%s\n", extent.vertices, extent.faces,
               ExtentText(Imported3dsExtent(extent, scale), scale).c_str());
+  if (extent.frames > 1) std::printf("frames: %d (--all-frames imports every one)\n", extent.frames);
   return 0;
 }
 
@@ -222,7 +223,7 @@ int RunScanMesh(const Args& args) {
 
 int RunImportMesh(const Args& args) {
   ParsedArgs p = ParseArgs(args, {{"--object", 1}, {"--frame", 1}, {"--scale", 1}, {"--pick", 1}},
-                           {"--no-uv", "--simplify"});
+                           {"--no-uv", "--simplify", "--all-frames"});
   if (p.positional.size() != 3) throw UsageError("import-mesh takes IN.kyr FILE OUT.kyr");
   Project project = LoadProject(p.positional[0]);
   object_lib& objects = *project.objects;
@@ -232,6 +233,7 @@ int RunImportMesh(const Args& args) {
   options.converter = Converter();
   options.conversion = Conversion(p, options.converter, p.positional[1]);
   options.conversion.scale = Scale(p);
+  options.conversion.all_frames = p.Has("--all-frames");
   ScratchFolder scratch;
   if (scratch.path().empty()) throw InputError("cannot create a folder for the converter's output");
   options.output = JoinPath(scratch.path(), "obj.$$$");
@@ -255,7 +257,8 @@ const Registrar kImport3ds({"import-3ds", "IN.kyr FILE.3ds OUT.kyr [--object N] 
                             RunImport3ds});
 const Registrar kScanMesh({"scan-mesh", "FILE [--scale S] [--pick LIST|all] [--simplify] [--no-uv]", RunScanMesh});
 const Registrar kImportMesh({"import-mesh",
-                             "IN.kyr FILE OUT.kyr [--object N] [--frame F] [--scale S] [--pick LIST|all] [--simplify] [--no-uv]",
+                             "IN.kyr FILE OUT.kyr [--object N] [--frame F] [--scale S] [--pick LIST|all] [--simplify] [--no-uv] "
+                             "[--all-frames]",
                              RunImportMesh});
 
 }  // namespace

@@ -42,6 +42,8 @@ bool SameConversion(const MeshConversion& a, const MeshConversion& b) {
   return a.picks == b.picks && a.texture == b.texture && a.simplify == b.simplify;
 }
 
+const QString kEveryFrame = QStringLiteral("Every frame");
+
 }  // namespace
 
 // One run of the converter's size report on the worker thread. The worker writes the result; the
@@ -82,14 +84,16 @@ TForm8::TForm8(Editor& editor)
                     {"ListBox1", Ctl::List, "", nullptr, 321, 26, 232, 106},
                     {"Label7", Ctl::Label, "", nullptr, 321, 134, 232, 16},
                     {"CheckBox1", Ctl::Check, "Texture coordinates and texture", nullptr, 321, 152, 232, 20, kDown},
-                    {"CheckBox2", Ctl::Check, "Simplify to fit", nullptr, 321, 174, 232, 20, kDisabled},
+                    {"CheckBox2", Ctl::Check, "Simplify to fit", nullptr, 321, 174, 116, 20, kDisabled},
+                    // An animated file's frames, into the current frame and those after it.
+                    {"CheckBox3", Ctl::Check, "Every frame", nullptr, 440, 174, 113, 20, kDisabled},
                     // The picked meshes' counts, or why they do not fit an object.
                     {"Label_Counts", Ctl::Label, "", nullptr, 321, 196, 232, 60},
                 },
                 &groups);
   // A check box as wide as its text, so that a click beside it changes nothing.
-  for (const char* box : {"CheckBox1", "CheckBox2"})
-    Control<QCheckBox>(box)->resize(std::min(232, Control<QCheckBox>(box)->sizeHint().width()), 20);
+  for (const auto& [box, room] : {std::pair<const char*, int>{"CheckBox1", 232}, {"CheckBox2", 116}})
+    Control<QCheckBox>(box)->resize(std::min(room, Control<QCheckBox>(box)->sizeHint().width()), 20);
   for (const char* wrapped : {"Label_Size", "Label_Counts"}) {
     Control<QLabel>(wrapped)->setWordWrap(true);
     Control<QLabel>(wrapped)->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -156,6 +160,8 @@ MeshConversion TForm8::conversion() const {
   c.texture = Control<QCheckBox>("CheckBox1")->isChecked();
   auto* simplify = Control<QCheckBox>("CheckBox2");
   c.simplify = simplify->isEnabled() && simplify->isChecked();
+  auto* frames = Control<QCheckBox>("CheckBox3");
+  c.all_frames = frames->isEnabled() && frames->isChecked();
   // All lines picked (or no list yet): every mesh, as the converter takes it without picks.
   const std::vector<int> rows = columns_->SelectedRows();
   if (static_cast<int>(rows.size()) != Control<QListWidget>("ListBox1")->count()) c.picks = rows;
@@ -175,6 +181,7 @@ void TForm8::Measure(const QString& path) {
     const QSignalBlocker quiet(Control<QCheckBox>("CheckBox2"));
     Control<QCheckBox>("CheckBox2")->setEnabled(false);
   }
+  ShowFrames(1);
   Control<QLabel>("Label_Size")->setText(path.isEmpty() ? QString() : QStringLiteral("measuring the size..."));
   if (path.isEmpty()) {
     wanted_any_ = false;
@@ -234,6 +241,7 @@ void TForm8::MeasuringEnded(const std::shared_ptr<Measurement>& ended) {
     for (const ConverterMeshEntry& m : list_.meshes)
       rows.push_back({QString::fromStdString(m.name), m.vertices, m.faces});
     columns_->Fill(rows);
+    ShowFrames(list_.frames);
     Control<QListWidget>("ListBox1")->selectAll();  // every mesh, until the user picks
     PicksChanged();
     return;
@@ -299,6 +307,13 @@ void TForm8::PicksChanged() {
   }
   Control<QWidget>("BitBtn1")->setEnabled(ready);
   ShowExtent();
+}
+
+void TForm8::ShowFrames(int frames) {
+  auto* box = Control<QCheckBox>("CheckBox3");
+  box->setEnabled(frames > 1);
+  box->setText(frames > 1 ? QStringLiteral("%1 (%2)").arg(kEveryFrame).arg(frames) : kEveryFrame);
+  box->resize(std::min(113, box->sizeHint().width()), 20);
 }
 
 void TForm8::ShowExtent() {
@@ -377,6 +392,7 @@ void TForm8::BitBtn1Click() {
     progress->hide();
     if (ok) {
       emit ed.hub()->frameGeometryChanged(o, f);
+      if (converted.frames.frames > 1) emit ed.hub()->objectChanged(o);  // its frame table and rate
       if (!textures.new_slots.empty()) emit ed.hub()->documentRestored();  // the new slots in the material menu
       if (textures.missing.empty()) {
         ShowError(QString());

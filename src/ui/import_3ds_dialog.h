@@ -75,6 +75,8 @@ class TForm8 : public FileDialog {
   // The picks changed, or a check box: counts, limits, size and "Ok" follow.
   void PicksChanged();
   void ShowExtent();
+  // "Every frame (N)": enabled for a file of more than one frame.
+  void ShowFrames(int frames);
 
   QString converter_;
   QString converter_folder_;  // of the converter run last

@@ -503,10 +503,10 @@ Stored Read3ds(const std::string& path) {
   return s;
 }
 
-// An imported position (x, y, z) is the file's (a, c, b): it matches a stored float vertex when
-// each coordinate is that float rounded (a float within noise of a half may round either way).
+// An imported position (x, y, z) is the file's own: it matches a stored float vertex when each
+// coordinate is that float rounded (a float within noise of a half may round either way).
 bool Matches(const Vec16& p, const std::array<float, 3>& s) {
-  const int file[3] = {p.x, p.z, p.y};
+  const int file[3] = {p.x, p.y, p.z};
   for (int k = 0; k < 3; ++k)
     if (std::fabs(double(s[k]) - file[k]) > 0.5 + 1e-3) return false;
   return true;
@@ -591,14 +591,14 @@ TEST(Import3dsConverter, SmallFilesByTheirNumbers) {
   EXPECT_EQ(f[1][kCorner0], 3);  // the second mesh's corners follow the first mesh's vertices
   const VertexBlock& b = p.objects->vertex_block[0][0];
   EXPECT_EQ(b[6].x, 10);
-  EXPECT_EQ(b[6].y, 6);  // 5.5 rounds away from zero, and z moves to y
-  EXPECT_EQ(b[6].z, 10);
+  EXPECT_EQ(b[6].y, 10);
+  EXPECT_EQ(b[6].z, 6);  // 5.5 rounds away from zero; z stays z, as the ASE import keeps it
 
   ASSERT_TRUE(Import3dsFile(kFixtures + "triangle.3ds", *p.objects, 0, 0, options, report, error)) << error;
   const VertexBlock& t = p.objects->vertex_block[0][0];
   EXPECT_EQ(t[2].x, 10);
-  EXPECT_EQ(t[2].y, 30);
-  EXPECT_EQ(t[2].z, 60);
+  EXPECT_EQ(t[2].y, 60);
+  EXPECT_EQ(t[2].z, 30);
 
   EXPECT_FALSE(Import3dsFile(kFixtures + "coordinate_too_large.3ds", *p.objects, 0, 0, options, report, error));
   EXPECT_NE(error.find("vertex 1 has the coordinate 40000, outside the 16-bit range"), std::string::npos) << error;
@@ -766,9 +766,9 @@ TEST(Import3dsTool, ScanPrintsTheSizeAtTheScale) {
   const auto unreadable = RunTool({"scan-3ds", std::string(KYR_CORPUS) + "/3ds/empty.3ds"});
   ASSERT_EQ(::chdir(here), 0);
   EXPECT_EQ(plain.status, 0) << plain.err;
-  EXPECT_EQ(plain.out, "vertices: 3\nfaces: 1\nsize at x1: 30 x 0 x 40\n");
-  EXPECT_EQ(ten.out, "vertices: 3\nfaces: 1\nsize at x10: 300 x 4 x 400\n");
-  EXPECT_EQ(big.out, "vertices: 3\nfaces: 1\nsize at x1: 40000 x 0 x 10 (too large: over 16 bits)\n");
+  EXPECT_EQ(plain.out, "vertices: 3\nfaces: 1\nsize at x1: 30 x 40 x 0\n");
+  EXPECT_EQ(ten.out, "vertices: 3\nfaces: 1\nsize at x10: 300 x 400 x 4\n");
+  EXPECT_EQ(big.out, "vertices: 3\nfaces: 1\nsize at x1: 40000 x 10 x 0 (too large: over 16 bits)\n");
   EXPECT_EQ(bad_scale.status, 1);
   EXPECT_NE(bad_scale.err.find("bad value for --scale: 3"), std::string::npos) << bad_scale.err;
   EXPECT_EQ(unreadable.status, 1);

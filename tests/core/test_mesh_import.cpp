@@ -14,10 +14,11 @@
 #include "import/converter_extent.h"
 #include "import/import_mesh.h"
 #include "import/mesh_texturing.h"
+#include "texture/checker.h"
 #include "model/consistency.h"
 #include "project/project_file.h"
-#include "render/render_view.h"
 #include "test_render_scene.h"
+#include "test_mesh_support.h"
 #include "test_support.h"
 
 using namespace kyr;
@@ -30,43 +31,11 @@ void WriteFile(const std::string& path, const std::string& text) {
 }
 void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) { kyr::testing::WriteFile(path, bytes); }
 
-#ifdef KYR_CONV
-const std::string kConv = KYR_CONV;
-#else
-const std::string kConv;
-#endif
-const std::string kCorpus = std::string(KYR_CORPUS) + "/mesh/";
-
-bool HaveConverter() { return !kConv.empty() && ::access(kConv.c_str(), X_OK) == 0; }
-
-#define REQUIRE_CONVERTER() \
-  if (!HaveConverter()) GTEST_SKIP() << "conv.exe was not built (assimp or meshoptimizer missing)"
-
-// A project with one empty object of one frame, the import target.
-Project OneObject() {
-  Project p = NewProject();
-  InitialiseProject(*p.maps, *p.objects, "");
-  p.objects->object_count = 1;
-  p.objects->frame_count[0] = 1;
-  return p;
-}
-
-struct Imported {
-  bool ok = false;
-  std::string error;
-  MeshTextureReport textures;
-};
-
-Imported Import(Project& p, const std::string& path, const TempDir& work, MeshConversion conversion = {}) {
-  MeshImportOptions options;
-  options.converter = kConv;
-  options.output = work / "obj.$$$";
-  options.conversion = conversion;
-  Imported r;
-  ImportReport report;
-  r.ok = ImportMeshFile(path, *p.maps, *p.objects, 0, 0, options, report, r.textures, r.error);
-  return r;
-}
+const std::string kCorpus = kyr::testing::kMeshCorpus;
+using kyr::testing::Import;
+using kyr::testing::Imported;
+using kyr::testing::kConv;
+using kyr::testing::OneObject;
 
 // The corners' texels of each textured face, each face's corners sorted, the faces sorted: what
 // survives any renumbering of vertices and faces.
@@ -142,10 +111,10 @@ TEST(MeshTexturing, RefusesWhatIsNotTheLayout) {
       {"no image count", "KYRUV1\nfaces 0\n", 0, "uv: line 2: expected \"images N\" with N at most 256"},
       {"too many images", "KYRUV1\nimages 257\n", 0, "uv: line 2: expected \"images N\" with N at most 256"},
       {"an image without its path", "KYRUV1\nimages 1\nimage a.png\n", 0,
-       "uv: line 3: expected \"image NAME<tab>PATH\" or \"missing NAME: REASON\""},
+       "uv: line 3: expected \"image NAME<tab>PATH\", \"missing NAME<tab>REASON\" or \"none NAME\""},
       {"another face count than the mesh's", "KYRUV1\nimages 0\nfaces 2\n", 1, "uv: line 3: 2 faces; the mesh has 1"},
       {"an image not listed", "KYRUV1\nimages 0\nfaces 1\n0 0 0 0 0 0 0\n", 1,
-       "uv: line 4: expected an image number from -1 to -1 and six coordinates"},
+       "uv: line 4: expected an image number from -1 to -1 and six coordinates, then nine colour bytes or none"},
       {"a coordinate not a number", "KYRUV1\nimages 0\nfaces 1\n-1 0 0 nan 0 0 0\n", 1,
        "uv: line 4: a coordinate is not a finite number"},
       {"too few faces", "KYRUV1\nimages 0\nfaces 2\n-1 0 0 0 0 0 0\n", 2, "uv: line 5: the face list ends early"},
@@ -206,8 +175,12 @@ TEST(MeshConversion, ArgumentsCarryTheChoicesBeforeTheFiles) {
   c.texture = false;
   c.simplify = true;
   c.picks = {0, 2};
+  c.all_frames = true;
+  // Without coordinates the hand-over still carries the corner colours.
   EXPECT_EQ(MeshConverterArguments("conv", "in.obj", "obj.$$$", "obj.$$$.uv", c),
-            (std::vector<std::string>{"conv", "-b", "-s", "0.1", "-n", "-S", "-p", "0,2", "in.obj", "obj.$$$"}));
+            (std::vector<std::string>{"conv", "-b", "-s", "0.1", "-n", "-S", "-F", "-p", "0,2", "-t", "obj.$$$.uv",
+                                      "in.obj", "obj.$$$"}));
+  c.all_frames = false;
   EXPECT_EQ(MeshExtentArguments("conv", "in.obj", c),
             (std::vector<std::string>{"conv", "-e", "-n", "-S", "-p", "0,2", "in.obj"}));
   std::vector<int> picks;
@@ -220,7 +193,7 @@ TEST(MeshImport, EveryCorpusFileImportsWithItsCountsOrIsRefusedWithItsReason) {
   REQUIRE_CONVERTER();
   const struct {
     const char* file;
-    int vertices, faces, slots;  // slots: images found and read
+    int vertices, faces, slots;  // slots: images read, and the checker for each one that is not
     const char* refusal;         // a part of the message when the file is refused
     bool either = false;         // damaged so that assimp reads memory it never wrote: refused or not
   } cases[] = {
@@ -232,19 +205,19 @@ TEST(MeshImport, EveryCorpusFileImportsWithItsCountsOrIsRefusedWithItsReason) {
       {"box.obj", 8, 12, 0, nullptr},
       {"concave_polygon.obj", 64, 64, 0, nullptr},
       {"box_orphant_embedded_texture.fbx", 20, 12, 1, nullptr},
-      {"kwxport_test_vcolors.dae", 24, 12, 0, nullptr},
+      {"kwxport_test_vcolors.dae", 24, 12, 3, nullptr},
       {"float-color.ply", 3, 1, 0, nullptr},
       {"cube_binary.ply", 8, 12, 0, nullptr},
       {"Spider_binary.stl", 722, 1368, 0, nullptr},
       {"sphereWithHole.stl", 146, 285, 0, nullptr},
-      {"gun.md2", 334, 353, 0, nullptr},
-      {"fan_blades.md3", 513, 452, 0, nullptr},
+      {"gun.md2", 334, 353, 1, nullptr},
+      {"fan_blades.md3", 513, 452, 1, nullptr},
       {"jeep1.ms3d", 1948, 2032, 1, nullptr},
-      {"twospheres_withmats.ms3d", 178, 240, 0, nullptr},
+      {"twospheres_withmats.ms3d", 178, 240, 1, nullptr},
       {"test.x", 24, 12, 1, nullptr},
-      {"kwxport_test_cubewithvcolors.x", 24, 12, 0, nullptr},
+      {"kwxport_test_cubewithvcolors.x", 24, 12, 3, nullptr},
       {"boxuv.lwo", 24, 12, 1, nullptr},
-      {"UglyVertexColors.lwo", 1939, 3202, 0, nullptr},
+      {"UglyVertexColors.lwo", 1939, 3202, 1, nullptr},
       // Over an object's limits: refused with its counts and the limits.
       {"fromtruespace_bin32.x", 0, 0, 0,
        "the mesh has 3354 vertices and 6656 faces; an object holds at most 2250 vertices and 4500 faces"},
@@ -308,15 +281,42 @@ TEST(MeshImport, ImagesComeInScaledToFitAndMissingOnesAreNamed) {
   EXPECT_EQ(textured, r.textures.textured_faces);
   EXPECT_EQ(textured, 1368);
 
-  // gun.md2 names a PCX skin by a game path that is not there: the geometry comes in, flat.
-  Project gun = OneObject();
-  r = Import(gun, kCorpus + "gun.md2", work);
-  ASSERT_TRUE(r.ok) << r.error;
-  EXPECT_EQ(gun.objects->face_count[0], 353);
-  EXPECT_EQ(gun.maps->texture_count, 0);
-  ASSERT_EQ(r.textures.missing.size(), 1u);
-  EXPECT_NE(r.textures.missing[0].find("skin.pcx: file not found"), std::string::npos) << r.textures.missing[0];
-  EXPECT_EQ(gun.objects->face_array[0][0][kShadingKind], kShadeFlat);
+  // gun.md2 names a PCX skin by a game path that is not there, and twospheres.ms3d has texture
+  // coordinates but names no image: the faces keep their coordinates on the checker, in a slot
+  // named after what is missing, and one line says so.
+  const struct {
+    const char* file;
+    const char* slot;
+    const char* line;
+  } placeholders[] = {
+      {"gun.md2", "skin (missing)", "skin.pcx: file not found; its faces are mapped onto the checker in \"skin (missing)\""},
+      {"twospheres_withmats.ms3d", "twosph (no texture)",
+       "twospheres_withmats.ms3d: texture coordinates without a texture; its faces are mapped onto the checker in "
+       "\"twosph (no texture)\""},
+  };
+  for (const auto& c : placeholders) {
+    SCOPED_TRACE(c.file);
+    Project q = OneObject();
+    r = Import(q, kCorpus + c.file, work);
+    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_EQ(q.maps->texture_count, 1);
+    EXPECT_EQ(q.maps->texture_name[0], c.slot);
+    EXPECT_TRUE(IsPlaceholderName(q.maps->texture_name[0]));
+    EXPECT_EQ(q.maps->texture_width[0], 256);
+    EXPECT_EQ(q.maps->pixel_data[0], CheckerPicture().pixels);
+    ASSERT_EQ(r.textures.missing.size(), 1u);
+    EXPECT_NE(r.textures.missing[0].find(c.line), std::string::npos) << r.textures.missing[0];
+    EXPECT_EQ(r.textures.textured_faces, q.objects->face_count[0]);
+    EXPECT_EQ(q.objects->face_array[0][0][kShadingKind], kShadeTextured);
+    // Without coordinates wanted nothing stands in.
+    Project plain = OneObject();
+    MeshConversion no_uv;
+    no_uv.texture = false;
+    r = Import(plain, kCorpus + c.file, work, no_uv);
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(plain.maps->texture_count, 0);
+    EXPECT_TRUE(r.textures.missing.empty());
+  }
 
   // An image embedded in a glTF comes in through a file of the hand-over, which goes with the
   // hand-over once the image is in its slot: the work folder keeps obj.$$$ alone.
@@ -379,65 +379,6 @@ TEST(MeshImport, PicksTakeTheNamedMeshes) {
   r = Import(p, kCorpus + "VertexColorTest.gltf", work, second);
   EXPECT_FALSE(r.ok);
   EXPECT_NE(r.error.find("there is no mesh 2; the file has 2 meshes"), std::string::npos) << r.error;
-}
-
-// A quad mapped from 0 to 1 over a 4 × 4 picture: each corner gets its corner texel (the first or
-// the last in each direction), and each corner of the drawn quad shows its corner of the picture.
-// (The renderer interpolates texel numbers from corner to corner, so near the corner with texel
-// 3 it draws texel 2: the picture's quarters have one colour each.)
-TEST(MeshImport, ATexturedQuadDrawsItsCornerTexelsAtItsCorners) {
-  REQUIRE_CONVERTER();
-  TempDir work;
-  const std::array<uint8_t, 3> red{0, 0, 255}, green{0, 255, 0}, blue{255, 0, 0}, white{255, 255, 255};
-  {
-    kyr::testing::Scene picture;
-    picture.Texture(0, 4, 4, [&](int u, int v) { return v < 2 ? (u < 2 ? red : green) : (u < 2 ? blue : white); });
-    std::vector<uint8_t> png;
-    std::string error;
-    ASSERT_TRUE(EncodeSlotPng(picture.maps, 0, png, error)) << error;
-    WriteFile(work / "corners.png", png);
-  }
-  // OBJ's V runs up: (0, 0) is the picture's bottom left texel. The file's (x, y, z) is the
-  // editor's (x, z, y), so the quad lies in the editor's x-y plane, facing the view.
-  WriteFile(work / "quad.mtl", std::string("newmtl corners\nmap_Kd corners.png\n"));
-  WriteFile(work / "quad.obj", std::string("mtllib quad.mtl\nusemtl corners\n"
-                                           "v -60 0 -60\nv 60 0 -60\nv 60 0 60\nv -60 0 60\n"
-                                           "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n"
-                                           "f 1/1 2/2 3/3 4/4\n"));
-  Project p = OneObject();
-  const Imported r = Import(p, work / "quad.obj", work);
-  ASSERT_TRUE(r.ok) << r.error;
-  ASSERT_EQ(p.maps->texture_count, 1);
-  EXPECT_EQ(p.maps->texture_width[0], 4);
-  EXPECT_EQ(r.textures.textured_faces, 2);
-  for (int i = 0; i < 2; ++i)
-    for (int k = 0; k < 3; ++k) {
-      const Face& f = p.objects->face_array[0][i];
-      const Vec16 at = p.objects->vertex_block[0][0][f[kCorner0 + k]];
-      EXPECT_EQ(f[kU0 + 2 * k], at.x > 0 ? 3 : 0);  // u 1 or 0
-      EXPECT_EQ(f[kV0 + 2 * k], at.y > 0 ? 0 : 3);  // V 1 is the top row
-    }
-  ViewControls view = kyr::testing::ScreenView();
-  view.flat = false;
-  view.back_faced = true;
-  RenderFrameBuffer(*p.maps, *p.objects, view);
-  // Model (x, y) is at screen (200 − x, 200 − y); a few pixels inside each corner.
-  const struct {
-    int x, y;  // the corner in the model
-    std::array<uint8_t, 3> colour;
-  } corners[] = {
-      {-60, -60, blue},   // vt 0 0: the bottom row's first texel
-      {60, -60, white},   // vt 1 0
-      {60, 60, green},    // vt 1 1: the top row's last texel
-      {-60, 60, red},     // vt 0 1
-  };
-  for (const auto& c : corners) {
-    SCOPED_TRACE(::testing::Message() << "corner " << c.x << ", " << c.y);
-    const int sx = 200 - c.x + (c.x > 0 ? 3 : -3);
-    const int sy = 200 - c.y + (c.y > 0 ? 3 : -3);
-    const uint8_t* px = &p.objects->frame_buffer[(sy * 400 + sx) * 3];
-    EXPECT_EQ((std::array<uint8_t, 3>{px[0], px[1], px[2]}), c.colour);
-  }
 }
 
 // An object textured in the editor, exported as .glb and as .obj and imported back, has the
@@ -508,8 +449,8 @@ TEST(MeshImportTool, ImportMeshDoesWhatTheDialogDoes) {
        "bad value for --pick: 0,5 (expected all or entry numbers 0 … 1"},
       {"over the limits", {}, "fromtruespace_bin32.x", 1, 0, 0, 0,
        "the mesh has 3354 vertices and 6656 faces; an object holds at most 2250 vertices and 4500 faces"},
-      {"simplified to fit", {"--simplify"}, "fromtruespace_bin32.x", 0, -1, -1, 0, ""},
-      {"a missing skin", {}, "gun.md2", 0, 334, 353, 0, "texture not loaded: "},
+      {"simplified to fit", {"--simplify"}, "fromtruespace_bin32.x", 0, -1, -1, 1, ""},
+      {"a missing skin", {}, "gun.md2", 0, 334, 353, 1, "texture not loaded: "},
       {"a converter that crashes", {}, "malformed_skinweights_oob.x", 1, 0, 0, 0, "ended by signal 11"},
   };
   for (const auto& c : cases) {

@@ -677,17 +677,17 @@ void ImportDialogsTest::threeDsSizeOfThePickAtTheChosenScale() {
   const QStringList fixtures = Entries(k3ds);
   d->chooser()->setDirectory(k3ds);
   QCOMPARE(Text(d, "Label_Size"), QString());  // nothing picked
-  // triangle.3ds: (10, 20, 30), (40, 20, 30), (10, 60, 30.4): x across 30, y (the file's third
-  // coordinate) across 0.4, z across 40; the converter rounds halves away from zero.
+  // triangle.3ds: (10, 20, 30), (40, 20, 30), (10, 60, 30.4): x across 30, y across 40, z across
+  // 0.4 (a 3DS file keeps its own axes); the converter rounds halves away from zero.
   QVERIFY(ClickListItem(d->chooser()->files(), "triangle.3ds"));
   d->FinishMeasuring();
   const struct {
     const char* button;
     const char* size;
   } scales[] = {
-      {"SpeedButton3", "size at x1: 30 x 0 x 40"},         {"SpeedButton2", "size at x10: 300 x 4 x 400"},
-      {"SpeedButton1", "size at x100: 3000 x 40 x 4000"},  {"SpeedButton4", "size at x0.1: 3 x 0 x 4"},
-      {"SpeedButton5", "size at x0.01: 0 x 0 x 1"},
+      {"SpeedButton3", "size at x1: 30 x 40 x 0"},         {"SpeedButton2", "size at x10: 300 x 400 x 4"},
+      {"SpeedButton1", "size at x100: 3000 x 4000 x 40"},  {"SpeedButton4", "size at x0.1: 3 x 4 x 0"},
+      {"SpeedButton5", "size at x0.01: 0 x 1 x 0"},
   };
   for (const auto& c : scales) {
     Click(d, c.button);
@@ -704,7 +704,7 @@ void ImportDialogsTest::threeDsSizeOfThePickAtTheChosenScale() {
     const char* reason;
   } picks[] = {
       {Qt::Key_End, "two_meshes.3ds", "size at x100: 1000 x 550 x 1000", ""},
-      {Qt::Key_Home, "coordinate_too_large.3ds", "size at x100: 4000000 x 0 x 1000 (too large: over 16 bits)", ""},
+      {Qt::Key_Home, "coordinate_too_large.3ds", "size at x100: 4000000 x 1000 x 0 (too large: over 16 bits)", ""},
       {Qt::Key_Down, "key-track-claims-4-billion-keys.3ds", "", "it claims more data than it holds"},
   };
   for (const auto& c : picks) {
@@ -746,8 +746,8 @@ void ImportDialogsTest::threeDsEnterInTheNameFieldPicksWithoutImporting() {
     Qt::Key key;
     QString folder, file, size;
   } cases[] = {
-      {"triangle.3ds", Qt::Key_Return, k3ds, "triangle.3ds", "size at x1: 30 x 0 x 40"},
-      {"triangle.3ds", Qt::Key_Enter, k3ds, "triangle.3ds", "size at x1: 30 x 0 x 40"},
+      {"triangle.3ds", Qt::Key_Return, k3ds, "triangle.3ds", "size at x1: 30 x 40 x 0"},
+      {"triangle.3ds", Qt::Key_Enter, k3ds, "triangle.3ds", "size at x1: 30 x 40 x 0"},
       {QStringLiteral(KYR_CORPUS "/3ds/test1.3ds"), Qt::Key_Return, QStringLiteral(KYR_CORPUS "/3ds"), "test1.3ds",
        "size at x1: 20 x 20 x 10"},
   };

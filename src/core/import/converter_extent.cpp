@@ -76,11 +76,13 @@ bool ReadMeshLine(const std::string& line, ConverterMeshEntry& m) {
 
 std::string FormatConverterExtent(const ConverterExtent& extent) {
   std::string text = Say("vertices ", extent.vertices, "\nfaces ", extent.faces, "\n");
-  if (extent.vertices == 0) return text + MeshLines(extent);
-  text += "min " + Number(extent.bounds.min[0]) + " " + Number(extent.bounds.min[1]) + " " +
-          Number(extent.bounds.min[2]) + "\n";
-  text += "max " + Number(extent.bounds.max[0]) + " " + Number(extent.bounds.max[1]) + " " +
-          Number(extent.bounds.max[2]) + "\n";
+  if (extent.vertices > 0) {
+    text += "min " + Number(extent.bounds.min[0]) + " " + Number(extent.bounds.min[1]) + " " +
+            Number(extent.bounds.min[2]) + "\n";
+    text += "max " + Number(extent.bounds.max[0]) + " " + Number(extent.bounds.max[1]) + " " +
+            Number(extent.bounds.max[2]) + "\n";
+  }
+  if (extent.frames > 1) text += Say("frames ", extent.frames, "\n");
   return text + MeshLines(extent);
 }
 
@@ -111,7 +113,13 @@ bool ParseConverterExtent(const std::string& text, const std::string& name, Conv
         !ReadDouble(w[2], bound_values[i - 2][1]) || !ReadDouble(w[3], bound_values[i - 2][2]))
       return fail(i, Say("expected \"", bounds[i - 2], " X Y Z\""));
   }
-  for (size_t i = expected; i < lines.size(); ++i) {
+  size_t first_mesh = expected;
+  if (first_mesh < lines.size() && lines[first_mesh].rfind("frames ", 0) == 0) {
+    const std::vector<std::string> w = Words(lines[first_mesh]);
+    if (w.size() != 2 || !ReadCount(w[1], out.frames) || out.frames < 1) return fail(first_mesh, "expected \"frames N\"");
+    ++first_mesh;
+  }
+  for (size_t i = first_mesh; i < lines.size(); ++i) {
     ConverterMeshEntry m;
     if (!ReadMeshLine(lines[i], m)) return fail(i, "expected \"mesh V F uv|- MIN MAX NAME\"");
     out.meshes.push_back(std::move(m));

@@ -12,8 +12,11 @@
 // (the coordinate the conversion would scale and round), "inf" and "nan" included.
 //
 // For a mesh file ("conv.exe -e" with the mesh choices, mesh_conversion.h) the four lines are
-// those of the picked meshes (after simplification with "-S"), and one line per mesh of the file
-// follows, in file order:
+// those of the picked meshes (after simplification with "-S"); a file of more than one frame adds
+//
+//   frames 40
+//
+// and one line per mesh of the file follows, in file order:
 //
 //   mesh 8 12 uv -1 -1 -1 1 1 1 Box01
 //
@@ -41,6 +44,7 @@ struct ConverterExtent {
   int vertices = 0;   // as the conversion writes them
   int faces = 0;
   MeshBounds bounds;  // axes a, b, c of the converter's output; bounds.vertices = vertices
+  int frames = 1;     // the frames an animated file holds (MD2, MD3 keyframes; glTF morph targets)
   std::vector<ConverterMeshEntry> meshes;  // mesh files only; empty for "-e" of a 3DS file
 };
 

@@ -127,7 +127,7 @@ bool ImportConvertedMesh(const ConvertedMesh& mesh, const std::string& name, obj
   show();
   for (int i = 0; i < nv; ++i) {
     const auto& v = mesh.vertices[i];
-    block[i] = Vec16{v[0], v[2], v[1]};
+    block[i] = ProjectPosition(v);
     step(i, nv);
   }
   state.label3 = "Importing face index";

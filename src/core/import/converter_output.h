@@ -63,6 +63,9 @@ struct ImportProgress {
 };
 using ImportProgressFn = std::function<void(const ImportProgress&)>;
 
+// The project's position of a vertex record (a, b, c): (a, c, b).
+inline Vec16 ProjectPosition(const std::array<int16_t, 3>& record) { return Vec16{record[0], record[2], record[1]}; }
+
 // False with `error` = "<name>: the mesh has … an object holds at most …" when a mesh of these
 // counts is over an object's limits (2250 vertices, 4500 faces), which the import refuses.
 bool ConvertedMeshFitsObject(int vertices, int faces, const std::string& name, std::string& error);

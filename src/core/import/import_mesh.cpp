@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include "image/image_slot.h"
+#include "model/normals.h"
+#include "texture/checker.h"
 #include "io/file_io.h"
 #include "io/message.h"
 
@@ -14,7 +16,8 @@ namespace kyr {
 namespace {
 
 constexpr uint64_t kMaxOutputBytes = 1u << 20;         // the largest valid obj.$$$ is about 230 KB
-constexpr uint64_t kMaxTexturingBytes = 64u << 20;     // 32767 faces of seven numbers, with room
+constexpr uint64_t kMaxTexturingBytes = 64u << 20;     // 32767 faces of sixteen numbers, with room
+constexpr uint64_t kMaxFramesBytes = 64u << 20;        // 255 frames of 3273 vertices of three numbers
 
 bool RemoveOld(const std::string& path, std::string& error) {
   if (::unlink(path.c_str()) == 0 || errno == ENOENT) return true;
@@ -39,7 +42,46 @@ std::string SlotName(const std::string& name) {
   return name.substr(slash == std::string::npos ? 0 : slash + 1).substr(0, kObjectNameFieldChars);
 }
 
+// The base name without its last extension: "textures/sandal.png" gives "sandal".
+std::string Stem(const std::string& name) {
+  const size_t slash = name.find_last_of("/\\");
+  std::string base = name.substr(slash == std::string::npos ? 0 : slash + 1);
+  const size_t dot = base.rfind('.');
+  return dot == std::string::npos || dot == 0 ? base : base.substr(0, dot);
+}
+
+// Frames f + 1 … of object o from the file's further frames: their positions, then their normals.
+// Frames the first frame's import emptied and that these fill are no longer reported as emptied.
+void InstallFurtherFrames(const MeshFrames& frames, object_lib& objects, int o, int f, ImportReport& report) {
+  if (frames.more.empty()) return;
+  const int nv = objects.vertex_count[o];
+  for (size_t k = 0; k < frames.more.size(); ++k) {
+    const int frame = f + 1 + static_cast<int>(k);
+    VertexBlock block = MakeVertexBlock(nv);
+    for (int i = 0; i < nv && i < static_cast<int>(frames.more[k].size()); ++i) block[i] = ProjectPosition(frames.more[k][i]);
+    objects.vertex_block[o][frame] = std::move(block);
+    NormalRebuild(objects, o, frame);
+    auto& cleared = report.cleared_frames;
+    cleared.erase(std::remove(cleared.begin(), cleared.end(), frame), cleared.end());
+  }
+  objects.frame_count[o] = std::max(objects.frame_count[o], f + frames.frames);
+  if (frames.rate > 0) objects.animation_rate[o] = std::clamp(frames.rate, kMinAnimationRate, kMaxAnimationRate);
+}
+
 }  // namespace
+
+std::string PlaceholderName(const std::string& base, const std::string& suffix) {
+  const size_t room = static_cast<size_t>(kObjectNameFieldChars) - std::min<size_t>(suffix.size() + 1, kObjectNameFieldChars);
+  return base.substr(0, room) + " " + suffix;
+}
+
+bool IsPlaceholderName(const std::string& name) {
+  for (const char* suffix : {kMissingSuffix, kNoTextureSuffix}) {
+    const std::string tail = std::string(" ") + suffix;
+    if (name.size() >= tail.size() && name.compare(name.size() - tail.size(), tail.size(), tail) == 0) return true;
+  }
+  return false;
+}
 
 std::string TexturingOutputPath(const std::string& output) { return output + ".uv"; }
 
@@ -47,14 +89,17 @@ bool ConvertMeshFile(const std::string& path, const object_lib& objects, const M
                      ConvertedMeshFile& converted, std::string& error) {
   const std::string converter = options.converter.empty() ? ConverterPath(objects) : options.converter;
   const std::string output = options.output.empty() ? ConverterOutputPath(objects) : options.output;
-  const std::string texturing = options.conversion.texture ? TexturingOutputPath(output) : std::string();
+  // The hand-over carries the corner colours too, so it is asked for with or without coordinates.
+  const std::string texturing = TexturingOutputPath(output);
+  const std::string frames = options.conversion.all_frames ? FramesOutputPath(output) : std::string();
   ImportProgress state;
   state.label1 = "Loading";
   state.label2 = path;
   if (options.progress) options.progress(state);
 
   // A stale output would otherwise pass for the new file's mesh if the converter wrote nothing.
-  if (!RemoveOld(output, error) || !RemoveOld(TexturingOutputPath(output), error)) return false;
+  if (!RemoveOld(output, error) || !RemoveOld(texturing, error) || !RemoveOld(FramesOutputPath(output), error))
+    return false;
   if (!RunConverterProgram(MeshConverterArguments(converter, path, output, texturing, options.conversion), path,
                            options.run, nullptr, error))
     return false;
@@ -68,6 +113,11 @@ bool ConvertMeshFile(const std::string& path, const object_lib& objects, const M
     if (!ReadOutput(texturing, converter, path, kMaxTexturingBytes, bytes, error)) return false;
     if (!ParseMeshTexturing(bytes, texturing, out.mesh.faces.size(), out.texturing, error)) return false;
     out.texturing_path = texturing;
+  }
+  if (!frames.empty()) {
+    if (!ReadOutput(frames, converter, path, kMaxFramesBytes, bytes, error)) return false;
+    if (!ParseMeshFrames(bytes, frames, out.mesh.vertices.size(), out.frames, error)) return false;
+    ::unlink(frames.c_str());
   }
   converted = std::move(out);
   return true;
@@ -83,12 +133,19 @@ int ImagesUsed(const MeshTexturing& texturing) {
 bool InstallMeshFile(const ConvertedMeshFile& converted, mapping_lib& maps, object_lib& objects, int o, int f,
                      const MeshImportOptions& options, ImportReport& report, MeshTextureReport& textures,
                      std::string& error) {
+  const MeshFrames& frames = converted.frames;
+  if (frames.frames > 1 && f + frames.frames > kMaxFrames) {
+    error = Say(converted.path, ": the file has ", frames.frames, " frames; from frame ", f + 1,
+                " on the object holds at most ", kMaxFrames - f);
+    return false;
+  }
   ImportProgress state;
   state.label1 = "Importation";
   state.label2 = converted.path;
   if (options.progress) options.progress(state);
   if (!ImportConvertedMesh(converted.mesh, converted.path, objects, o, f, state, options.progress, report, error))
     return false;
+  InstallFurtherFrames(frames, objects, o, f, report);
 
   // "Importing mapping coordidates": the images into new slots, then the faces onto them.
   textures = MeshTextureReport{};
@@ -100,33 +157,52 @@ bool InstallMeshFile(const ConvertedMeshFile& converted, mapping_lib& maps, obje
   for (size_t i = 0; i < t.images.size(); ++i) {
     if (!used[i]) continue;
     const MeshImage& image = t.images[i];
-    if (image.path.empty()) {
-      textures.missing.push_back(image.missing);
-      continue;
-    }
     if (maps.texture_count >= kMaxTextures) {
-      textures.missing.push_back(Say(image.path, ": no free texture slot (the project holds ", kMaxTextures, ")"));
+      textures.missing.push_back(Say(image.path.empty() ? image.name : image.path, ": no free texture slot (the project holds ",
+                                     kMaxTextures, ")"));
       continue;
     }
     const int slot = maps.texture_count;
     ++maps.texture_count;
-    const BitmapLoadResult loaded = LoadTextureFile(maps, slot, kPurposeImage, image.path, FitPolicy::Fit);
-    if (!loaded.ok) {
+    std::string reason = image.missing;
+    if (!image.path.empty()) {
+      const BitmapLoadResult loaded = LoadTextureFile(maps, slot, kPurposeImage, image.path, FitPolicy::Fit);
+      if (loaded.ok) {
+        maps.texture_name[slot] = SlotName(image.name);
+        slot_of[i] = slot;
+        textures.new_slots.push_back(slot);
+        continue;
+      }
       ClearTextureSlot(maps, slot);
-      --maps.texture_count;
-      textures.missing.push_back(loaded.error);
-      continue;
+      reason = loaded.error;
     }
-    maps.texture_name[slot] = SlotName(image.name);
+    // The faces keep their coordinates on the checker, in a slot named after what is missing: the
+    // real picture loaded there later shows on them as the file meant.
+    LoadPictureIntoSlot(maps, slot, kPurposeImage, CheckerPicture());
+    maps.texture_name[slot] = image.none ? PlaceholderName(image.name, kNoTextureSuffix)
+                                         : PlaceholderName(Stem(image.name), kMissingSuffix);
     slot_of[i] = slot;
     textures.new_slots.push_back(slot);
+    textures.missing.push_back(
+        Say(image.none ? image.name + ": texture coordinates without a texture" : reason,
+            "; its faces are mapped onto the checker in \"", maps.texture_name[slot], "\""));
   }
   FaceArray& faces = objects.face_array[o];
   for (size_t i = 0; i < t.faces.size() && i < faces.size(); ++i) {
     const FaceTexturing& ft = t.faces[i];
-    const int slot = ft.image >= 0 ? slot_of[static_cast<size_t>(ft.image)] : -1;
-    if (slot < 0) continue;
     Face& face = faces[i];
+    const int slot = ft.image >= 0 ? slot_of[static_cast<size_t>(ft.image)] : -1;
+    if (slot < 0) {
+      // The file's vertex colours: the corner-colour look (a face with a texture keeps it).
+      if (!ft.coloured) continue;
+      face[kShadingKind] = kShadeCorners;
+      for (int c = 0; c < 3; ++c) {
+        face[kColour0 + 3 * c] = ft.rgb[c][2];  // blue, green, red
+        face[kColour0 + 3 * c + 1] = ft.rgb[c][1];
+        face[kColour0 + 3 * c + 2] = ft.rgb[c][0];
+      }
+      continue;
+    }
     const int w = maps.texture_width[slot], h = maps.texture_height[slot];
     face[kShadingKind] = kShadeTextured;
     face[kTextureSlot] = static_cast<int16_t>(slot);

@@ -16,6 +16,7 @@
 #include "import/converter_run.h"
 #include "import/frame_geometry.h"
 #include "import/mesh_conversion.h"
+#include "import/mesh_frames.h"
 #include "import/mesh_texturing.h"
 #include "model/project_model.h"
 
@@ -33,12 +34,23 @@ struct MeshImportOptions {
 struct ConvertedMeshFile {
   std::string path;           // the mesh file
   ConvertedMesh mesh;
+  MeshFrames frames;          // the further frames when every frame was asked for
   MeshTexturing texturing;    // empty (no images, no faces) when texture coordinates were not asked for
   std::string texturing_path;  // the converter's texture hand-over ("<output>.uv"); empty without one
 };
 
 // "<output>.uv": where the texture hand-over of `output` is written.
 std::string TexturingOutputPath(const std::string& output);
+
+// A slot that holds the checker in place of a picture the import could not bring in is named
+// after what is missing: "sandal (missing)" for an image that cannot be found or read,
+// "twospheres.ms3d (no texture)" for a mesh whose faces have coordinates and no image. The name is
+// cut to what the project file keeps (19 characters), from the front part, so that the suffix
+// stays whole.
+constexpr char kMissingSuffix[] = "(missing)";
+constexpr char kNoTextureSuffix[] = "(no texture)";
+std::string PlaceholderName(const std::string& base, const std::string& suffix);
+bool IsPlaceholderName(const std::string& name);
 
 // Runs the converter on `path` ("Loading", label 2 the path): the old outputs are removed, the
 // converter must exit with status 0, and its outputs are read (obj.$$$ at most 1 MiB) and parsed.
@@ -54,17 +66,23 @@ int ImagesUsed(const MeshTexturing& texturing);
 // What the texture part of an import did.
 struct MeshTextureReport {
   std::vector<int> new_slots;         // the new slots, in image order
-  std::vector<std::string> missing;   // one message per image that could not be brought in
+  std::vector<std::string> missing;   // one message per image that could not be brought in (or a
+                                      // placeholder stands for)
   int textured_faces = 0;
 };
 
 // Puts a converted file into frame f of object o: the geometry as ImportConvertedMesh does (the
-// same progress steps; refused the same way, leaving the project as it was), then, in the step
-// "Importing mapping coordidates", each image some face uses is decoded (BMP, PNG, JPEG, TGA or
-// GIF), shrunk to fit 256 by 256 keeping its aspect when larger, and loaded into a new slot at the
-// end of the slot list (alpha as its mask); its faces get shading kind 1, that slot and their
-// corners' texels (TexelCoordinate of u across the width, v down the height). An image that cannot
-// be read, or finds no free slot, is named in `textures.missing`; its faces stay flat grey.
+// same progress steps; refused the same way, leaving the project as it was), and the file's
+// further frames into frames f + 1 … (the frame count grows to hold them; the file's rate, when it
+// gives one, becomes the object's, kept within 1 … 30); refused, changing nothing, when they would
+// reach past frame 256. Then, in the step "Importing mapping coordidates", each image some face
+// uses is decoded (BMP, PNG, JPEG, TGA or GIF), shrunk to fit 256 by 256 keeping its aspect when
+// larger, and loaded into a new slot at the end of the slot list (alpha as its mask); its faces
+// get shading kind 1, that slot and their corners' texels (TexelCoordinate of u across the width,
+// v down the height). An image that cannot be read, and faces with coordinates but no image, get a
+// slot holding the checker picture (PlaceholderName) with the faces mapped onto it, and a line in
+// `textures.missing`; only when no slot is free do their faces stay flat grey. Faces without a
+// texture whose corners carry colours get the corner-colour look (kind 2) with those colours.
 bool InstallMeshFile(const ConvertedMeshFile& converted, mapping_lib& maps, object_lib& objects, int o, int f,
                      const MeshImportOptions& options, ImportReport& report, MeshTextureReport& textures,
                      std::string& error);

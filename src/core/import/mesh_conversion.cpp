@@ -9,6 +9,7 @@ namespace {
 void AddChoices(std::vector<std::string>& args, const MeshConversion& c) {
   if (!c.texture) args.push_back("-n");
   if (c.simplify) args.push_back("-S");
+  if (c.all_frames) args.push_back("-F");
   if (!c.picks.empty()) {
     args.push_back("-p");
     args.push_back(FormatPicks(c.picks));
@@ -24,7 +25,7 @@ std::vector<std::string> MeshConverterArguments(const std::string& converter, co
   std::vector<std::string> args = ConverterArguments(converter, input, output, conversion.scale);
   args.resize(args.size() - 2);
   AddChoices(args, conversion);
-  if (conversion.texture && !texturing.empty()) {
+  if (!texturing.empty()) {
     args.push_back("-t");
     args.push_back(texturing);
   }

@@ -47,12 +47,22 @@ bool ReadCountLine(const std::string& line, const char* key, long long hi, long 
 
 std::string FormatMeshTexturing(const MeshTexturing& texturing) {
   std::string text = Say(kMagic, "\nimages ", texturing.images.size(), "\n");
-  for (const MeshImage& image : texturing.images)
-    text += image.path.empty() ? "missing " + image.missing + "\n" : "image " + image.name + "\t" + image.path + "\n";
+  for (const MeshImage& image : texturing.images) {
+    if (image.none) {
+      text += "none " + image.name + "\n";
+    } else if (image.path.empty()) {
+      text += "missing " + image.name + "\t" + image.missing + "\n";
+    } else {
+      text += "image " + image.name + "\t" + image.path + "\n";
+    }
+  }
   text += Say("faces ", texturing.faces.size(), "\n");
   for (const FaceTexturing& f : texturing.faces) {
     text += std::to_string(f.image);
     for (int c = 0; c < 3; ++c) text += " " + Number(f.u[c]) + " " + Number(f.v[c]);
+    if (f.coloured)
+      for (int c = 0; c < 3; ++c)
+        for (int k = 0; k < 3; ++k) text += " " + std::to_string(f.rgb[c][k]);
     text += "\n";
   }
   return text;
@@ -83,10 +93,14 @@ bool ParseMeshTexturing(const std::string& text, const std::string& name, size_t
     if (line.rfind("image ", 0) == 0 && tab != std::string::npos && tab + 1 < line.size()) {
       image.name = line.substr(6, tab - 6);
       image.path = line.substr(tab + 1);
-    } else if (line.rfind("missing ", 0) == 0 && line.size() > 8) {
-      image.missing = line.substr(8);
+    } else if (line.rfind("missing ", 0) == 0 && tab != std::string::npos && tab + 1 < line.size()) {
+      image.name = line.substr(8, tab - 8);
+      image.missing = line.substr(tab + 1);
+    } else if (line.rfind("none ", 0) == 0 && line.size() > 5) {
+      image.name = line.substr(5);
+      image.none = true;
     } else {
-      return fail("expected \"image NAME<tab>PATH\" or \"missing NAME: REASON\"");
+      return fail("expected \"image NAME<tab>PATH\", \"missing NAME<tab>REASON\" or \"none NAME\"");
     }
     out.images.push_back(std::move(image));
   }
@@ -101,12 +115,19 @@ bool ParseMeshTexturing(const std::string& text, const std::string& name, size_t
     const std::vector<std::string> w = Words(line);
     long long image = 0;
     FaceTexturing f;
-    if (w.size() != 7 || !ReadInt(w[0], -1, images - 1, image))
-      return fail(Say("expected an image number from -1 to ", images - 1, " and six coordinates"));
+    if ((w.size() != 7 && w.size() != 16) || !ReadInt(w[0], -1, images - 1, image))
+      return fail(Say("expected an image number from -1 to ", images - 1,
+                      " and six coordinates, then nine colour bytes or none"));
     f.image = static_cast<int>(image);
     for (int c = 0; c < 3; ++c)
       if (!ReadFloat(w[1 + 2 * c], f.u[c]) || !ReadFloat(w[2 + 2 * c], f.v[c]))
         return fail("a coordinate is not a finite number");
+    f.coloured = w.size() == 16;
+    for (int k = 0; f.coloured && k < 9; ++k) {
+      long long byte = 0;
+      if (!ReadInt(w[7 + k], 0, 255, byte)) return fail("a colour is not a whole number from 0 to 255");
+      f.rgb[k / 3][k % 3] = static_cast<uint8_t>(byte);
+    }
     out.faces.push_back(f);
   }
   if (next()) return fail("more lines than the file has faces");

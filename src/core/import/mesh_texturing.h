@@ -1,16 +1,19 @@
 #pragma once
-// The texture coordinates and images of a converted mesh: conv.exe writes them into a file of
-// their own beside "obj.$$$" (which stays as the 3DS import reads it), and the import puts them
-// on the faces after the geometry.
+// The texture coordinates, images and corner colours of a converted mesh: conv.exe writes them
+// into a file of their own beside "obj.$$$" (which stays as the 3DS import reads it), and the
+// import puts them on the faces after the geometry.
 //
 // The file is text, lines ending in "\n":
 //   KYRUV1
 //   images N
 //   image NAME<tab>PATH        N lines: an image as the mesh file names it (for a slot's name) and
-//   missing NAME: REASON       the file to read (absolute, or relative to the working directory),
-//                              or one the converter could not hand over
+//   missing NAME<tab>WHY       the file to read (absolute, or relative to the working directory),
+//   none NAME                  or one the converter could not hand over, or none at all: faces
+//                              with coordinates whose material names no image (NAME: the mesh file)
 //   faces F                    F equals the face count of "obj.$$$"
-//   I U0 V0 U1 V1 U2 V2        F lines: image number (-1: none), the corners' coordinates
+//   I U0 V0 U1 V1 U2 V2 [C]    F lines: image number (-1: none), the corners' coordinates, and for
+//                              a face of coloured vertices C = R0 G0 B0 R1 G1 B1 R2 G2 B2, the
+//                              corners' colours as sRGB bytes 0 … 255
 // U runs right and V runs down over the image, both 0 … 1 across it (the converter has turned
 // each format's own convention into this one); numbers in the "C" form.
 
@@ -23,15 +26,19 @@
 namespace kyr {
 
 struct MeshImage {
-  std::string name;     // as the mesh file names it ("wood.png", "BoxTextured.glb image 0")
+  std::string name;     // as the mesh file names it ("wood.png", "BoxTextured.glb image 0"); for
+                        // `none`, the mesh file's name
   std::string path;     // the file to read; empty when the converter could not hand it over
-  std::string missing;  // "NAME: REASON" when path is empty
+  std::string missing;  // "NAME: REASON" (WHY above) when path is empty and the material names an image
+  bool none = false;    // the faces have coordinates, but their material names no image
 };
 
 struct FaceTexturing {
   int image = -1;  // index into MeshTexturing::images; -1: the face has no texture
   float u[3] = {0, 0, 0};
   float v[3] = {0, 0, 0};
+  bool coloured = false;  // the file gives its corners colours
+  uint8_t rgb[3][3] = {};  // corner k: red, green, blue as sRGB bytes
 };
 
 struct MeshTexturing {
