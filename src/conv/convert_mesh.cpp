@@ -249,7 +249,9 @@ bool ReadScene(const MeshSource& source, const SceneRead& read,
       removed |= aiComponent_COLORSn(channel);
     if (!read.texture) removed |= aiComponent_TEXCOORDS | aiComponent_TEXTURES | aiComponent_MATERIALS;
     importer.SetPropertyInteger(AI_CONFIG_PP_RVC_FLAGS, static_cast<int>(removed));
-    if (read.keyframe >= 0) importer.SetPropertyInteger(AI_CONFIG_IMPORT_GLOBAL_KEYFRAME, read.keyframe);
+    if (read.keyframe >= 0)
+      for (const char* key : {AI_CONFIG_IMPORT_GLOBAL_KEYFRAME, AI_CONFIG_IMPORT_MD2_KEYFRAME, AI_CONFIG_IMPORT_MD3_KEYFRAME})
+        importer.SetPropertyInteger(key, read.keyframe);
     const unsigned steps = aiProcess_ValidateDataStructure | aiProcess_RemoveComponent | aiProcess_Triangulate |
                            (read.frames ? 0u : static_cast<unsigned>(aiProcess_JoinIdenticalVertices));
     const aiScene* scene = nullptr;
@@ -333,7 +335,8 @@ JoinedMesh Join(const std::vector<PlacedMesh>& meshes, const MeshConversion& con
     const aiMesh& m = *placed.mesh;
     const aiVector3D* uv = conversion.texture ? m.mTextureCoords[0] : nullptr;
     const aiColor4D* colours = m.mColors[0];
-    const int image = uv && table ? table->ImageOrNone(m, joined.images) : -1;
+    // Coordinates without an image get the checker, unless the mesh's colours are what it shows.
+    const int image = !uv || !table ? -1 : colours ? table->ImageOf(m, &joined.images) : table->ImageOrNone(m, joined.images);
     const size_t base = joined.positions.size();
     for (unsigned i = 0; i < m.mNumVertices; ++i) {
       joined.positions.push_back(choices.axes(placed.transform * m.mVertices[i]));
@@ -491,6 +494,33 @@ int KeyframeCount(const MeshSource& source) {
   return 0;
 }
 
+// assimp's MD3 reader takes every surface's first frame whatever keyframe is asked for. Frame k of
+// an MD3 file is handed to it as a copy of the file whose surfaces' vertex offsets point k frames
+// further; the surfaces' headers are where the format puts them (the file's header gives the first
+// at byte 100, each surface's header its size at byte 104 and its vertex count at byte 80). False
+// when a surface lies outside the file or holds fewer frames.
+bool Md3KeyframeBytes(const std::vector<uint8_t>& file, int k, std::vector<uint8_t>& out) {
+  const auto word = [&file](size_t at, uint32_t& v) {
+    if (at + 4 > file.size()) return false;
+    v = uint32_t(file[at]) | uint32_t(file[at + 1]) << 8 | uint32_t(file[at + 2]) << 16 | uint32_t(file[at + 3]) << 24;
+    return true;
+  };
+  uint32_t surfaces = 0, at = 0;
+  if (!word(84, surfaces) || !word(100, at)) return false;
+  out = file;
+  for (uint32_t s = 0; s < surfaces; ++s) {
+    uint32_t frames = 0, vertices = 0, offset = 0, size = 0;
+    if (!word(size_t(at) + 72, frames) || !word(size_t(at) + 80, vertices) || !word(size_t(at) + 100, offset) ||
+        !word(size_t(at) + 104, size) || static_cast<uint32_t>(k) >= frames || size == 0)
+      return false;
+    const uint64_t moved = uint64_t(offset) + uint64_t(k) * vertices * 8;
+    if (moved + uint64_t(vertices) * 8 > size) return false;
+    for (int b = 0; b < 4; ++b) out[size_t(at) + 100 + b] = static_cast<uint8_t>(moved >> (8 * b));
+    at += size;
+  }
+  return true;
+}
+
 // Frames per second of a morph animation: the step from its first key to its second; 0 without.
 int MorphRate(const aiScene& scene) {
   for (unsigned a = 0; a < scene.mNumAnimations; ++a) {
@@ -542,8 +572,23 @@ bool Gather(const MeshSource& source, const MeshConversion& conversion, const st
     if (choices.morph) out.rate = MorphRate(scene);
   };
   if (!ReadScene(source, read, first, error)) return false;
+  // An MD3 file's frames come from copies of its bytes (Md3KeyframeBytes).
+  std::vector<uint8_t> md3, frame_bytes;
+  if (keyframes > 1) {
+    if (source.bytes) md3 = *source.bytes;
+    else if (!ReadWholeFile(source.path, md3, error, kMaxInputBytes)) return false;
+    if (md3.size() < 4 || std::memcmp(md3.data(), "IDP3", 4) != 0) md3.clear();
+  }
   for (int k = 1; k < keyframes; ++k) {
     read.keyframe = k;
+    MeshSource frame_source = source;
+    if (!md3.empty()) {
+      if (!Md3KeyframeBytes(md3, k, frame_bytes)) {
+        error = Say(source.path, ": damaged MD3 file: frame ", k, " lies outside its surfaces");
+        return false;
+      }
+      frame_source = {source.path, &frame_bytes, "md3"};
+    }
     const auto next = [&](const aiScene&, const std::vector<PlacedMesh>& meshes) {
       JoinedMesh frame = Join(meshes, conversion, choices, nullptr);
       if (frame.positions.size() != out.joined.positions.size())
@@ -551,7 +596,7 @@ bool Gather(const MeshSource& source, const MeshConversion& conversion, const st
                           out.joined.positions.size())};
       out.joined.more.push_back(std::move(frame.positions));
     };
-    if (!ReadScene(source, read, next, error)) return false;
+    if (!ReadScene(frame_source, read, next, error)) return false;
   }
   try {
     if (conversion.all_frames) Weld(out.joined);

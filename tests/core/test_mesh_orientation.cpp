@@ -1,7 +1,7 @@
-// How meshes from other programs face the editor's view: a right-handed, Y-up file comes in as the
+// Meshes from other programs as their makers see them: a right-handed, Y-up file comes in as the
 // front view of a glTF viewer shows it (upright, not mirrored, its outside out), a 3DS file as the
 // ASE file of the same scene, every node's transform applied, and the editor's own exports back as
-// they were.
+// they were; vertex colours as corner colours, and every frame of an animated file.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -320,7 +320,42 @@ TEST(MeshOrientation, ThreeDsAndAseOfOneSceneAgree) {
   EXPECT_EQ(Triangles(*from_mesh.objects), Triangles(*from_ase.objects));
 }
 
-// An object exported as .glb, .gltf and .obj comes back with its positions and corner order.
+// Each face as its corners' positions and colours (blue, green, red words) in their order.
+using ColouredTriangle = std::array<std::array<int, 6>, 3>;
+std::multiset<ColouredTriangle> ColouredTriangles(const object_lib& objects, int frame = 0) {
+  std::multiset<ColouredTriangle> out;
+  const VertexBlock& b = objects.vertex_block[0][frame];
+  for (int i = 0; i < objects.face_count[0]; ++i) {
+    const Face& f = objects.face_array[0][i];
+    ColouredTriangle t;
+    for (int k = 0; k < 3; ++k) {
+      const Vec16& p = b[f.corner(k)];
+      t[k] = {p.x, p.y, p.z, f[kColour0 + 3 * k], f[kColour0 + 3 * k + 1], f[kColour0 + 3 * k + 2]};
+    }
+    out.insert(t);
+  }
+  return out;
+}
+
+// Colours that came back within one step of a byte.
+bool SameWithinOne(const std::multiset<ColouredTriangle>& a, const std::multiset<ColouredTriangle>& b) {
+  if (a.size() != b.size()) return false;
+  std::map<std::array<std::array<int, 3>, 3>, ColouredTriangle> by_position;
+  for (const ColouredTriangle& t : b) by_position[{{{t[0][0], t[0][1], t[0][2]}, {t[1][0], t[1][1], t[1][2]},
+                                                    {t[2][0], t[2][1], t[2][2]}}}] = t;
+  for (const ColouredTriangle& t : a) {
+    const auto found = by_position.find({{{t[0][0], t[0][1], t[0][2]}, {t[1][0], t[1][1], t[1][2]},
+                                          {t[2][0], t[2][1], t[2][2]}}});
+    if (found == by_position.end()) return false;
+    for (int k = 0; k < 3; ++k)
+      for (int c = 3; c < 6; ++c)
+        if (std::abs(found->second[k][c] - t[k][c]) > 1) return false;
+  }
+  return true;
+}
+
+// An object of two frames, its faces in corner colours, exported as .glb, .gltf and .obj comes
+// back with its positions, corner order, colours (within one step) and frames.
 TEST(MeshOrientation, AnExportComesBackAsItWas) {
   REQUIRE_CONVERTER();
   kyr::testing::Scene scene;
@@ -330,10 +365,23 @@ TEST(MeshOrientation, AnExportComesBackAsItWas) {
   const int a = scene.Vertex(-50, -40, 3), b = scene.Vertex(60, -50, -7), c = scene.Vertex(50, 70, 10),
             d = scene.Vertex(-30, 55, -20), e = scene.Vertex(4, -2, 90);
   const int corners[][3] = {{a, c, b}, {a, d, c}, {a, b, e}, {b, c, e}, {c, d, e}, {d, a, e}};
-  for (const auto& k : corners) scene.AddFace(k[0], k[1], k[2], 90, 120, 200);
+  int n = 0;
+  for (const auto& k : corners) {
+    Face& f = scene.AddFace(k[0], k[1], k[2]);
+    f[kShadingKind] = kShadeCorners;
+    for (int w = 0; w < 9; ++w) f[kColour0 + w] = static_cast<int16_t>((37 * n++ + 11) % 256);
+  }
   scene.Commit();
   NormalRebuild(scene.objects, 0, 0);
-  const std::multiset<Triangle> expected = Triangles(scene.objects);
+  // Frame 1: the apex higher and the base turned a little.
+  scene.objects.frame_count[0] = 2;
+  scene.objects.animation_rate[0] = 12;
+  VertexBlock moved = scene.objects.vertex_block[0][0];
+  moved[e].z = 120;
+  moved[a].x = -58;
+  moved[c].y = 66;
+  scene.objects.vertex_block[0][1] = moved;
+  NormalRebuild(scene.objects, 0, 1);
   ASSERT_GT(SignedVolume6(scene.objects), 0);
   for (const char* name : {"round.glb", "round.gltf", "round.obj"}) {
     SCOPED_TRACE(name);
@@ -341,14 +389,154 @@ TEST(MeshOrientation, AnExportComesBackAsItWas) {
     ExportOptions options;
     ExportFormatOf(name, options.format);
     options.object = 0;
+    options.all_frames = true;
     ExportResult result;
     std::string error;
     ASSERT_TRUE(ExportProject(work / name, scene.maps, scene.objects, options, result, error)) << error;
     Project back = OneObject();
     MeshConversion conversion;
     conversion.scale = 1 / kDefaultExportScale;
-    const Imported r = Import(back, work / name, work, conversion);
+    conversion.all_frames = true;
+    const bool obj = std::string(name) == "round.obj";
+    // An OBJ holds one frame a file: each comes into its own frame.
+    Imported r = Import(back, obj ? work / "round_f000.obj" : work / name, work, conversion);
     ASSERT_TRUE(r.ok) << r.error;
-    EXPECT_EQ(Triangles(*back.objects), expected);
+    if (obj) {
+      back.objects->frame_count[0] = 2;
+      MeshImportOptions second;
+      second.converter = kyr::testing::kConv;
+      second.output = work / "obj.$$$";
+      second.conversion = conversion;
+      ImportReport report;
+      ASSERT_TRUE(ImportMeshFile(work / "round_f001.obj", *back.maps, *back.objects, 0, 1, second, report, r.textures,
+                                 r.error))
+          << r.error;
+    } else {
+      EXPECT_EQ(back.objects->animation_rate[0], 12);
+    }
+    ASSERT_EQ(back.objects->frame_count[0], 2);
+    for (int frame = 0; frame < 2; ++frame) {
+      SCOPED_TRACE(frame);
+      EXPECT_EQ(Triangles(*back.objects, 0, frame), Triangles(scene.objects, 0, frame));
+      EXPECT_TRUE(SameWithinOne(ColouredTriangles(*back.objects, frame), ColouredTriangles(scene.objects, frame)));
+    }
+    for (int i = 0; i < back.objects->face_count[0]; ++i)
+      EXPECT_EQ(back.objects->face_array[0][i][kShadingKind], kShadeCorners);
   }
+}
+
+// Vertex colours of every kind of file become corner colours: OBJ's "v x y z r g b" as shown, a
+// glTF's linear COLOR_0 turned to the editor's sRGB bytes; a textured face keeps its texture.
+TEST(MeshContent, VertexColoursBecomeCornerColours) {
+  REQUIRE_CONVERTER();
+  TempDir work;
+  WriteText(work / "coloured.obj", "v 0 0 0 1 0 0\nv 50 0 0 0 1 0\nv 0 50 0 0 0 0.5\nf 1 2 3\n");
+  FileMesh m;
+  m.positions = {{0, 0, 0}, {50, 0, 0}, {0, 50, 0}};
+  m.uv = {{0, 0}, {1, 0}, {0, 1}};
+  m.triangles = {{0, 1, 2}};
+  std::vector<uint8_t> bin;
+  nlohmann::json doc = nlohmann::json::parse(m.Gltf("coloured.bin", bin, ""));
+  const std::vector<float> linear = {1, 0, 0, 1, 0, 1, 0, 1, 0, 0, 0.2158605f, 1};  // 0.2158605: sRGB byte 128
+  const size_t at = bin.size();
+  Append(bin, linear);
+  doc["buffers"][0]["byteLength"] = bin.size();
+  doc["bufferViews"].push_back({{"buffer", 0}, {"byteOffset", at}, {"byteLength", linear.size() * 4}});
+  doc["accessors"].push_back({{"bufferView", 3}, {"componentType", 5126}, {"count", 3}, {"type", "VEC4"}});
+  doc["meshes"][0]["primitives"][0]["attributes"]["COLOR_0"] = 3;
+  WriteText(work / "coloured.gltf", doc.dump());
+  kyr::testing::WriteFile(work / "coloured.bin", bin);
+  for (const char* file : {"coloured.obj", "coloured.gltf"}) {
+    SCOPED_TRACE(file);
+    Project p = OneObject();
+    const Imported r = Import(p, work / file, work);
+    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_EQ(p.objects->face_count[0], 1);
+    const Face& f = p.objects->face_array[0][0];
+    EXPECT_EQ(f[kShadingKind], kShadeCorners);
+    const VertexBlock& b = p.objects->vertex_block[0][0];
+    for (int k = 0; k < 3; ++k) {
+      const Vec16& at_corner = b[f.corner(k)];
+      // Red at the origin, green at (−50, 0), half-bright blue at (0, 50): blue, green, red words.
+      const std::array<int, 3> expected = at_corner.x != 0 ? std::array<int, 3>{0, 255, 0}
+                                          : at_corner.y != 0 ? std::array<int, 3>{128, 0, 0}
+                                                             : std::array<int, 3>{0, 0, 255};
+      EXPECT_EQ((std::array<int, 3>{f[kColour0 + 3 * k], f[kColour0 + 3 * k + 1], f[kColour0 + 3 * k + 2]}), expected);
+    }
+  }
+  // A Collada cube with colours and textures that are not there: the faces keep the (checker)
+  // texture; PLY's colours come as they are.
+  Project dae = OneObject();
+  ASSERT_TRUE(Import(dae, kyr::testing::kMeshCorpus + "kwxport_test_vcolors.dae", work).ok);
+  EXPECT_EQ(dae.objects->face_array[0][0][kShadingKind], kShadeTextured);
+  MeshConversion no_uv;
+  no_uv.texture = false;
+  ASSERT_TRUE(Import(dae, kyr::testing::kMeshCorpus + "kwxport_test_vcolors.dae", work, no_uv).ok);
+  EXPECT_EQ(dae.objects->face_array[0][0][kShadingKind], kShadeCorners);
+  Project ply = OneObject();
+  ASSERT_TRUE(Import(ply, kyr::testing::kMeshCorpus + "float-color.ply", work).ok);
+  EXPECT_EQ(ply.objects->face_array[0][0][kShadingKind], kShadeCorners);
+}
+
+// MD2 and MD3 keyframes come in as consecutive frames from the chosen frame on; more frames than
+// an object holds from there are refused with the count, changing nothing.
+TEST(MeshContent, EveryFrameOfAnAnimatedFile) {
+  REQUIRE_CONVERTER();
+  const struct {
+    const char* file;
+    int frames;
+  } cases[] = {{"gun.md2", 50}, {"fan_blades.md3", 60}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    TempDir work;
+    Project p = OneObject();
+    p.objects->frame_count[0] = 3;
+    MeshConversion conversion;
+    conversion.all_frames = true;
+    MeshImportOptions options;
+    options.converter = kyr::testing::kConv;
+    options.output = work / "obj.$$$";
+    options.conversion = conversion;
+    ImportReport report;
+    MeshTextureReport textures;
+    std::string error;
+    ASSERT_TRUE(ImportMeshFile(kyr::testing::kMeshCorpus + c.file, *p.maps, *p.objects, 0, 2, options, report,
+                               textures, error))
+        << error;
+    EXPECT_EQ(p.objects->frame_count[0], 2 + c.frames);
+    EXPECT_TRUE(p.objects->vertex_block[0][0].empty());
+    std::set<std::vector<int16_t>> poses;
+    for (int frame = 2; frame < 2 + c.frames; ++frame) {
+      const VertexBlock& b = p.objects->vertex_block[0][frame];
+      ASSERT_EQ(b.size(), 2u * p.objects->vertex_count[0]);
+      std::vector<int16_t> pose;
+      for (int i = 0; i < p.objects->vertex_count[0]; ++i) pose.insert(pose.end(), {b[i].x, b[i].y, b[i].z});
+      poses.insert(pose);
+    }
+    EXPECT_GT(poses.size(), 1u);  // the frames move
+    // Frame 230 on would need 230 + the file's frames: refused, naming the count.
+    p.objects->frame_count[0] = 231;
+    const std::vector<uint8_t> before = p.objects->vertex_block[0][2].empty() ? std::vector<uint8_t>() : std::vector<uint8_t>{1};
+    const int frames_before = p.objects->frame_count[0];
+    EXPECT_FALSE(ImportMeshFile(kyr::testing::kMeshCorpus + c.file, *p.maps, *p.objects, 0, 230, options, report,
+                                textures, error));
+    EXPECT_NE(error.find(Say("the file has ", c.frames, " frames")), std::string::npos) << error;
+    EXPECT_EQ(p.objects->frame_count[0], frames_before);
+    // Without every frame asked for, the first frame alone.
+    Project one = OneObject();
+    ASSERT_TRUE(Import(one, kyr::testing::kMeshCorpus + c.file, work).ok);
+    EXPECT_EQ(one.objects->frame_count[0], 1);
+  }
+  // A file that claims more frames than an object holds at all.
+  TempDir work;
+  std::vector<uint8_t> md2 = kyr::testing::ReadFile(kyr::testing::kMeshCorpus + "gun.md2");
+  md2[40] = 44;  // 300 frames
+  md2[41] = 1;
+  kyr::testing::WriteFile(work / "many.md2", md2);
+  Project p = OneObject();
+  MeshConversion conversion;
+  conversion.all_frames = true;
+  const Imported r = Import(p, work / "many.md2", work, conversion);
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.error.find("the file has 300 frames; an object holds at most 256"), std::string::npos) << r.error;
 }
