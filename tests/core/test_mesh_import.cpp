@@ -2,6 +2,7 @@
 // hand-over and its texel rule, the images brought into slots, simplification to the object
 // limits, and the round trip through the editor's own glTF and OBJ export.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 
 #include "export/export.h"
 #include "export/png_image.h"
+#include "image/image_slot.h"
 #include "import/converter_extent.h"
 #include "import/import_mesh.h"
 #include "import/mesh_texturing.h"
@@ -381,6 +383,43 @@ TEST(MeshImport, PicksTakeTheNamedMeshes) {
   EXPECT_NE(r.error.find("there is no mesh 2; the file has 2 meshes"), std::string::npos) << r.error;
 }
 
+// A placeholder slot takes the real picture later: the faces then show it as the file maps it,
+// exactly as an import with the picture there gives them.
+TEST(MeshImport, ThePictureLoadedIntoAPlaceholderShowsAsTheFileMapsIt) {
+  REQUIRE_CONVERTER();
+  TempDir work;
+  WriteFile(work / "shoe.mtl", std::string("newmtl leather\nmap_Kd textures/sandal.png\n"));
+  WriteFile(work / "shoe.obj", std::string("mtllib shoe.mtl\nusemtl leather\n"
+                                           "v 0 0 0\nv 60 0 0\nv 60 40 0\nv 0 40 0\n"
+                                           "vt 0 0\nvt 1 0\nvt 0.7 0.9\nvt 0.2 0.55\nf 1/1 2/2 3/3 4/4\n"));
+  Project p = OneObject();
+  Imported r = Import(p, work / "shoe.obj", work);
+  ASSERT_TRUE(r.ok) << r.error;
+  ASSERT_EQ(p.maps->texture_count, 1);
+  EXPECT_EQ(p.maps->texture_name[0], "sandal (missing)");
+  ASSERT_EQ(r.textures.missing.size(), 1u);
+  EXPECT_NE(r.textures.missing[0].find("sandal.png: file not found; its faces are mapped onto the checker in \"sandal "
+                                       "(missing)\""),
+            std::string::npos)
+      << r.textures.missing[0];
+
+  kyr::testing::Scene picture;
+  picture.Texture(0, 8, 4, [](int u, int v) { return std::array<uint8_t, 3>{uint8_t(30 * u), uint8_t(60 * v), 9}; });
+  std::vector<uint8_t> png;
+  std::string error;
+  ASSERT_TRUE(EncodeSlotPng(picture.maps, 0, png, error)) << error;
+  ASSERT_EQ(::mkdir((work / "textures").c_str(), 0755), 0);
+  WriteFile(work / "textures/sandal.png", png);
+  ASSERT_TRUE(LoadTextureFile(*p.maps, 0, kPurposeImage, work / "textures/sandal.png", FitPolicy::Refuse).ok);
+  RefitTexels(*p.maps, *p.objects, 0, 256, 256);
+
+  Project direct = OneObject();
+  ASSERT_TRUE(Import(direct, work / "shoe.obj", work).ok);
+  ASSERT_EQ(direct.maps->texture_width[0], 8);
+  EXPECT_EQ(TexelFaces(*p.objects), TexelFaces(*direct.objects));
+  EXPECT_EQ(ObjectsMappedOnto(*p.objects, 0), std::vector<int>{0});
+}
+
 // An object textured in the editor, exported as .glb and as .obj and imported back, has the
 // texel coordinates it had.
 TEST(MeshImport, TheEditorsOwnExportComesBackWithItsTexels) {
@@ -441,6 +480,7 @@ TEST(MeshImportTool, ImportMeshDoesWhatTheDialogDoes) {
     int status;
     int vertices, faces, slots;
     const char* message;  // in stderr
+    int frames = 1;
   } cases[] = {
       {"a textured OBJ into a new object", {}, "spider.obj", 0, 894, 1368, 4, ""},
       {"without texture coordinates", {"--no-uv"}, "BoxTextured.glb", 0, 8, 12, 0, ""},
@@ -451,6 +491,7 @@ TEST(MeshImportTool, ImportMeshDoesWhatTheDialogDoes) {
        "the mesh has 3354 vertices and 6656 faces; an object holds at most 2250 vertices and 4500 faces"},
       {"simplified to fit", {"--simplify"}, "fromtruespace_bin32.x", 0, -1, -1, 1, ""},
       {"a missing skin", {}, "gun.md2", 0, 334, 353, 1, "texture not loaded: "},
+      {"every frame", {"--all-frames"}, "gun.md2", 0, 334, 353, 1, "texture not loaded: ", 50},
       {"a converter that crashes", {}, "malformed_skinweights_oob.x", 1, 0, 0, 0, "ended by signal 11"},
   };
   for (const auto& c : cases) {
@@ -478,6 +519,7 @@ TEST(MeshImportTool, ImportMeshDoesWhatTheDialogDoes) {
     EXPECT_LE(p.objects->vertex_count[0], kMaxVertices);
     EXPECT_LE(p.objects->face_count[0], kMaxFaces);
     EXPECT_EQ(p.maps->texture_count, c.slots);
+    EXPECT_EQ(p.objects->frame_count[0], c.frames);
   }
   ASSERT_EQ(::chdir(here), 0);
 }

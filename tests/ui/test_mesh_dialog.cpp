@@ -1,7 +1,7 @@
 // The mesh-file dialog ("Load mesh file", opened by the object menu's "3DS") with the real
 // converter over the corpus: the formats it lists, the file's meshes and their counts, picks,
-// texture coordinates and texture, the offer to simplify, the missing image named, a crashing
-// converter, and the import as one undo step.
+// texture coordinates and texture, the offer to simplify, the missing image named, every frame of
+// an animated file, a crashing converter, and the import as one undo step.
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <QtTest>
 #include <array>
+#include <cstring>
 #include <set>
 
 #include "project/project_file.h"
@@ -75,6 +76,7 @@ class MeshDialogTest : public QObject {
   void picksAndTextureCheckBox();
   void overTheLimitsOffersSimplification();
   void missingImageIsNamed();
+  void everyFrameOfAnAnimatedFile();
   void crashingConverterChangesNothing();
   void texturedObjAndGlbSavedAndReopened();
 };
@@ -180,7 +182,9 @@ void MeshDialogTest::overTheLimitsOffersSimplification() {
   const int vertices = words.at(words.size() - 5).toInt(), faces = words.at(words.size() - 2).toInt();
   QVERIFY(vertices > 0 && vertices <= 2250 && faces > 0 && faces <= 4500);
   Click(d, "BitBtn1");
-  QVERIFY(!d->isVisible());
+  // Its coordinates name no picture: the dialog stays to say they went onto the checker.
+  QVERIFY(d->isVisible());
+  QVERIFY(Find<QLabel>(d, "Label_Error")->toolTip().contains("\"fromtr (no texture)\""));
   QCOMPARE(ed->objects().vertex_count[0], vertices);
   QCOMPARE(ed->objects().face_count[0], faces);
 }
@@ -192,11 +196,43 @@ void MeshDialogTest::missingImageIsNamed() {
   PickFile(d, "gun.md2");
   Click(d, "BitBtn1");
   QCOMPARE(ed->objects().face_count[0], 353);
-  QCOMPARE(ed->maps().texture_count, 0);
+  // The faces keep their coordinates on the checker, in a slot named after the missing picture.
+  QCOMPARE(ed->maps().texture_count, 1);
+  QCOMPARE(QString::fromStdString(ed->maps().texture_name[0]), QStringLiteral("skin (missing)"));
   QVERIFY(d->isVisible());
   const QString reason = Find<QLabel>(d, "Label_Error")->toolTip();
   QVERIFY2(reason.startsWith("Imported without its texture: "), qPrintable(reason));
-  QVERIFY2(reason.contains("skin.pcx: file not found"), qPrintable(reason));
+  QVERIFY2(reason.contains("skin.pcx: file not found; its faces are mapped onto the checker in \"skin (missing)\""),
+           qPrintable(reason));
+}
+
+void MeshDialogTest::everyFrameOfAnAnimatedFile() {
+  QTemporaryDir start;
+  auto ed = InMeshDialog(start);
+  TForm8* d = ed->import3dsDialog;
+  auto* frames = Find<QCheckBox>(d, "CheckBox3");
+  PickFile(d, "BoxTextured.glb");
+  QVERIFY(!frames->isEnabled());
+  QCOMPARE(frames->text(), QStringLiteral("Every frame"));
+  PickFile(d, "gun.md2");
+  QVERIFY(frames->isEnabled());
+  QCOMPARE(frames->text(), QStringLiteral("Every frame (50)"));
+  QVERIFY(!frames->isChecked());  // the first frame alone unless asked
+  const std::vector<uint8_t> before = SerializeProject(ed->maps(), ed->objects());
+  QTest::mouseClick(frames, Qt::LeftButton, Qt::NoModifier, QPoint(6, frames->height() / 2));
+  QVERIFY(frames->isChecked());
+  QVERIFY(d->conversion().all_frames);
+  QTest::keyClick(d, Qt::Key_Return);
+  QCOMPARE(ed->objects().frame_count[0], 50);
+  for (int f = 0; f < 50; ++f) QCOMPARE(ed->objects().vertex_block[0][f].size(), size_t(2 * 334));
+  const VertexBlock &first = ed->objects().vertex_block[0][0], &last = ed->objects().vertex_block[0][49];
+  QVERIFY(std::memcmp(first.data(), last.data(), first.size() * sizeof(Vec16)) != 0);  // the gun moves
+  // The dialog stays to name the missing skin; closed, one undo takes every frame back.
+  QVERIFY(d->isVisible());
+  QTest::keyClick(d, Qt::Key_Escape);
+  QVERIFY(!d->isVisible());
+  Click(ed->main, "Undo");
+  QCOMPARE(SerializeProject(ed->maps(), ed->objects()), before);
 }
 
 void MeshDialogTest::crashingConverterChangesNothing() {

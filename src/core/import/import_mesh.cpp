@@ -83,6 +83,37 @@ bool IsPlaceholderName(const std::string& name) {
   return false;
 }
 
+std::vector<int> ObjectsMappedOnto(const object_lib& objects, int t) {
+  std::vector<int> mapped;
+  for (int o = 0; o < objects.object_count; ++o) {
+    const FaceArray& faces = objects.face_array[o];
+    const int n = std::min<int>(objects.face_count[o], static_cast<int>(faces.size()));
+    for (int i = 0; i < n; ++i)
+      if (faces[i][kShadingKind] == kShadeTextured && faces[i][kTextureSlot] == t) {
+        mapped.push_back(o);
+        break;
+      }
+  }
+  return mapped;
+}
+
+void RefitTexels(const mapping_lib& maps, object_lib& objects, int t, int from_w, int from_h) {
+  const int w = maps.texture_width[t], h = maps.texture_height[t];
+  if ((w == from_w && h == from_h) || from_w <= 0 || from_h <= 0 || w <= 0 || h <= 0) return;
+  for (int o : ObjectsMappedOnto(objects, t)) {
+    FaceArray& faces = objects.face_array[o];
+    const int n = std::min<int>(objects.face_count[o], static_cast<int>(faces.size()));
+    for (int i = 0; i < n; ++i) {
+      Face& face = faces[i];
+      if (face[kShadingKind] != kShadeTextured || face[kTextureSlot] != t) continue;
+      for (int c = 0; c < 3; ++c) {
+        face[kU0 + 2 * c] = TexelCoordinate((face[kU0 + 2 * c] + 0.5) / from_w, w);
+        face[kV0 + 2 * c] = TexelCoordinate((face[kV0 + 2 * c] + 0.5) / from_h, h);
+      }
+    }
+  }
+}
+
 std::string TexturingOutputPath(const std::string& output) { return output + ".uv"; }
 
 bool ConvertMeshFile(const std::string& path, const object_lib& objects, const MeshImportOptions& options,

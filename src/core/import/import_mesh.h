@@ -52,6 +52,15 @@ constexpr char kNoTextureSuffix[] = "(no texture)";
 std::string PlaceholderName(const std::string& base, const std::string& suffix);
 bool IsPlaceholderName(const std::string& name);
 
+// The objects with a face of kind 1 on slot t.
+std::vector<int> ObjectsMappedOnto(const object_lib& objects, int t);
+
+// After the real picture is loaded into a placeholder slot: the texels of every face of kind 1 on
+// slot t are scaled from a `from_w` × `from_h` picture (the checker's 256 × 256) to the slot's size
+// now, each texel as the coordinate at its centre gives it (TexelCoordinate), so the faces show
+// the picture as the mesh file maps it. Nothing changes when the size is the same.
+void RefitTexels(const mapping_lib& maps, object_lib& objects, int t, int from_w, int from_h);
+
 // Runs the converter on `path` ("Loading", label 2 the path): the old outputs are removed, the
 // converter must exit with status 0, and its outputs are read (obj.$$$ at most 1 MiB) and parsed.
 // Nothing in the project changes. False with `error` naming the file and the reason: the old
