@@ -2,12 +2,14 @@
 // and what becomes of a stale copy (taken, discarded, kept aside when damaged).
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <ctime>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -64,6 +66,34 @@ char StateOf(pid_t pid) {
   const size_t close = line.rfind(')');
   return close != std::string::npos && close + 2 < line.size() ? line[close + 2] : 0;
 }
+
+// Field 22 of /proc/<pid>/stat, the start time in clock ticks after boot, as the system gives it;
+// 0 when it cannot be read. The fields are numbered from 1; the second, the name in parentheses,
+// may hold spaces and parentheses, so it runs to the last ')'.
+uint64_t StartTimeOf(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const size_t name_end = line.rfind(')');
+  if (name_end == std::string::npos) return 0;
+  std::vector<std::string> fields = {"pid", "name"};
+  std::istringstream rest(line.substr(name_end + 1));
+  for (std::string field; rest >> field;) fields.push_back(field);
+  return fields.size() >= 22 ? std::stoull(fields[22 - 1]) : 0;
+}
+
+// While it lives, this process's name (as /proc shows it) is `name`.
+class ProcessName {
+ public:
+  explicit ProcessName(const char* name) {
+    ::prctl(PR_GET_NAME, old_);
+    ::prctl(PR_SET_NAME, name);
+  }
+  ~ProcessName() { ::prctl(PR_SET_NAME, old_); }
+
+ private:
+  char old_[17] = {};
+};
 
 RecoveryNote NoteFor(const std::string& file, int64_t changed_at) {
   RecoveryNote note;
@@ -152,6 +182,45 @@ TEST(RecoveryLiveness, LiveDeadRecycledAndRebooted) {
   EXPECT_FALSE(IsRunning(live));
   child.Kill();
   EXPECT_FALSE(IsRunning(live));
+}
+
+TEST(RecoveryLiveness, StartTimeIsTheSystemsOwn) {
+  // A name with spaces and parentheses, as any program may give itself.
+  const ProcessName name("kyr) (1 2) x");
+  Child child;  // it inherits the name
+  const ProcessStamp self = ThisProcess();
+  const uint64_t system = StartTimeOf(::getpid());
+  EXPECT_NE(system, 0u);
+  EXPECT_EQ(self.pid, ::getpid());
+  EXPECT_EQ(self.start_ticks, system);
+  EXPECT_EQ(child.Stamp().start_ticks, StartTimeOf(child.pid()));
+  EXPECT_NE(child.Stamp().start_ticks, 0u);
+  EXPECT_TRUE(IsRunning(self));
+  EXPECT_TRUE(IsRunning(child.Stamp()));
+}
+
+TEST(RecoveryLiveness, StartTimeZeroIsNeverARunningEditor) {
+  // A stamp whose start time could not be read names no running editor, even when its pid is
+  // alive: the copy it guards is offered, not withheld.
+  Child child;
+  const ProcessStamp self = ThisProcess();
+  const std::vector<ProcessStamp> unknown = {
+      {self.pid, 0, self.boot_id},
+      {self.pid, 0, ""},
+      {child.pid(), 0, self.boot_id},
+  };
+  for (const ProcessStamp& stamp : unknown) {
+    SCOPED_TRACE(stamp.pid);
+    EXPECT_FALSE(IsRunning(stamp));
+  }
+  TempDir dir;
+  RecoveryStore unknown_owner(dir.path(), unknown[0]);
+  std::string error;
+  ASSERT_TRUE(unknown_owner.Write(kCopy, NoteFor("/p/work.kyr", 100), error)) << error;
+  const std::vector<StaleCopy> stale = RecoveryStore(dir.path()).FindStale();
+  ASSERT_EQ(stale.size(), 1u);
+  EXPECT_EQ(stale[0].id, unknown_owner.id());
+  EXPECT_EQ(stale[0].note.project_file, "/p/work.kyr");
 }
 
 TEST(RecoveryStore, WriteThenRemoveLeavesNothing) {

@@ -128,6 +128,7 @@ class RecoveryTest : public QObject {
   Q_OBJECT
  private slots:
   void copyFollowsTheUnsavedChanges();
+  void copyComesWhileChangesKeepComing();
   void quitDiscardRemovesTheCopy();
   void projectAboveTheLimitIsNotCopied();
   void questionAnswers_data();
@@ -162,6 +163,35 @@ void RecoveryTest::copyFollowsTheUnsavedChanges() {
   QVERIFY(!ed->hub()->modified());
   QTRY_VERIFY(NoCopy(*ed));
   QVERIFY(Files(state.path()).isEmpty());
+}
+
+void RecoveryTest::copyComesWhileChangesKeepComing() {
+  // A user who changes something more often than the delay still gets a copy: the delay runs from
+  // the first change not yet copied, not from the newest.
+  QTemporaryDir state;
+  auto ed = StartEditor(InFolder(state.path(), 300));
+  QCOMPARE(ed->recovery()->delay(), 300);
+  Click(ed->main, "View_Obj");
+  const QString copy = QString::fromStdString(ed->recovery()->store().copy_path());
+  const int objects_before = ed->objects().object_count;
+  int changes = 0;
+  auto add = [&] {
+    if (ed->objects().object_count == kMaxObjects) return;
+    Click(ed->menuObject, "BitBtn7");
+    ++changes;
+  };
+  QTimer user;  // "Add" every 50 ms, until the copy is there (or the objects run out)
+  user.setInterval(50);
+  connect(&user, &QTimer::timeout, add);
+  add();
+  user.start();
+  // The copy comes about 300 ms after the first change; the margin is for a busy machine.
+  QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(copy), 10000);
+  user.stop();
+  QVERIFY2(ed->objects().object_count < kMaxObjects, "the changes stopped before the copy came");
+  QCOMPARE(int(ed->objects().object_count), objects_before + changes);  // every click a change
+  // Once they stop, the copy catches up with the last of them.
+  QTRY_VERIFY(CopyHoldsTheDocument(*ed));
 }
 
 void RecoveryTest::quitDiscardRemovesTheCopy() {

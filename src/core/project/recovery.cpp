@@ -150,6 +150,9 @@ ProcessStamp ThisProcess() {
 bool IsRunning(const ProcessStamp& process) {
   if (process.pid <= 0) return false;
   if (!HaveProc()) return ::kill(static_cast<pid_t>(process.pid), 0) == 0 || errno == EPERM;
+  // No process this program stamps started in the first tick after boot: a start time of 0 is a
+  // stamp that could not be read, and a copy it names is not withheld as a live editor's.
+  if (process.start_ticks == 0) return false;
   ProcessStamp now;
   if (!ReadProcessStamp(process.pid, now)) return false;
   if (!process.boot_id.empty() && !now.boot_id.empty() && process.boot_id != now.boot_id) return false;

@@ -40,8 +40,8 @@ ProcessStamp ThisProcess();
 // waits to be reaped (a zombie), or when /proc cannot tell.
 bool ReadProcessStamp(int64_t pid, ProcessStamp& stamp);
 // True when the process the stamp names is running: a process with its pid exists, started at the
-// same tick and in the same boot. Without /proc, a process with the pid existing (kill(pid, 0))
-// counts as running.
+// same tick and in the same boot. A stamp whose start time is 0 (unknown) never names a running
+// process. Without /proc, a process with the pid existing (kill(pid, 0)) counts as running.
 bool IsRunning(const ProcessStamp& process);
 
 // What a lock file says about its copy.
