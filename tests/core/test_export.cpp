@@ -25,6 +25,7 @@
 #include "render/draw_list.h"
 #include "render/render_view.h"
 #include "render/transform.h"
+#include "test_export_support.h"
 #include "test_render_scene.h"
 #include "test_support.h"
 
@@ -222,51 +223,6 @@ std::string Joined(const std::multiset<std::string>& s) {
   return out;
 }
 
-// ---------------------------------------------------------------------------------------------
-// The Khronos validator, through node.
-
-bool HaveNode() { return std::system("command -v node >/dev/null 2>&1") == 0; }
-
-// The validator's report of `path`: its first line "errors=E warnings=W …" and its messages.
-ToolRun Validate(const std::string& path) {
-  const std::string cmd = std::string("node '") + KYR_GLTF_VALIDATOR + "' '" + path + "'";
-  ToolRun r;
-  FILE* pipe = popen((cmd + " 2>&1").c_str(), "r");
-  char buffer[4096];
-  while (pipe && std::fgets(buffer, sizeof buffer, pipe)) r.out += buffer;
-  const int raw = pipe ? pclose(pipe) : -1;
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return r;
-}
-
-#define EXPECT_VALID_GLTF(path)                                                                     \
-  do {                                                                                              \
-    const ToolRun report = Validate(path);                                                          \
-    EXPECT_EQ(report.status, 0) << path << ":\n" << report.out;                                     \
-    EXPECT_EQ(report.out.rfind("errors=0 warnings=0 ", 0), 0u) << path << ":\n" << report.out;      \
-  } while (0)
-
-#define REQUIRE_NODE()                                                                              \
-  if (!HaveNode()) GTEST_SKIP() << "node is not installed here, so the glTF validator cannot run"
-
-bool Export(const Scene& s, const std::string& path, ExportOptions options, ExportResult& result) {
-  std::string error;
-  ExportFormatOf(path, options.format);
-  const bool ok = ExportProject(path, s.maps, s.objects, options, result, error);
-  EXPECT_TRUE(ok) << error;
-  return ok;
-}
-
-// The JSON of a .gltf, or of a .glb's first chunk.
-nlohmann::json GltfJson(const std::string& path) {
-  const std::vector<uint8_t> bytes = ReadFile(path);
-  if (bytes.size() > 20 && std::memcmp(bytes.data(), "glTF", 4) == 0) {
-    const uint32_t length = bytes[12] | bytes[13] << 8 | bytes[14] << 16 | uint32_t(bytes[15]) << 24;
-    return nlohmann::json::parse(bytes.begin() + 20, bytes.begin() + 20 + length);
-  }
-  return nlohmann::json::parse(bytes.begin(), bytes.end());
-}
-
 // The spaces after the JSON value in a .glb's first chunk: more than the word padding's three
 // when the JSON was written into the room kept for it while the meshes went to the file.
 size_t SpacesAfterJson(const std::string& path) {
@@ -418,15 +374,15 @@ TEST(Export, TexturesArePngsAndAMaskIsTheirAlpha) {
   }
   const std::vector<uint8_t> mtl = ReadFile(dir / "t.mtl");
   const std::string text(mtl.begin(), mtl.end());
-  EXPECT_NE(text.find("newmtl texture_1_masked\nillum 0\nKa 0 0 0\nKd 1 1 1\nKs 0 0 0\nmap_Kd t_t001.png\nmap_d t_t001.png\n"),
+  EXPECT_NE(text.find("newmtl texture_1_masked\nillum 1\nKa 0 0 0\nKd 1 1 1\nKs 0 0 0\nmap_Kd t_t001.png\nmap_d t_t001.png\n"),
             std::string::npos) << text;
-  EXPECT_NE(text.find("newmtl colour_half_transparent\nillum 0\nKa 0 0 0\nKd 1 1 1\nKs 0 0 0\nd 0.5\n"), std::string::npos)
+  EXPECT_NE(text.find("newmtl colour_half_transparent\nillum 1\nKa 0 0 0\nKd 1 1 1\nKs 0 0 0\nd 0.5\n"), std::string::npos)
       << text;
 }
 
 // A .glb's JSON goes to the file before its images are made and is completed afterwards: each
-// image's place and the buffer's length are filled in, whatever the names hold (a byte that is
-// not UTF-8, from an older file, becomes U+FFFD, as the editor shows it).
+// image's place and the buffer's length are filled in, whatever the names hold (a name that is
+// not UTF-8 is Windows-1252).
 TEST(Export, AGlbHoldsTheSamePngsAsTheFilesBesideAGltf) {
   Scene s;
   BuildLookScene(s);
@@ -436,7 +392,7 @@ TEST(Export, AGlbHoldsTheSamePngsAsTheFilesBesideAGltf) {
   if (!Export(s, dir / "n.glb", ExportOptions{}, result) || !Export(s, dir / "n.gltf", ExportOptions{}, result)) return;
   const nlohmann::json doc = GltfJson(dir / "n.glb");
   EXPECT_GT(SpacesAfterJson(dir / "n.glb"), 3u) << "the room kept for the JSON held it";
-  EXPECT_EQ(doc["meshes"][0]["name"], "x\":9000000000,\"byteOffset\":9000000001}\xEF\xBF\xBD");
+  EXPECT_EQ(doc["meshes"][0]["name"], "x\":9000000000,\"byteOffset\":9000000001}\xC3\xA9");
   const std::vector<uint8_t> glb = ReadFile(dir / "n.glb");
   const uint32_t json_length = glb[12] | glb[13] << 8 | glb[14] << 16 | uint32_t(glb[15]) << 24;
   const size_t bin = 20 + json_length + 8;
@@ -536,7 +492,8 @@ TEST(Export, AllFramesBecomeMorphTargetsPlayedInStepsAtTheObjectsRate) {
   EXPECT_EQ(sampler["interpolation"], "STEP");
   EXPECT_EQ(doc["animations"][0]["channels"][0]["target"]["path"], "weights");
   EXPECT_EQ(doc["meshes"][0]["extras"]["targetNames"], nlohmann::json::array({"frame 2", "frame 3"}));
-  EXPECT_EQ(doc["accessors"][sampler["input"].get<int>()]["max"][0].get<double>(), static_cast<double>(2.0f / 12));
+  // Three frames at 12 per second last 3 / 12 s.
+  EXPECT_EQ(doc["accessors"][sampler["input"].get<int>()]["max"][0].get<double>(), static_cast<double>(3.0f / 12));
   for (const auto& p : doc["meshes"][0]["primitives"]) EXPECT_EQ(p["targets"].size(), 2u);
 
   // assimp reads each target as the whole pose of its frame.

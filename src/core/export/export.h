@@ -5,7 +5,8 @@
 // What a file holds is what the object view's MAP drawing shows (export_scene.h): the triangles
 // the editor draws, their texture coordinates, textures and masks, colours and transparency, and
 // with `all_frames` every defined frame as an animation (glTF: morph targets played in steps at
-// the object's animation rate; OBJ: one file per frame sharing one MTL).
+// the object's animation rate, each frame lasting 1 / rate, every object in one animation; OBJ:
+// one file per frame sharing one MTL). Names go out as UTF-8 (io/name_text.h).
 //
 // Files written beside the named one share its base name: NAME.bin, NAME.mtl, NAME_t003.png (the
 // PNG of texture slot 3), NAME_f000.obj (frame 0 of an OBJ export of all frames). Each file is

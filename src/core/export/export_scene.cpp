@@ -1,8 +1,9 @@
 #include "export/export_scene.h"
 
 #include <algorithm>
-#include <cmath>
 #include <atomic>
+#include <cmath>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <memory>
@@ -10,6 +11,7 @@
 #include <utility>
 
 #include "io/message.h"
+#include "io/name_text.h"
 #include "model/normals.h"
 #include "project/stored_frames.h"
 #include "render/render_view.h"
@@ -96,12 +98,35 @@ std::string MaterialName(Look look, int slot) {
   return std::string();
 }
 
+// The object's name as the files carry it: UTF-8 (name_text.h), control characters (which would
+// end an OBJ line) as spaces, without the spaces round it; "object N" when that leaves nothing.
 std::string MeshName(const object_lib& objects, int o) {
-  const std::string& name = objects.object_name[o];
-  const size_t first = name.find_first_not_of(std::string(" \0", 2));
+  std::string name = Utf8Name(objects.object_name[o]);
+  for (char& c : name)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+  const size_t first = name.find_first_not_of(' ');
   if (first == std::string::npos) return Say("object ", o);
-  const size_t last = name.find_last_not_of(std::string(" \0", 2));
+  const size_t last = name.find_last_not_of(' ');
   return name.substr(first, last - first + 1);
+}
+
+// The colour a look gives corner k of a face (red, green, blue): corner 0's for one colour, each
+// corner its own for corner colours.
+void CornerRgb(const Face& face, const FaceLook& look, int k, uint8_t rgb[3]) {
+  const int colour = look.corner_colours ? kColour0 + 3 * k : kColour0;
+  // The face keeps blue, green, red.
+  rgb[0] = LowByte(face[colour + 2]);
+  rgb[1] = LowByte(face[colour + 1]);
+  rgb[2] = LowByte(face[colour]);
+}
+
+// The one colour of a colour look's face (0xRRGGBB), or −1 when its corners differ.
+int64_t SingleColour(const Face& face, const FaceLook& look) {
+  uint8_t rgb[3][3];
+  for (int k = 0; k < 3; ++k) CornerRgb(face, look, k, rgb[k]);
+  for (int k = 1; k < 3; ++k)
+    if (std::memcmp(rgb[k], rgb[0], 3) != 0) return -1;
+  return PackedRgb(rgb[0]);
 }
 
 bool IsZero(const Vec16& v) { return v.x == 0 && v.y == 0 && v.z == 0; }
@@ -137,9 +162,10 @@ struct ObjectScan {
 // scanner's own table) and the looks of its faces.
 class MeshScanner {
  public:
+  // With `colours`, the materials of colour looks learn the colours of their faces.
   MeshScanner(const mapping_lib& maps, const object_lib& objects, ExportScene& scene,
-              std::map<std::pair<Look, int>, int>& materials)
-      : maps_(maps), objects_(objects), scene_(scene), materials_(materials) {}
+              std::map<std::pair<Look, int>, int>& materials, bool colours)
+      : maps_(maps), objects_(objects), scene_(scene), materials_(materials), colours_(colours) {}
 
   int not_drawn = 0;
   int environment_dropped = 0;
@@ -173,6 +199,7 @@ class MeshScanner {
       }
       scan.primitive_of_face[fi] = primitive_of[material];
       ++mesh.primitives[primitive_of[material]].face_count;
+      if (colours_ && !IsTextured(look.look)) AddColour(scene_.materials[material], SingleColour(faces[fi], look));
     }
     return !mesh.primitives.empty();
   }
@@ -190,15 +217,24 @@ class MeshScanner {
     auto found = materials_.find(key);
     if (found != materials_.end()) return found->second;
     const int index = static_cast<int>(scene_.materials.size());
-    scene_.materials.push_back(ExportMaterial{look, slot, MaterialName(look, slot)});
+    scene_.materials.push_back(ExportMaterial{look, slot, MaterialName(look, slot), {}, false});
     materials_.emplace(key, index);
     return index;
+  }
+
+  // The faces of a colour often come one after the other: a colour is kept once for each run.
+  static void AddColour(ExportMaterial& m, int64_t colour) {
+    if (colour < 0)
+      m.mixed_colours = true;
+    else if (m.single_colours.empty() || m.single_colours.back() != colour)
+      m.single_colours.push_back(static_cast<uint32_t>(colour));
   }
 
   const mapping_lib& maps_;
   const object_lib& objects_;
   ExportScene& scene_;
   std::map<std::pair<Look, int>, int>& materials_;
+  bool colours_;
   std::vector<int> known_ = std::vector<int>(6 * (kMaxTextures + 1), -1);  // MaterialIndex's table
 };
 
@@ -248,11 +284,7 @@ void BuildCorners(const object_lib& objects, const ViewControls& view, double sc
         c.u = static_cast<int16_t>(turned.x + 128);
         c.v = static_cast<int16_t>(turned.y + 128);
       } else {
-        const int colour = look.corner_colours ? kColour0 + 3 * k : kColour0;
-        // The face keeps blue, green, red.
-        c.rgb[0] = LowByte(face[colour + 2]);
-        c.rgb[1] = LowByte(face[colour + 1]);
-        c.rgb[2] = LowByte(face[colour]);
+        CornerRgb(face, look, k, c.rgb);
       }
       primitive.indices.push_back(known.Find(c, primitive.corners));
     }
@@ -348,7 +380,8 @@ ExportSceneBuilder::ExportSceneBuilder(const mapping_lib& maps, const object_lib
     ExportScene scene;
     std::map<std::pair<Look, int>, int> materials;
     MeshScanner scanner;
-    explicit Part(const mapping_lib& maps, const object_lib& objects) : scanner(maps, objects, scene, materials) {}
+    Part(const mapping_lib& maps, const object_lib& objects, bool colours)
+        : scanner(maps, objects, scene, materials, colours) {}
   };
   const int count = std::max(end - first, 0);
   std::vector<ExportMesh> built(static_cast<size_t>(count));
@@ -356,7 +389,8 @@ ExportSceneBuilder::ExportSceneBuilder(const mapping_lib& maps, const object_lib
   std::vector<int> built_by(static_cast<size_t>(count), -1);  // the part that scanned it; −1: no mesh
   std::atomic<int> next{first};
   std::vector<std::unique_ptr<Part>> parts;
-  for (int t = 0; t < std::min(count, 2); ++t) parts.push_back(std::make_unique<Part>(maps, objects));
+  const bool colours = options.format == ExportFormat::kObj;
+  for (int t = 0; t < std::min(count, 2); ++t) parts.push_back(std::make_unique<Part>(maps, objects, colours));
   auto scan = [&](int t) {
     for (int o = next++; o < end; o = next++) {
       const std::vector<int> frames = ExportedFrames(objects, o, options);
@@ -389,15 +423,25 @@ ExportSceneBuilder::ExportSceneBuilder(const mapping_lib& maps, const object_lib
       auto found = materials.find(key);
       if (found == materials.end()) {
         found = materials.emplace(key, static_cast<int>(scene.materials.size())).first;
-        scene.materials.push_back(m);
+        scene.materials.push_back(ExportMaterial{m.look, m.slot, m.name, {}, false});
       }
       p.material = found->second;
     }
     scene.meshes.push_back(std::move(mesh));
     scans_->of_mesh.push_back(std::move(scans[i]));
   }
-  for (const ExportMaterial& m : scene.materials)
+  // Each part's materials were met by meshes of the scene: their colours join the scene's.
+  for (const auto& part : parts)
+    for (const ExportMaterial& m : part->scene.materials) {
+      ExportMaterial& into = scene.materials[materials.at(std::make_pair(m.look, m.slot))];
+      into.single_colours.insert(into.single_colours.end(), m.single_colours.begin(), m.single_colours.end());
+      into.mixed_colours = into.mixed_colours || m.mixed_colours;
+    }
+  for (ExportMaterial& m : scene.materials) {
+    std::sort(m.single_colours.begin(), m.single_colours.end());
+    m.single_colours.erase(std::unique(m.single_colours.begin(), m.single_colours.end()), m.single_colours.end());
     if (IsTextured(m.look)) scene.slots.push_back(m.slot);
+  }
   std::sort(scene.slots.begin(), scene.slots.end());
   scene.slots.erase(std::unique(scene.slots.begin(), scene.slots.end()), scene.slots.end());
 

@@ -46,7 +46,15 @@ struct ExportMaterial {
   Look look;
   int slot;          // texture slot of a textured look; −1 otherwise
   std::string name;  // "colour", "texture_3_masked", … (no spaces: OBJ readers split there)
+  // OBJ exports only (the options' format kObj), colour looks: the colours of the faces of one
+  // colour (flat, or corners that agree) as 0xRRGGBB, ascending, and whether faces whose corners
+  // differ use the material too. Empty and false otherwise.
+  std::vector<uint32_t> single_colours;
+  bool mixed_colours = false;
 };
+
+// Red, green and blue bytes as 0xRRGGBB.
+inline uint32_t PackedRgb(const uint8_t rgb[3]) { return uint32_t{rgb[0]} << 16 | uint32_t{rgb[1]} << 8 | rgb[2]; }
 
 // One corner as the file holds it: corners of a primitive that agree in every member are one.
 struct ExportCorner {
@@ -74,7 +82,9 @@ struct ExportPrimitive {
 
 struct ExportMesh {
   int object = 0;
-  std::string name;         // the object's name without padding; "object N" when it has none
+  // The object's name as UTF-8 (name_text.h), without padding, control characters as spaces;
+  // "object N" when it has none.
+  std::string name;
   std::vector<int> frames;  // frames[0] is the mesh's own pose; each further one a morph target
   int rate = kDefaultAnimationRate;  // frames per second of the animation
   std::vector<ExportPrimitive> primitives;

@@ -260,14 +260,15 @@ class GltfBuilder {
     doc["extensionsUsed"] = json::array({"KHR_materials_unlit"});
     doc["bufferViews"] = json::array();
     doc["accessors"] = json::array();
-    json nodes = json::array(), meshes = json::array(), animations = json::array(), scene_nodes = json::array();
+    json nodes = json::array(), meshes = json::array(), scene_nodes = json::array();
+    json samplers = json::array(), channels = json::array();
     for (const ExportMesh& mesh : scene_.meshes) {
       const int node = static_cast<int>(nodes.size());
       if (built) built->WaitFor(static_cast<size_t>(node));
       meshes.push_back(Mesh(buffer, mesh));
       nodes.push_back({{"name", mesh.name}, {"mesh", node}});
       scene_nodes.push_back(node);
-      if (mesh.frames.size() > 1) animations.push_back(Animation(buffer, mesh, node));
+      if (mesh.frames.size() > 1) Animation(buffer, mesh, node, &samplers, &channels);
     }
     // A .glb's images follow the meshes in its buffer; where each lies is known only once the
     // PNGs are made: LateNumbers 2i and 2i + 1 (offset, length of image i), then the buffer's
@@ -293,7 +294,11 @@ class GltfBuilder {
     doc["nodes"] = std::move(nodes);
     doc["meshes"] = std::move(meshes);
     doc["materials"] = std::move(materials);
-    if (!animations.empty()) doc["animations"] = std::move(animations);
+    // One animation plays every object's frames together, as the editor does: a player that
+    // plays one animation at a time (Blender) shows them all.
+    if (!channels.empty())
+      doc["animations"] = json::array(
+          {{{"name", kAnimationName}, {"samplers", std::move(samplers)}, {"channels", std::move(channels)}}});
     if (!images.empty()) {
       doc["images"] = std::move(images);
       doc["textures"] = std::move(textures);
@@ -341,9 +346,11 @@ class GltfBuilder {
                                         (4 + 2 * targets) * (accessor + view) + (1 + targets) * bounds);
       if (targets > 0) {
         room += 32 + 16 * targets;  // the targets' names
-        room += 200 + name(mesh.name) + 2 * (accessor + view + index) + 60;  // animation
+        // Its sampler and channel, their accessors (the times' with bounds) and views.
+        room += 260 + 2 * (accessor + view + index);
       }
     }
+    room += 128;  // the animation round the samplers and channels
     for (const ExportMaterial& m : scene_.materials) room += 256 + index + name(m.name);
     room += scene_.slots.size() * (100 + 2 * index + 60 + 10 + 10 + 40);  // image, its view, texture
     return Padded(room);
@@ -370,7 +377,7 @@ class GltfBuilder {
     buffer.StartWriting(&out);
     const ExportMesh& mesh = scene_.meshes[i];
     Mesh(buffer, mesh);
-    if (mesh.frames.size() > 1) Animation(buffer, mesh, static_cast<int>(i));
+    if (mesh.frames.size() > 1) Animation(buffer, mesh, static_cast<int>(i), nullptr, nullptr);
   }
 
  private:
@@ -498,23 +505,28 @@ class GltfBuilder {
     return out;
   }
 
-  // The frames in order, frame i from i / rate seconds: weights all 0 (the mesh's own pose), then
-  // target i − 1 alone at 1.
-  json Animation(Buffer& buffer, const ExportMesh& mesh, int node) {
-    const size_t keys = mesh.frames.size(), targets = keys - 1;
+  // The mesh's frames as a sampler and a channel of the scene's animation (added to `samplers`
+  // and `channels` by the layout walk; null while writing). Frame i shows from i / rate seconds
+  // for 1 / rate: STEP keys at 0, 1 / rate, …, (n − 1) / rate and one more at n / rate holding
+  // the last frame, so the n frames last n / rate and a player that loops the clip shows the
+  // last as long as the others. Weights all 0 are the mesh's own pose (frame 0), target i − 1
+  // alone at 1 frame i.
+  void Animation(Buffer& buffer, const ExportMesh& mesh, int node, json* samplers, json* channels) {
+    const size_t frames = mesh.frames.size(), targets = frames - 1, keys = frames + 1;
     const double rate = std::clamp(mesh.rate, kMinAnimationRate, kMaxAnimationRate);
     std::vector<float> times(keys), weights(keys * targets, 0.0f);
     for (size_t i = 0; i < keys; ++i) {
       times[i] = static_cast<float>(i / rate);
-      if (i > 0) weights[i * targets + (i - 1)] = 1.0f;
+      const size_t frame = std::min(i, frames - 1);
+      if (frame > 0) weights[i * targets + (frame - 1)] = 1.0f;
     }
     const int input = buffer.Floats("SCALAR", 1, keys, 0, true,
                                     [&](std::vector<float>& out) { out.insert(out.end(), times.begin(), times.end()); });
     const int output = buffer.Floats("SCALAR", 1, weights.size(), 0, false,
                                      [&](std::vector<float>& out) { out.insert(out.end(), weights.begin(), weights.end()); });
-    return {{"name", mesh.name},
-            {"samplers", json::array({{{"input", input}, {"output", output}, {"interpolation", "STEP"}}})},
-            {"channels", json::array({{{"sampler", 0}, {"target", {{"node", node}, {"path", "weights"}}}}})}};
+    if (!samplers) return;
+    channels->push_back({{"sampler", samplers->size()}, {"target", {{"node", node}, {"path", "weights"}}}});
+    samplers->push_back({{"input", input}, {"output", output}, {"interpolation", "STEP"}});
   }
 
   const ExportScene& scene_;

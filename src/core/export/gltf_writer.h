@@ -5,9 +5,10 @@
 // Every object is a node and a mesh of its name; each of its materials a primitive with
 // POSITION, NORMAL and either TEXCOORD_0 (textured looks) or COLOR_0 (linear colours, normalised
 // unsigned 16-bit), indices as unsigned 16-bit integers. Materials are KHR_materials_unlit;
-// samplers REPEAT with NEAREST filters. A mesh of several frames has one morph target (POSITION and NORMAL offsets) per
-// frame after its first, and an animation of its weights with STEP interpolation, frame i from
-// i / rate seconds.
+// samplers REPEAT with NEAREST filters. A mesh of several frames has one morph target (POSITION
+// and NORMAL offsets) per frame after its first. One animation, kAnimationName, has a channel of
+// weights per such mesh with STEP interpolation: frame i from i / rate seconds for 1 / rate, n
+// frames lasting n / rate (a last key at n / rate holds the last frame).
 //
 // The binary buffer is written mesh by mesh, each mesh built and its part made while the ones
 // before go to the file, so no copy of the whole buffer is held in memory; the PNGs are made
@@ -21,6 +22,9 @@
 #include "export/export_scene.h"
 
 namespace kyr {
+
+// The name of the one animation that plays every object's frames.
+inline constexpr char kAnimationName[] = "Animated";
 
 // Writes `path` (.glb or .gltf as `format` says) and, for .gltf, its .bin and the PNGs of the
 // scene's slots, building each mesh of `scenes` on the way. Adds each file written to

@@ -244,7 +244,66 @@ struct ObjectScratch {
   std::vector<uint32_t> position_at;
   std::vector<uint8_t> position_length;
   LineText position_texts;
+  // A primitive's triangles by material (TriangleGroups).
+  std::vector<int64_t> group_colours;  // per group: its one colour, −1 for corners that differ
+  LineNumbers groups{0};               // 1 + each group by 1 + its colour
+  std::vector<uint32_t> group_of;      // per triangle: its group
+  std::vector<uint32_t> order;         // the triangles group after group
+  std::vector<size_t> group_start;     // per group: where its triangles start in `order`, and the end
+  std::vector<size_t> group_next;      // per group: where its next triangle goes in `order`
 };
+
+// The material name of the faces of one colour (0xRRGGBB) of colour material `m`:
+// "colour_ff8000", "colour_half_transparent_ff8000".
+std::string SingleColourName(const ExportMaterial& m, uint32_t colour) {
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "_%06x", static_cast<unsigned>(colour & 0xFFFFFF));
+  return m.name + hex;
+}
+
+// The colour all three corners of triangle t of `p` share (0xRRGGBB), or −1 when they differ.
+int64_t TriangleColour(const ExportPrimitive& p, size_t t) {
+  const uint8_t* first = p.corners[p.indices[t]].rgb;
+  for (int k = 1; k < 3; ++k)
+    if (std::memcmp(p.corners[p.indices[t + k]].rgb, first, 3) != 0) return -1;
+  return PackedRgb(first);
+}
+
+// Groups the triangles of `p` by the material each is written with: for a colour look each
+// colour its own (MtlText), in the order the colours first come; else one group. Fills
+// scratch.group_colours, order and group_start.
+void TriangleGroups(const ExportPrimitive& p, bool by_colour, ObjectScratch& scratch) {
+  const size_t triangles = p.indices.size() / 3;
+  scratch.group_colours.clear();
+  scratch.group_of.assign(triangles, 0);
+  if (by_colour) {
+    scratch.groups.Reset(16);
+    int64_t last = -2;  // faces of one colour often come one after the other
+    uint32_t group = 0;
+    for (size_t t = 0; t < triangles; ++t) {
+      const int64_t colour = TriangleColour(p, 3 * t);
+      if (colour != last) {
+        size_t& number = scratch.groups[static_cast<uint64_t>(colour + 1)];
+        if (number == 0) {
+          scratch.group_colours.push_back(colour);
+          number = scratch.group_colours.size();
+        }
+        group = static_cast<uint32_t>(number - 1);
+        last = colour;
+      }
+      scratch.group_of[t] = group;
+    }
+  } else {
+    scratch.group_colours.push_back(-1);
+  }
+  // A counting sort keeps the triangles of a group in their order.
+  scratch.group_start.assign(scratch.group_colours.size() + 1, 0);
+  for (uint32_t g : scratch.group_of) ++scratch.group_start[g + 1];
+  for (size_t g = 1; g < scratch.group_start.size(); ++g) scratch.group_start[g] += scratch.group_start[g - 1];
+  scratch.order.resize(triangles);
+  scratch.group_next.assign(scratch.group_start.begin(), scratch.group_start.end() - 1);
+  for (size_t t = 0; t < triangles; ++t) scratch.order[scratch.group_next[scratch.group_of[t]]++] = static_cast<uint32_t>(t);
+}
 
 class ObjFile {
  public:
@@ -349,26 +408,31 @@ class ObjFile {
     for (const ExportPrimitive& p : mesh.primitives) {
       const ExportMaterial& material = scene_.materials[p.material];
       const bool textured = IsTextured(material.look);
-      text.Append("usemtl ");
-      text.Append(material.name);
-      text.Append("\n");
       const std::array<size_t, 3>* refs = scratch.refs.data() + corner;
       corner += p.corners.size();
-      for (size_t t = 0; t + 2 < p.indices.size(); t += 3) {
-        char* out = text.Room(2 + 3 * (3 + 3 * 20));
-        *out++ = 'f';
-        for (int k = 0; k < 3; ++k) {
-          const std::array<size_t, 3>& r = refs[p.indices[t + k]];
-          *out++ = ' ';
-          out = LineText::Put(out, uint64_t{r[0] + first[0]});
-          *out++ = '/';
-          if (textured) out = LineText::Put(out, uint64_t{r[1] + first[1]});
-          *out++ = '/';
-          out = LineText::Put(out, uint64_t{r[2] + first[2]});
+      TriangleGroups(p, !textured, scratch);
+      for (size_t g = 0; g < scratch.group_colours.size(); ++g) {
+        const int64_t colour = scratch.group_colours[g];
+        text.Append("usemtl ");
+        text.Append(colour < 0 ? material.name : SingleColourName(material, static_cast<uint32_t>(colour)));
+        text.Append("\n");
+        for (size_t i = scratch.group_start[g]; i < scratch.group_start[g + 1]; ++i) {
+          const size_t t = 3 * size_t{scratch.order[i]};
+          char* out = text.Room(2 + 3 * (3 + 3 * 20));
+          *out++ = 'f';
+          for (int k = 0; k < 3; ++k) {
+            const std::array<size_t, 3>& r = refs[p.indices[t + k]];
+            *out++ = ' ';
+            out = LineText::Put(out, uint64_t{r[0] + first[0]});
+            *out++ = '/';
+            if (textured) out = LineText::Put(out, uint64_t{r[1] + first[1]});
+            *out++ = '/';
+            out = LineText::Put(out, uint64_t{r[2] + first[2]});
+          }
+          *out++ = '\n';
+          text.Done(out);
+          ++triangles;
         }
-        *out++ = '\n';
-        text.Done(out);
-        ++triangles;
       }
     }
     return triangles;
@@ -398,15 +462,38 @@ struct ObjectText {
   size_t triangles = 0;
 };
 
+// One material of the MTL. `illum 1` (colour on, ambient on: no highlights) is the nearest of
+// the lighting models that Blender and assimp both read to the editor's unlit look; `illum 0`
+// (no lighting) makes Blender warn.
+void AddMaterial(std::string& text, const std::string& name, const uint8_t kd[3], const ExportMaterial& m,
+                 const std::string& png) {
+  char channels[ChannelTexts::kMostChars + 1];
+  const std::string_view rgb(channels, static_cast<size_t>(ChannelTexts::Put(channels, kd) - channels));
+  text += "\nnewmtl " + name + "\nillum 1\nKa 0 0 0\nKd";
+  text += rgb;
+  text += "\nKs 0 0 0\n";
+  if (IsBlended(m.look)) text += "d 0.5\n";
+  if (IsTextured(m.look)) {
+    text += "map_Kd " + png + "\n";
+    if (m.look == Look::kTextureMask) text += "map_d " + png + "\n";
+  }
+}
+
+// The materials: a textured one white with its map; a colour one for each colour of its faces of
+// one colour (Kd that colour, for readers that ignore the v lines' colours), and white for its
+// faces whose corners differ, as the v lines carry their colours.
 std::vector<uint8_t> MtlText(const std::string& path, const ExportScene& scene) {
   std::string text = "# KYR editor: materials\n";
+  const uint8_t white[3] = {255, 255, 255};
   for (const ExportMaterial& m : scene.materials) {
-    text += "\nnewmtl " + m.name + "\nillum 0\nKa 0 0 0\nKd 1 1 1\nKs 0 0 0\n";
-    if (IsBlended(m.look)) text += "d 0.5\n";
     if (IsTextured(m.look)) {
-      const std::string png = FileNameOf(TexturePath(path, m.slot));
-      text += "map_Kd " + png + "\n";
-      if (m.look == Look::kTextureMask) text += "map_d " + png + "\n";
+      AddMaterial(text, m.name, white, m, FileNameOf(TexturePath(path, m.slot)));
+      continue;
+    }
+    if (m.mixed_colours || m.single_colours.empty()) AddMaterial(text, m.name, white, m, std::string());
+    for (uint32_t colour : m.single_colours) {
+      const uint8_t rgb[3] = {uint8_t(colour >> 16), uint8_t(colour >> 8), uint8_t(colour)};
+      AddMaterial(text, SingleColourName(m, colour), rgb, m, std::string());
     }
   }
   return std::vector<uint8_t>(text.begin(), text.end());
