@@ -8,6 +8,7 @@
 
 #include "image/image_decode.h"
 #include "image/image_slot.h"
+#include "import/import_mesh.h"
 #include "texture/bmp_reader.h"
 #include "texture/texture_slots.h"
 #include "ui/change_hub.h"
@@ -135,10 +136,19 @@ void TForm5::BitBtn1Click() {
   if (!MayFit()) return;  // "No": nothing is loaded, the dialog stays
   const FitPolicy fit = picked_fit_.scaled ? FitPolicy::Fit : FitPolicy::Refuse;
   ChangeHub* hub = editor().hub();
-  const BitmapLoadResult r = hub->Record(
-      Scope::Texture(t), mask ? TextureMaskStepName(t) : TextureImageStepName(t), [&] {
-        return LoadTextureFile(maps, t, maps.bitmap_dialog_purpose, picked_path_.toStdString(), fit);
-      });
+  // A slot that holds the checker for a picture an import could not find: the faces mapped onto
+  // it follow the real picture's size in the same step.
+  object_lib& objects = editor().objects();
+  const bool placeholder = !mask && IsPlaceholderName(maps.texture_name[t]);
+  const std::vector<int> refit = placeholder ? ObjectsMappedOnto(objects, t) : std::vector<int>();
+  Scope scope = Scope::Texture(t);
+  for (int o : refit) scope = scope + Scope::Faces(o);
+  const int from_w = maps.texture_width[t], from_h = maps.texture_height[t];
+  const BitmapLoadResult r = hub->Record(scope, mask ? TextureMaskStepName(t) : TextureImageStepName(t), [&] {
+    BitmapLoadResult loaded = LoadTextureFile(maps, t, maps.bitmap_dialog_purpose, picked_path_.toStdString(), fit);
+    if (loaded.ok && placeholder) RefitTexels(maps, objects, t, from_w, from_h);
+    return loaded;
+  });
   if (!r.ok) {  // the file changed since it was clicked
     ShowError(QString::fromStdString(r.error));
     Control<QWidget>("BitBtn1")->setEnabled(false);
@@ -147,6 +157,7 @@ void TForm5::BitBtn1Click() {
   // An image with alpha brought its mask along: the slot refresh of ImageLoaded enables the views
   // of the mask from the slot's kind.
   emit hub->textureChanged(t, mask ? TextureChange::MaskLoaded : TextureChange::ImageLoaded);
+  for (int o : refit) emit hub->facesChanged(o);
   CloseDialog();
 }
 

@@ -219,14 +219,14 @@ TEST(MeshImport, EveryCorpusFileImportsWithItsCountsOrIsRefusedWithItsReason) {
       {"test.x", 24, 12, 1, nullptr},
       {"kwxport_test_cubewithvcolors.x", 24, 12, 3, nullptr},
       {"boxuv.lwo", 24, 12, 1, nullptr},
-      {"UglyVertexColors.lwo", 1939, 3202, 1, nullptr},
+      {"UglyVertexColors.lwo", 1939, 3202, 0, nullptr},  // its coordinates name no picture: it shows its colours
       // Over an object's limits: refused with its counts and the limits.
       {"fromtruespace_bin32.x", 0, 0, 0,
        "the mesh has 3354 vertices and 6656 faces; an object holds at most 2250 vertices and 4500 faces"},
       // Damaged: assimp's reason, or a coordinate no 16 bits hold.
       {"AllIndicesOutOfRange.gltf", 0, 0, 0, "Mesh \"Mesh\" has no faces"},
       {"malformed.obj", 0, 0, 0, "OBJ: Invalid face index."},
-      {"box_nested_animation_4286.dae", 20, 12, 0, "outside the 16-bit range -32768 ... 32767", true},
+      {"box_nested_animation_4286.dae", 20, 12, 1, "outside the 16-bit range -32768 ... 32767", true},
       // The assimp of this Debian release crashes on these; the converter's process takes it.
       {"crash-30d6d0f7c529b3b66b4131700b7a4580cd7082df.ply", 0, 0, 0, "ended by signal 11"},
       {"malformed_skinweights_oob.x", 0, 0, 0, "ended by signal 11"},

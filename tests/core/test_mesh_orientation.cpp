@@ -17,6 +17,7 @@
 #include "import/ase_import.h"
 #include "import/import_3ds.h"
 #include "model/normals.h"
+#include "project/project_file.h"
 #include "render/render_view.h"
 #include "test_mesh_support.h"
 #include "test_render_scene.h"
@@ -403,14 +404,8 @@ TEST(MeshOrientation, AnExportComesBackAsItWas) {
     ASSERT_TRUE(r.ok) << r.error;
     if (obj) {
       back.objects->frame_count[0] = 2;
-      MeshImportOptions second;
-      second.converter = kyr::testing::kConv;
-      second.output = work / "obj.$$$";
-      second.conversion = conversion;
-      ImportReport report;
-      ASSERT_TRUE(ImportMeshFile(work / "round_f001.obj", *back.maps, *back.objects, 0, 1, second, report, r.textures,
-                                 r.error))
-          << r.error;
+      r = Import(back, work / "round_f001.obj", work, conversion, 1);
+      ASSERT_TRUE(r.ok) << r.error;
     } else {
       EXPECT_EQ(back.objects->animation_rate[0], 12);
     }
@@ -493,16 +488,8 @@ TEST(MeshContent, EveryFrameOfAnAnimatedFile) {
     p.objects->frame_count[0] = 3;
     MeshConversion conversion;
     conversion.all_frames = true;
-    MeshImportOptions options;
-    options.converter = kyr::testing::kConv;
-    options.output = work / "obj.$$$";
-    options.conversion = conversion;
-    ImportReport report;
-    MeshTextureReport textures;
-    std::string error;
-    ASSERT_TRUE(ImportMeshFile(kyr::testing::kMeshCorpus + c.file, *p.maps, *p.objects, 0, 2, options, report,
-                               textures, error))
-        << error;
+    const Imported r = Import(p, kyr::testing::kMeshCorpus + c.file, work, conversion, 2);
+    ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(p.objects->frame_count[0], 2 + c.frames);
     EXPECT_TRUE(p.objects->vertex_block[0][0].empty());
     std::set<std::vector<int16_t>> poses;
@@ -516,12 +503,13 @@ TEST(MeshContent, EveryFrameOfAnAnimatedFile) {
     EXPECT_GT(poses.size(), 1u);  // the frames move
     // Frame 230 on would need 230 + the file's frames: refused, naming the count.
     p.objects->frame_count[0] = 231;
-    const std::vector<uint8_t> before = p.objects->vertex_block[0][2].empty() ? std::vector<uint8_t>() : std::vector<uint8_t>{1};
-    const int frames_before = p.objects->frame_count[0];
-    EXPECT_FALSE(ImportMeshFile(kyr::testing::kMeshCorpus + c.file, *p.maps, *p.objects, 0, 230, options, report,
-                                textures, error));
-    EXPECT_NE(error.find(Say("the file has ", c.frames, " frames")), std::string::npos) << error;
-    EXPECT_EQ(p.objects->frame_count[0], frames_before);
+    const std::vector<uint8_t> before = SerializeProject(*p.maps, *p.objects);
+    const Imported refused = Import(p, kyr::testing::kMeshCorpus + c.file, work, conversion, 230);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_NE(refused.error.find(Say("the file has ", c.frames, " frames; from frame 231 on the object holds at most 26")),
+              std::string::npos)
+        << refused.error;
+    EXPECT_EQ(SerializeProject(*p.maps, *p.objects), before);
     // Without every frame asked for, the first frame alone.
     Project one = OneObject();
     ASSERT_TRUE(Import(one, kyr::testing::kMeshCorpus + c.file, work).ok);

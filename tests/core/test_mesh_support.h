@@ -40,15 +40,16 @@ struct Imported {
   MeshTextureReport textures;
 };
 
-// Imports `path` into frame 0 of object 0, the converter's outputs in `work`.
-inline Imported Import(Project& p, const std::string& path, const TempDir& work, MeshConversion conversion = {}) {
+// Imports `path` into frame `frame` of object 0, the converter's outputs in `work`.
+inline Imported Import(Project& p, const std::string& path, const TempDir& work, MeshConversion conversion = {},
+                       int frame = 0) {
   MeshImportOptions options;
   options.converter = kConv;
   options.output = work / "obj.$$$";
   options.conversion = conversion;
   Imported r;
   ImportReport report;
-  r.ok = ImportMeshFile(path, *p.maps, *p.objects, 0, 0, options, report, r.textures, r.error);
+  r.ok = ImportMeshFile(path, *p.maps, *p.objects, 0, frame, options, report, r.textures, r.error);
   return r;
 }
 

@@ -611,7 +611,7 @@ void ImportDialogsTest::threeDsScaleBeforeRounding() {
 #ifndef KYR_CONV
   QSKIP("the converter is not built here");
 #else
-  // triangle.3ds: (10, 20, 30), (40, 20, 30), (10, 60, 30.4); the import swaps the last two.
+  // triangle.3ds: (10, 20, 30), (40, 20, 30), (10, 60, 30.4), kept in the file's own axes.
   QTemporaryDir start;
   EditorOptions options;
   options.start_directory = start.path();
@@ -626,7 +626,7 @@ void ImportDialogsTest::threeDsScaleBeforeRounding() {
   const struct {
     const char* button;
     int x, y, z;  // vertex 2 after the import
-  } cases[] = {{"SpeedButton3", 10, 30, 60}, {"SpeedButton2", 100, 304, 600}, {"SpeedButton4", 1, 3, 6}};
+  } cases[] = {{"SpeedButton3", 10, 60, 30}, {"SpeedButton2", 100, 600, 304}, {"SpeedButton4", 1, 6, 3}};
   for (const auto& c : cases) {
     Click(ed.menuObject, "BitBtn3DS");
     ed.import3dsDialog->chooser()->setDirectory(QStringLiteral(KYR_FIXTURES "/3ds"));
@@ -703,7 +703,7 @@ void ImportDialogsTest::threeDsSizeOfThePickAtTheChosenScale() {
     const char* size;
     const char* reason;
   } picks[] = {
-      {Qt::Key_End, "two_meshes.3ds", "size at x100: 1000 x 550 x 1000", ""},
+      {Qt::Key_End, "two_meshes.3ds", "size at x100: 1000 x 1000 x 550", ""},
       {Qt::Key_Home, "coordinate_too_large.3ds", "size at x100: 4000000 x 1000 x 0 (too large: over 16 bits)", ""},
       {Qt::Key_Down, "key-track-claims-4-billion-keys.3ds", "", "it claims more data than it holds"},
   };
@@ -749,7 +749,7 @@ void ImportDialogsTest::threeDsEnterInTheNameFieldPicksWithoutImporting() {
       {"triangle.3ds", Qt::Key_Return, k3ds, "triangle.3ds", "size at x1: 30 x 40 x 0"},
       {"triangle.3ds", Qt::Key_Enter, k3ds, "triangle.3ds", "size at x1: 30 x 40 x 0"},
       {QStringLiteral(KYR_CORPUS "/3ds/test1.3ds"), Qt::Key_Return, QStringLiteral(KYR_CORPUS "/3ds"), "test1.3ds",
-       "size at x1: 20 x 20 x 10"},
+       "size at x1: 20 x 10 x 20"},
   };
   for (const auto& c : cases) {
     name->clear();

@@ -2,11 +2,14 @@
 // converter over the corpus: the formats it lists, the file's meshes and their counts, picks,
 // texture coordinates and texture, the offer to simplify, the missing image named, every frame of
 // an animated file, a crashing converter, and the import as one undo step.
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -15,6 +18,7 @@
 #include <set>
 
 #include "project/project_file.h"
+#include "ui/bitmap_dialog.h"
 #include "ui/change_hub.h"
 #include "ui/editor.h"
 #include "ui/file_chooser.h"
@@ -23,6 +27,7 @@
 #include "ui/load_project_dialog.h"
 #include "ui/save_project_dialog.h"
 #include "ui/main_toolbar.h"
+#include "ui/material_menu.h"
 #include "ui/object_menu.h"
 #include "ui/splash.h"
 #include "ui_support.h"
@@ -77,6 +82,7 @@ class MeshDialogTest : public QObject {
   void overTheLimitsOffersSimplification();
   void missingImageIsNamed();
   void everyFrameOfAnAnimatedFile();
+  void pictureLoadedIntoTheCheckerSlot();
   void crashingConverterChangesNothing();
   void texturedObjAndGlbSavedAndReopened();
 };
@@ -206,6 +212,34 @@ void MeshDialogTest::missingImageIsNamed() {
            qPrintable(reason));
 }
 
+// The real picture loaded into the checker's slot later ("Map"): the faces follow its size in the
+// same undo step.
+void MeshDialogTest::pictureLoadedIntoTheCheckerSlot() {
+  QTemporaryDir start;
+  auto ed = InMeshDialog(start);
+  TForm8* d = ed->import3dsDialog;
+  PickFile(d, "gun.md2");
+  Click(d, "BitBtn1");
+  QTest::keyClick(d, Qt::Key_Escape);
+  QVERIFY(!d->isVisible());
+  const FaceArray checker_faces = ed->objects().face_array[0];
+  const std::vector<uint8_t> before = SerializeProject(ed->maps(), ed->objects());
+  Click(ed->main, "View_Map");
+  QCOMPARE(ed->maps().current_texture, 0);
+  Click(ed->menuMap, "BitBtn3");
+  QVERIFY(ed->bitmapDialog->isVisible());
+  ed->bitmapDialog->chooser()->setDirectory(QStringLiteral(KYR_CORPUS "/image"));
+  QVERIFY(ClickListItem(ed->bitmapDialog->chooser()->files(), "hopper.png"));
+  Click(ed->bitmapDialog, "BitBtn1");
+  QVERIFY(!ed->bitmapDialog->isVisible());
+  QCOMPARE(ed->maps().texture_width[0], 128);
+  // Each texel of the 256 by 256 checker becomes the texel of 128 that its centre falls in.
+  for (int i = 0; i < ed->objects().face_count[0]; ++i)
+    for (int w = kU0; w <= kV2; ++w) QCOMPARE(ed->objects().face_array[0][i][w], int16_t(checker_faces[i][w] / 2));
+  Click(ed->main, "Undo");
+  QCOMPARE(SerializeProject(ed->maps(), ed->objects()), before);
+}
+
 void MeshDialogTest::everyFrameOfAnAnimatedFile() {
   QTemporaryDir start;
   auto ed = InMeshDialog(start);
@@ -227,8 +261,22 @@ void MeshDialogTest::everyFrameOfAnAnimatedFile() {
   for (int f = 0; f < 50; ++f) QCOMPARE(ed->objects().vertex_block[0][f].size(), size_t(2 * 334));
   const VertexBlock &first = ed->objects().vertex_block[0][0], &last = ed->objects().vertex_block[0][49];
   QVERIFY(std::memcmp(first.data(), last.data(), first.size() * sizeof(Vec16)) != 0);  // the gun moves
-  // The dialog stays to name the missing skin; closed, one undo takes every frame back.
+  // The dialog stays to name the missing skin. Every frame again from frame 0 would replace
+  // frames 1 … 49: asked first, and Enter ("No" is the default) keeps them.
   QVERIFY(d->isVisible());
+  const std::vector<uint8_t> imported = SerializeProject(ed->maps(), ed->objects());
+  bool asked = false;
+  QTimer::singleShot(0, [&asked] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    QVERIFY(box && box->text().startsWith("Frames 1, 2, 3, "));
+    QVERIFY(box->text().contains("hold data that the file's frames replace"));
+    asked = true;
+    QTest::keyClick(box, Qt::Key_Return);
+  });
+  Click(d, "BitBtn1");
+  QVERIFY(asked);
+  QCOMPARE(SerializeProject(ed->maps(), ed->objects()), imported);
+  // Closed, one undo takes every frame back.
   QTest::keyClick(d, Qt::Key_Escape);
   QVERIFY(!d->isVisible());
   Click(ed->main, "Undo");

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <sstream>
 
 #include "io/message.h"
+#include "io/text_lines.h"
 
 namespace kyr {
 namespace {
@@ -24,23 +24,10 @@ bool ReadFloat(const std::string& text, float& v) {
   return r.ec == std::errc() && r.ptr == end && std::isfinite(v);
 }
 
-bool ReadInt(const std::string& text, long long lo, long long hi, long long& v) {
-  const char* end = text.data() + text.size();
-  const std::from_chars_result r = std::from_chars(text.data(), end, v);
-  return r.ec == std::errc() && r.ptr == end && v >= lo && v <= hi;
-}
-
-std::vector<std::string> Words(const std::string& line) {
-  std::vector<std::string> words;
-  std::istringstream in(line);
-  for (std::string w; in >> w;) words.push_back(w);
-  return words;
-}
-
 // "KEY N" with N in 0 … hi.
 bool ReadCountLine(const std::string& line, const char* key, long long hi, long long& n) {
   const std::vector<std::string> w = Words(line);
-  return w.size() == 2 && w[0] == key && ReadInt(w[1], 0, hi, n);
+  return w.size() == 2 && w[0] == key && ReadWhole(w[1], 0, hi, n);
 }
 
 }  // namespace
@@ -70,17 +57,10 @@ std::string FormatMeshTexturing(const MeshTexturing& texturing) {
 
 bool ParseMeshTexturing(const std::string& text, const std::string& name, size_t faces, MeshTexturing& texturing,
                         std::string& error) {
-  std::istringstream in(text);
+  TextLines lines(text, name);
   std::string line;
-  size_t number = 0;
-  auto next = [&] {
-    ++number;
-    return static_cast<bool>(std::getline(in, line));
-  };
-  auto fail = [&](const std::string& what) {
-    error = Say(name, ": line ", number, ": ", what);
-    return false;
-  };
+  auto next = [&] { return lines.Next() && (line = lines.line(), true); };
+  auto fail = [&](const std::string& what) { return lines.Fail(what, error); };
   if (!next() || line != kMagic) return fail(Say("expected \"", kMagic, "\""));
   long long images = 0;
   if (!next() || !ReadCountLine(line, "images", kMaxTextures, images))
@@ -115,7 +95,7 @@ bool ParseMeshTexturing(const std::string& text, const std::string& name, size_t
     const std::vector<std::string> w = Words(line);
     long long image = 0;
     FaceTexturing f;
-    if ((w.size() != 7 && w.size() != 16) || !ReadInt(w[0], -1, images - 1, image))
+    if ((w.size() != 7 && w.size() != 16) || !ReadWhole(w[0], -1, images - 1, image))
       return fail(Say("expected an image number from -1 to ", images - 1,
                       " and six coordinates, then nine colour bytes or none"));
     f.image = static_cast<int>(image);
@@ -125,7 +105,7 @@ bool ParseMeshTexturing(const std::string& text, const std::string& name, size_t
     f.coloured = w.size() == 16;
     for (int k = 0; f.coloured && k < 9; ++k) {
       long long byte = 0;
-      if (!ReadInt(w[7 + k], 0, 255, byte)) return fail("a colour is not a whole number from 0 to 255");
+      if (!ReadWhole(w[7 + k], 0, 255, byte)) return fail("a colour is not a whole number from 0 to 255");
       f.rgb[k / 3][k % 3] = static_cast<uint8_t>(byte);
     }
     out.faces.push_back(f);
