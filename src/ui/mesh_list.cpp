@@ -49,28 +49,35 @@ int TextMargin(const QListWidget* list) {
 }  // namespace
 
 void MeshListColumns::Fill(const std::vector<MeshListRow>& rows) {
-  columns_ = {4, 6, 5};
+  std::array<int, 3> counts{4, 6, 5};
   for (const MeshListRow& r : rows) {
-    columns_[1] = std::max(columns_[1], int(QString::number(r.vertices).size()));
-    columns_[2] = std::max(columns_[2], int(QString::number(r.faces).size()));
+    counts[1] = std::max(counts[1], int(QString::number(r.vertices).size()));
+    counts[2] = std::max(counts[2], int(QString::number(r.faces).size()));
   }
-  const int room = NameRoom();
-  for (const MeshListRow& r : rows) columns_[0] = std::max(columns_[0], std::min(int(r.name.size()), room));
   const QSignalBlocker quiet(list_);
   list_->clear();
   for (const MeshListRow& r : rows) {
-    list_->addItem(CutInTheMiddle(r.name, room).leftJustified(columns_[0]) + QStringLiteral("  ") +
-                   QString::number(r.vertices).rightJustified(columns_[1]) + QStringLiteral("  ") +
-                   QString::number(r.faces).rightJustified(columns_[2]));
+    list_->addItem(QString());
     list_->item(list_->count() - 1)->setToolTip(r.name);
+  }
+  // Lines more than the list shows bring a vertical scroll bar, which takes room from the names.
+  const int line = rows.empty() ? 0 : list_->sizeHintForRow(0);
+  const bool scrolls = line * int(rows.size()) > list_->height() - 2 * list_->frameWidth();
+  columns_ = counts;
+  const int room = NameRoom(scrolls);
+  for (const MeshListRow& r : rows) columns_[0] = std::max(columns_[0], std::min(int(r.name.size()), room));
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const MeshListRow& r = rows[i];
+    list_->item(int(i))->setText(CutInTheMiddle(r.name, room).leftJustified(columns_[0]) + QStringLiteral("  ") +
+                                 QString::number(r.vertices).rightJustified(columns_[1]) + QStringLiteral("  ") +
+                                 QString::number(r.faces).rightJustified(columns_[2]));
   }
   PlaceHeadings();
 }
 
-int MeshListColumns::NameRoom() const {
+int MeshListColumns::NameRoom(bool scrolls) const {
   const int pitch = QFontMetrics(list_->font()).horizontalAdvance(QLatin1Char('0'));
-  // The inside of the list with room for a vertical scroll bar, whether or not one shows.
-  const int scroll_bar = list_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list_);
+  const int scroll_bar = scrolls ? list_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list_) : 0;
   const int inside = list_->width() - 2 * list_->frameWidth() - scroll_bar - 2 * TextMargin(list_);
   return std::max(kShortestCutName, inside / std::max(pitch, 1) - 2 - columns_[1] - 2 - columns_[2]);
 }

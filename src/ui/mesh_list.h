@@ -33,8 +33,9 @@ class MeshListColumns : public QObject {
 
  private:
   void PlaceHeadings();
-  // How many characters of a name the list shows beside counts of the current column widths.
-  int NameRoom() const;
+  // How many characters of a name the list shows beside counts of the current column widths,
+  // beside a vertical scroll bar when it `scrolls`.
+  int NameRoom(bool scrolls) const;
 
   QListWidget* list_;
   std::array<QLabel*, 3> headings_;
