@@ -23,7 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ConvertedMesh mesh;
   if (!conv::Convert3dsBytes(bytes_in, "fuzz.3ds", mesh, error)) {
     FUZZ_CHECK(error.rfind("fuzz.3ds: ", 0) == 0, "a refusal names the file: " + error);
-    if (measured) FUZZ_CHECK(!Imported3dsExtent(extent, 1.0).fits_16_bits, "only the range refuses a measured file");
+    if (measured) {
+      const MeshExtent e = Imported3dsExtent(extent, 1.0);
+      FUZZ_CHECK(!e.fits_16_bits || e.nonfinite > 0, "only the range or a coordinate that is not finite refuses a measured file");
+    }
     return 0;
   }
   FUZZ_CHECK(!mesh.vertices.empty() && !mesh.faces.empty(), "a converted mesh has faces");

@@ -29,8 +29,11 @@ void SizeReport(const uint8_t* data, size_t size) {
   FUZZ_CHECK(FormatConverterExtent(again) == text, "written and read again differs");
   for (double scale : {100.0, 1.0, 0.01}) {
     const MeshExtent e = Imported3dsExtent(extent, scale);
-    FUZZ_CHECK(e.any == (extent.vertices > 0), "a size exactly when there are vertices");
+    FUZZ_CHECK(!e.any || extent.bounds.vertices > 0, "a size only from vertices with finite coordinates");
+    FUZZ_CHECK(e.any || e.nonfinite > 0 || extent.vertices == 0, "a size when every vertex is finite");
     for (int a = 0; a < 3; ++a) FUZZ_CHECK(e.size[a] >= 0, "sizes are not negative");
+    const bool importable = extent.vertices == 0 || (e.any && e.nonfinite == 0 && e.fits_16_bits);
+    FUZZ_CHECK(ExtentProblem(e, extent.vertices, scale).empty() == importable, "a problem exactly when one stands in the way");
   }
 }
 

@@ -462,14 +462,10 @@ int16_t Coordinate(float v, double scale, const std::string& name, int vertex) {
   return static_cast<int16_t>(r);
 }
 
+// Only finite positions make the bounds; the others are counted apart (the conversion refuses them).
 void Widen(MeshBounds& b, const aiVector3D& p) {
   const double xyz[3] = {p.x, p.y, p.z};
-  for (int a = 0; a < 3; ++a) {
-    // A coordinate that is not a number stays in the bounds: the conversion refuses it.
-    if (b.vertices == 0 || xyz[a] < b.min[a] || std::isnan(xyz[a])) b.min[a] = xyz[a];
-    if (b.vertices == 0 || xyz[a] > b.max[a] || std::isnan(xyz[a])) b.max[a] = xyz[a];
-  }
-  ++b.vertices;
+  WidenBounds(b, xyz);
 }
 
 // Frames an MD2 or MD3 file holds (the count in its header; assimp reads one keyframe a time),

@@ -7,6 +7,7 @@
 
 #include "export/export.h"
 #include "export/uv_layout.h"
+#include "io/message.h"
 #include "tool/tool.h"
 
 namespace kyr::tool {
@@ -15,8 +16,9 @@ namespace {
 double ParseScale(const std::string& text) {
   char* end = nullptr;
   const double v = std::strtod(text.c_str(), &end);
-  if (text.empty() || *end != '\0' || !(v > 0) || v > 1e6)
-    throw InputError("bad value for --scale: " + text + " (expected metres per unit, above 0)");
+  if (text.empty() || *end != '\0' || !(v > 0) || v > kMaxExportScale)
+    throw InputError(Say("bad value for --scale: ", text, " (expected metres per unit, above 0 and at most ",
+                         Fixed(kMaxExportScale, 0), ")"));
   return v;
 }
 

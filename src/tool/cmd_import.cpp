@@ -1,8 +1,5 @@
 // kyr-tool scan-ase, import-ase, scan-3ds, import-3ds, scan-mesh, import-mesh: mesh import without
 // the dialogs.
-#include <dirent.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +14,7 @@
 #include "import/import_mesh.h"
 #include "io/install_paths.h"
 #include "io/message.h"
+#include "io/scratch_folder.h"
 #include "tool/tool.h"
 
 namespace kyr::tool {
@@ -108,30 +106,12 @@ int RunImportAse(const Args& args) {
   return 0;
 }
 
-// A private folder for the converter's output, removed with its contents when done, so that
-// parallel runs never share an "obj.$$$".
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/kyr-tool-mesh-XXXXXX";
-    if (::mkdtemp(tmpl.data())) path_ = tmpl;
-  }
-  ~ScratchFolder() {
-    if (path_.empty()) return;
-    // The converter's outputs: obj.$$$, its texture hand-over and the embedded images beside it.
-    if (DIR* d = ::opendir(path_.c_str())) {
-      while (dirent* e = ::readdir(d))
-        if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") ::unlink(JoinPath(path_, e->d_name).c_str());
-      ::closedir(d);
-    }
-    ::rmdir(path_.c_str());
-  }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
+// "obj.$$$" in a private folder, removed with its contents when done, so that parallel runs never
+// share one.
+std::string ScratchOutput(const ScratchFolder& scratch) {
+  if (scratch.path().empty()) throw InputError(scratch.error());
+  return JoinPath(scratch.path(), "obj.$$$");
+}
 
 // conv.exe in the working directory, else beside kyr-tool, else in the installation's lib/kyr.
 std::string Converter() {
@@ -161,14 +141,14 @@ int RunImport3ds(const Args& args) {
   if (p.positional.size() != 3) throw UsageError("import-3ds takes IN.kyr FILE.3ds OUT.kyr");
   Project project = LoadProject(p.positional[0]);
   object_lib& objects = *project.objects;
-  const int o = TargetObject(p, objects, false);
+  const int o = TargetObject(p, objects, true);
   const int f = TargetFrame(p, objects, o);
   Import3dsOptions options;
   options.run.scale = Scale(p);
   options.converter = Converter();
-  ScratchFolder scratch;
-  if (scratch.path().empty()) throw InputError("cannot create a folder for the converter's output");
-  options.output = JoinPath(scratch.path(), "obj.$$$");
+  const ScratchFolder scratch("kyr-tool-mesh");
+  options.output = ScratchOutput(scratch);
+  AddObjectIfNew(objects, o);
   ImportReport report;
   std::string error;
   if (!Import3dsFile(p.positional[1], objects, o, f, options, report, error)) throw InputError(error);
@@ -221,6 +201,29 @@ int RunScanMesh(const Args& args) {
   return 0;
 }
 
+// Why the converter refused a mesh over an object's limits, with kyr-tool's own ways out:
+// "<file>: the mesh has … (--simplify simplifies it to fit)", naming --no-uv first when the mesh
+// without texture coordinates fits. Empty when the mesh measures within the limits, cannot be
+// measured, or was simplified already (the converter's message then says how far it got).
+std::string OverTheLimits(const std::string& converter, const std::string& path, const MeshConversion& conversion) {
+  if (conversion.simplify) return std::string();
+  ConverterExtent extent;
+  std::string error, reason;
+  if (!MeasureMeshFile(converter, path, conversion, ConverterRunOptions{}, extent, error) ||
+      ConvertedMeshFitsObject(extent.vertices, extent.faces, path, reason))
+    return std::string();
+  if (conversion.texture) {
+    MeshConversion plain = conversion;
+    plain.texture = false;
+    ConverterExtent without;
+    if (MeasureMeshFile(converter, path, plain, ConverterRunOptions{}, without, error) &&
+        ConvertedMeshFitsObject(without.vertices, without.faces, path, error))
+      return Say(reason, " (--no-uv alone makes it fit: without texture coordinates it has ", without.vertices,
+                 " vertices and ", without.faces, " faces; --simplify simplifies it to fit)");
+  }
+  return reason + " (--simplify simplifies it to fit)";
+}
+
 int RunImportMesh(const Args& args) {
   ParsedArgs p = ParseArgs(args, {{"--object", 1}, {"--frame", 1}, {"--scale", 1}, {"--pick", 1}},
                            {"--no-uv", "--simplify", "--all-frames"});
@@ -229,20 +232,22 @@ int RunImportMesh(const Args& args) {
   object_lib& objects = *project.objects;
   const int o = TargetObject(p, objects, true);
   const int f = TargetFrame(p, objects, o);
+  const double scale = Scale(p);
   MeshImportOptions options;
   options.converter = Converter();
   options.conversion = Conversion(p, options.converter, p.positional[1]);
-  options.conversion.scale = Scale(p);
+  options.conversion.scale = scale;
   options.conversion.all_frames = p.Has("--all-frames");
-  ScratchFolder scratch;
-  if (scratch.path().empty()) throw InputError("cannot create a folder for the converter's output");
-  options.output = JoinPath(scratch.path(), "obj.$$$");
+  const ScratchFolder scratch("kyr-tool-mesh");
+  options.output = ScratchOutput(scratch);
   AddObjectIfNew(objects, o);
   ImportReport report;
   MeshTextureReport textures;
   std::string error;
-  if (!ImportMeshFile(p.positional[1], *project.maps, objects, o, f, options, report, textures, error))
-    throw InputError(error);
+  if (!ImportMeshFile(p.positional[1], *project.maps, objects, o, f, options, report, textures, error)) {
+    const std::string over = OverTheLimits(options.converter, p.positional[1], options.conversion);
+    throw InputError(over.empty() ? error : over);
+  }
   // The geometry came in; an image that did not is said, as the dialog says it.
   for (const std::string& missing : textures.missing) std::fprintf(stderr, "kyr-tool: texture not loaded: %s\n", missing.c_str());
   SaveProject(project, p.positional[2]);

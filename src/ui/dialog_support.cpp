@@ -68,10 +68,10 @@ void GrowDown(QWidget* page, int delta) {
   }
 }
 
-// A reason that does not fit its box's own place gets a strip as wide as the page under
-// everything else, and the dialog grows to hold it: up to kReasonLines lines show whole,
-// longer ones scroll. Without a reason the dialog has its own size again.
-void FitReasonBox(QScrollArea* box, QLabel* label, bool shown) {
+// A reason that does not fit its box's own place (or any reason `in_strip`) gets a strip as wide
+// as the page under everything else, and the dialog grows to hold it: up to kReasonLines lines
+// show whole, longer ones scroll. Without a reason the dialog has its own size again.
+void FitReasonBox(QScrollArea* box, QLabel* label, bool shown, bool in_strip) {
   constexpr int kReasonLines = 8;
   constexpr int kGap = 4;
   QWidget* page = box->parentWidget();
@@ -82,7 +82,7 @@ void FitReasonBox(QScrollArea* box, QLabel* label, bool shown) {
     box->setProperty(kGrownProperty, 0);
   }
   box->setGeometry(home);
-  if (!shown || label->heightForWidth(home.width()) <= home.height()) return;
+  if (!shown || (!in_strip && label->heightForWidth(home.width()) <= home.height())) return;
   const int width = page->width() - 2 * home.x();
   const int lines = label->fontMetrics().lineSpacing() * kReasonLines;
   const int height = std::min(label->heightForWidth(width), lines);
@@ -94,15 +94,17 @@ void FitReasonBox(QScrollArea* box, QLabel* label, bool shown) {
 
 }  // namespace
 
-void ShowReason(QLabel* label, const QString& text, const QStringList& shown_folders) {
+void ShowReason(QLabel* label, const QString& text, const QStringList& shown_folders, ReasonKind kind) {
   QWidget* box = label->parentWidget();
   while (box && !qobject_cast<QScrollArea*>(box)) box = box->parentWidget();
-  label->setText(text.isEmpty() ? QString() : ReasonText(text, shown_folders));
+  label->setText(text.isEmpty()                    ? QString()
+                 : kind == ReasonKind::Statement ? text
+                                                 : ReasonText(text, shown_folders));
   label->setToolTip(text);
   label->setVisible(!text.isEmpty());
   if (box) {
     auto* area = static_cast<QScrollArea*>(box);
-    FitReasonBox(area, label, !text.isEmpty());
+    FitReasonBox(area, label, !text.isEmpty(), kind == ReasonKind::Statement);
     box->setToolTip(text);
     box->setVisible(!text.isEmpty());
     area->ensureVisible(0, 0);

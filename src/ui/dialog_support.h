@@ -20,11 +20,16 @@ namespace kyr::ui {
 // (longer reasons scroll); the dialog is its own size again when the reason goes.
 QLabel* MakeReasonLabel(QWidget* page, const char* name, QRect place);
 
-// Shows `text` in a reason box (empty: hides it). The label reads the reason first: a message
-// "where: what" shows "what" on its first line and "where" under it; paths in `shown_folders`
-// (folders the dialog shows anyway) are cut to their file names. The whole text, paths and all,
-// is the tooltip.
-void ShowReason(QLabel* label, const QString& text, const QStringList& shown_folders = {});
+// What a reason box shows: a system's or a reader's message "where: what", which reads better with
+// "what" first, in its box (the strip when it does not fit there); or a statement, a sentence of
+// the dialog's own, as written (its subject first) and always in the strip under the controls.
+enum class ReasonKind { Message, Statement };
+
+// Shows `text` in a reason box (empty: hides it). A message reads the reason first: "where: what"
+// shows "what" on its first line and "where" under it; paths in `shown_folders` (folders the
+// dialog shows anyway) are cut to their file names. The whole text, paths and all, is the tooltip.
+void ShowReason(QLabel* label, const QString& text, const QStringList& shown_folders = {},
+                ReasonKind kind = ReasonKind::Message);
 
 // The text a reason box shows for `text` (see ShowReason).
 QString ReasonText(const QString& text, const QStringList& shown_folders);

@@ -160,8 +160,9 @@ bool TExport::ReadOptions(ExportOptions& options) {
   text.replace(QLatin1Char(','), QLatin1Char('.'));
   bool ok = false;
   const double scale = QLocale::c().toDouble(text, &ok);
-  if (!ok || !(scale > 0) || scale > 1e6) {
-    ShowError(QStringLiteral("Type a scale above 0 in metres per unit, for example 0.01."));
+  if (!ok || !(scale > 0) || scale > kMaxExportScale) {
+    ShowError(QStringLiteral("Type a scale above 0 and at most %1 in metres per unit, for example 0.01.")
+                  .arg(kMaxExportScale, 0, 'f', 0));
     return false;
   }
   options.scale = scale;

@@ -162,6 +162,11 @@ void FileDialog::ShowError(const QString& text) {
   ShowReason(error_, text, ShownFolders());
 }
 
+void FileDialog::ShowStatement(const QString& text) {
+  error_->setStyleSheet(QStringLiteral("color: #b00000;"));
+  ShowReason(error_, text, {}, ReasonKind::Statement);
+}
+
 void FileDialog::ShowNote(const QString& text) {
   error_->setStyleSheet(QString());
   ShowReason(error_, text, ShownFolders());

@@ -56,6 +56,9 @@ class FileDialog : public KyrForm {
   void ShowError(const QString& text);
   // What "OK" will do beyond the plain load, in the same box, in the plain text colour.
   void ShowNote(const QString& text);
+  // Why "OK" cannot go ahead, in a sentence of the dialog's own: as written, in the strip under
+  // the controls (ReasonKind::Statement).
+  void ShowStatement(const QString& text);
 
   // Makes `folder` the current folder of this dialog's kind (a file was picked or saved there).
   void ShareFolder(const QString& folder);

@@ -239,8 +239,10 @@ void TForm8::MeasuringEnded(const std::shared_ptr<Measurement>& ended) {
     listed_ = true;
     list_ = ended->extent;
     std::vector<MeshListRow> rows;
-    for (const ConverterMeshEntry& m : list_.meshes)
-      rows.push_back({QString::fromStdString(m.name), m.vertices, m.faces});
+    const std::string file = QFileInfo(path_).fileName().toStdString();
+    for (size_t i = 0; i < list_.meshes.size(); ++i)
+      rows.push_back({QString::fromStdString(MeshEntryName(list_.meshes[i], i, file)), list_.meshes[i].vertices,
+                      list_.meshes[i].faces});
     columns_->Fill(rows);
     ShowFrames(list_.frames);
     Control<QListWidget>("ListBox1")->selectAll();  // every mesh, until the user picks
@@ -277,20 +279,23 @@ void TForm8::PicksChanged() {
   Control<QLabel>("Label7")->setText(QStringLiteral("meshes: %1, picked: %2").arg(list_.meshes.size()).arg(rows.size()));
   const ConverterExtent picked = PickedMeshes(list_, rows);
   const int vertices = picked.vertices, faces = picked.faces;
-  std::string over;
-  const bool fits = ConvertedMeshFitsObject(vertices, faces, QFileInfo(path_).fileName().toStdString(), over);
+  const bool fits = vertices <= kMaxVertices && faces <= kMaxFaces;
   {
     const QSignalBlocker quiet(simplify);
     simplify->setEnabled(!fits);
   }
-  bool ready = false;
+  counts_ready_ = false;
+  over_limits_.clear();
   if (rows.empty()) {
     counts->setText(QStringLiteral("Pick the meshes to import."));
   } else if (fits) {
     counts->setText(QStringLiteral("%1 vertices, %2 faces").arg(vertices).arg(faces));
-    ready = true;
+    counts_ready_ = true;
   } else if (!simplify->isChecked()) {
-    counts->setText(QString::fromStdString(over));
+    counts->setText(QStringLiteral("%1 vertices, %2 faces").arg(vertices).arg(faces));
+    over_limits_ = QStringLiteral("The picked meshes have %1 vertices and %2 faces; an object holds at most %3 "
+                                  "vertices and %4 faces. \"Simplify to fit\" brings them within.")
+                       .arg(vertices).arg(faces).arg(kMaxVertices).arg(kMaxFaces);
   } else {
     // The simplification of exactly these picks is shown once it is measured.
     MeshConversion c = conversion();
@@ -298,7 +303,7 @@ void TForm8::PicksChanged() {
     if (simplified_ && SameConversion(c, simplified_for_)) {
       counts->setText(QStringLiteral("simplified from %1 vertices and %2 faces to %3 vertices and %4 faces")
                           .arg(vertices).arg(faces).arg(simplified_extent_.vertices).arg(simplified_extent_.faces));
-      ready = true;
+      counts_ready_ = true;
     } else {
       simplified_ = false;
       simplified_for_ = c;
@@ -306,7 +311,6 @@ void TForm8::PicksChanged() {
       Want(c);
     }
   }
-  Control<QWidget>("BitBtn1")->setEnabled(ready);
   ShowExtent();
 }
 
@@ -323,7 +327,13 @@ void TForm8::ShowExtent() {
   const bool simplified =
       simplified_ && Control<QCheckBox>("CheckBox2")->isEnabled() && Control<QCheckBox>("CheckBox2")->isChecked();
   const ConverterExtent picked = simplified ? simplified_extent_ : PickedMeshes(list_, columns_->SelectedRows());
-  size->setText(QString::fromStdString(ExtentText(Imported3dsExtent(picked, scale_), scale_)));
+  const MeshExtent extent = Imported3dsExtent(picked, scale_);
+  size->setText(QString::fromStdString(ExtentText(extent, scale_)));
+  // "Ok" goes ahead only with counts an object holds and coordinates that fit at this scale; the
+  // first thing in the way is said whole, under the controls.
+  const QString problem = QString::fromStdString(ExtentProblem(extent, picked.vertices, scale_));
+  Control<QWidget>("BitBtn1")->setEnabled(counts_ready_ && problem.isEmpty());
+  ShowStatement(!problem.isEmpty() ? problem : over_limits_);
 }
 
 void TForm8::showEvent(QShowEvent* event) {

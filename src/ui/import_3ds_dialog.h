@@ -9,11 +9,16 @@
 // A picked file (by the mouse, the keys or a typed path) is measured at once: the converter reads
 // it on a worker thread without writing anything and lists its meshes; the size line
 // ("Label_Size") shows how large the picked meshes come out at the chosen scale, and the counts
-// line ("Label_Counts") their vertex and face counts. Picked meshes over an object's limits are
-// refused there with their counts and the limits, and "Simplify to fit" becomes available: with it
-// down the converter simplifies them (measured again, the counts shown before anything is
-// imported). A file the converter cannot read shows the reason instead. A new pick, "Ok",
-// "Cancel" and closing stop a measurement still running.
+// line ("Label_Counts") their vertex and face counts. A mesh without a name is listed as "FILE
+// mesh N"; a long name is cut in the middle (whole in the line's tooltip). Picked meshes over an
+// object's limits are refused: "Ok" is disabled, the reason box says why with their counts and the
+// limits, and "Simplify to fit" becomes available: with it down the converter simplifies them
+// (measured again, the counts shown before anything is imported). Coordinates too large for the
+// chosen scale (the size line says "too large"), coordinates that are not finite numbers, or none
+// that are, disable "Ok" too, and the reason box says why; a size is only ever made of finite
+// coordinates, and one that no scale brings within 16 bits shows no numbers. A file the converter
+// cannot read shows the reason instead. A new pick, "Ok", "Cancel" and closing stop a measurement
+// still running.
 //
 // The import is one undo step (geometry, new texture slots, coordinates). An image that cannot be
 // found or read leaves its faces flat; the geometry comes in, the dialog stays open and names the
@@ -93,6 +98,8 @@ class TForm8 : public FileDialog {
   bool simplified_ = false;                   // simplified_extent_ is simplified_for_'s
   MeshConversion simplified_for_;
   ConverterExtent simplified_extent_;
+  bool counts_ready_ = false;   // the picks' counts (or their simplification) fit an object
+  QString over_limits_;         // why they do not, when they do not
 };
 
 }  // namespace kyr::ui

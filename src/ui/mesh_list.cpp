@@ -29,20 +29,57 @@ MeshListColumns::MeshListColumns(QListWidget* list, const std::array<QLabel*, 3>
   connect(list->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { PlaceHeadings(); });
 }
 
+namespace {
+
+// Names are never cut shorter than this, so that a cut one still says something.
+constexpr int kShortestCutName = 9;
+
+// `name` cut to `room` characters by leaving out its middle.
+QString CutInTheMiddle(const QString& name, int room) {
+  if (name.size() <= room) return name;
+  const int kept = room - 1;
+  return name.left((kept + 1) / 2) + QChar(0x2026) + name.right(kept / 2);
+}
+
+// Where a line's text starts inside the list, as the item view draws it.
+int TextMargin(const QListWidget* list) {
+  return list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+}
+
+}  // namespace
+
 void MeshListColumns::Fill(const std::vector<MeshListRow>& rows) {
-  columns_ = {4, 6, 5};
+  std::array<int, 3> counts{4, 6, 5};
   for (const MeshListRow& r : rows) {
-    columns_[0] = std::max(columns_[0], int(r.name.size()));
-    columns_[1] = std::max(columns_[1], int(QString::number(r.vertices).size()));
-    columns_[2] = std::max(columns_[2], int(QString::number(r.faces).size()));
+    counts[1] = std::max(counts[1], int(QString::number(r.vertices).size()));
+    counts[2] = std::max(counts[2], int(QString::number(r.faces).size()));
   }
   const QSignalBlocker quiet(list_);
   list_->clear();
-  for (const MeshListRow& r : rows)
-    list_->addItem(r.name.leftJustified(columns_[0]) + QStringLiteral("  ") +
-                   QString::number(r.vertices).rightJustified(columns_[1]) + QStringLiteral("  ") +
-                   QString::number(r.faces).rightJustified(columns_[2]));
+  for (const MeshListRow& r : rows) {
+    list_->addItem(QString());
+    list_->item(list_->count() - 1)->setToolTip(r.name);
+  }
+  // Lines more than the list shows bring a vertical scroll bar, which takes room from the names.
+  const int line = rows.empty() ? 0 : list_->sizeHintForRow(0);
+  const bool scrolls = line * int(rows.size()) > list_->height() - 2 * list_->frameWidth();
+  columns_ = counts;
+  const int room = NameRoom(scrolls);
+  for (const MeshListRow& r : rows) columns_[0] = std::max(columns_[0], std::min(int(r.name.size()), room));
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const MeshListRow& r = rows[i];
+    list_->item(int(i))->setText(CutInTheMiddle(r.name, room).leftJustified(columns_[0]) + QStringLiteral("  ") +
+                                 QString::number(r.vertices).rightJustified(columns_[1]) + QStringLiteral("  ") +
+                                 QString::number(r.faces).rightJustified(columns_[2]));
+  }
   PlaceHeadings();
+}
+
+int MeshListColumns::NameRoom(bool scrolls) const {
+  const int pitch = QFontMetrics(list_->font()).horizontalAdvance(QLatin1Char('0'));
+  const int scroll_bar = scrolls ? list_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list_) : 0;
+  const int inside = list_->width() - 2 * list_->frameWidth() - scroll_bar - 2 * TextMargin(list_);
+  return std::max(kShortestCutName, inside / std::max(pitch, 1) - 2 - columns_[1] - 2 - columns_[2]);
 }
 
 std::vector<int> MeshListColumns::SelectedRows() const {
@@ -54,9 +91,7 @@ std::vector<int> MeshListColumns::SelectedRows() const {
 
 void MeshListColumns::PlaceHeadings() {
   const int pitch = QFontMetrics(list_->font()).horizontalAdvance(QLatin1Char('0'));
-  // Where a line's text starts inside the list, as the item view draws it.
-  const int margin = list_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list_) + 1;
-  const int left = margin - list_->horizontalScrollBar()->value();
+  const int left = TextMargin(list_) - list_->horizontalScrollBar()->value();
   const int starts[3] = {0, columns_[0] + 2, columns_[0] + 2 + columns_[1] + 2};
   for (int c = 0; c < 3; ++c) {
     headings_[c]->setGeometry(left + starts[c] * pitch, 0, columns_[c] * pitch + 1, 16);

@@ -2,7 +2,8 @@
 // The list of a mesh file's meshes that the ASE dialog and the mesh-file dialog show: one line per
 // mesh in aligned columns of a fixed-pitch font ("Courier"), name left, vertex and face counts
 // right, each column as wide as its widest entry, under the headings "Name", "Vertex" and "Faces",
-// which sit in a strip over the list ("Headings") and scroll with it.
+// which sit in a strip over the list ("Headings") and scroll with it. A name too long to leave the
+// counts in sight is cut in the middle ("Very_lo…_name"); the line's tooltip has it whole.
 
 #include <QObject>
 #include <QString>
@@ -32,6 +33,9 @@ class MeshListColumns : public QObject {
 
  private:
   void PlaceHeadings();
+  // How many characters of a name the list shows beside counts of the current column widths,
+  // beside a vertical scroll bar when it `scrolls`.
+  int NameRoom(bool scrolls) const;
 
   QListWidget* list_;
   std::array<QLabel*, 3> headings_;

@@ -718,9 +718,10 @@ TEST(Import3dsTool, ImportsThroughTheConverterInTheWorkingDirectory) {
                      dir / "in.kyr"})
                 .status,
             0);
-  auto bad = RunTool({"import-3ds", dir / "in.kyr", kFixtures + "triangle.3ds", dir / "out.kyr", "--object", "1"});
+  // Object 1 would be a new one; 2 is none.
+  auto bad = RunTool({"import-3ds", dir / "in.kyr", kFixtures + "triangle.3ds", dir / "out.kyr", "--object", "2"});
   EXPECT_EQ(bad.status, 1);
-  EXPECT_NE(bad.err.find("bad value for --object: 1"), std::string::npos) << bad.err;
+  EXPECT_NE(bad.err.find("bad value for --object: 2 (expected 0 … 1)"), std::string::npos) << bad.err;
 
   // A stand-in converter in the working directory.
   WriteFile(dir / "prepared", OutputFile({{10, 20, 30}, {40, 20, 30}, {10, 60, 30}}, {{0, 1, 2}}));
@@ -750,6 +751,32 @@ TEST(Import3dsTool, ImportsThroughTheConverterInTheWorkingDirectory) {
   EXPECT_EQ(frame3.status, 1);
   EXPECT_NE(frame3.err.find("bad value for --frame: 3 (expected 0 … 2)"), std::string::npos) << frame3.err;
   EXPECT_NE(::access((dir / "f3.kyr").c_str(), F_OK), 0);
+}
+
+// An import into object N = the object count adds the object (with one frame) as import-ase and
+// import-mesh do, also into an empty project.
+TEST(Import3dsTool, ImportIntoTheNextObjectAddsIt) {
+  if (!HaveConverter()) GTEST_SKIP() << "conv.exe is not built here";
+  TempDir dir;
+  ASSERT_EQ(RunTool({"new", dir / "empty.kyr"}).status, 0);
+  ASSERT_EQ(::symlink(kConv.c_str(), (dir / "conv.exe").c_str()), 0);
+  char here[4096];
+  ASSERT_NE(::getcwd(here, sizeof here), nullptr);
+  ASSERT_EQ(::chdir(dir.path().c_str()), 0);
+  const auto first = RunTool({"import-3ds", dir / "empty.kyr", kFixtures + "triangle.3ds", dir / "one.kyr", "--object", "0"});
+  const auto second = RunTool({"import-3ds", dir / "one.kyr", kFixtures + "two_meshes.3ds", dir / "two.kyr", "--object", "1"});
+  ASSERT_EQ(::chdir(here), 0);
+  ASSERT_EQ(first.status, 0) << first.err;
+  ASSERT_EQ(second.status, 0) << second.err;
+  Project p = NewProject();
+  std::string error;
+  ASSERT_TRUE(ReadProjectFile(dir / "two.kyr", *p.maps, *p.objects, error)) << error;
+  EXPECT_EQ(p.objects->object_count, 2);
+  EXPECT_EQ(p.objects->frame_count[0], 1);
+  EXPECT_EQ(p.objects->frame_count[1], 1);
+  EXPECT_EQ(p.objects->vertex_count[0], 3);
+  EXPECT_EQ(p.objects->face_count[0], 1);
+  EXPECT_GT(p.objects->face_count[1], 0);
 }
 
 TEST(Import3dsTool, ScanPrintsTheSizeAtTheScale) {

@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <set>
+#include <sstream>
 
 #include "export/export.h"
 #include "export/png_image.h"
@@ -19,6 +21,7 @@
 #include "texture/checker.h"
 #include "model/consistency.h"
 #include "project/project_file.h"
+#include "read_only_folder.h"
 #include "test_render_scene.h"
 #include "test_mesh_support.h"
 #include "test_support.h"
@@ -38,6 +41,7 @@ using kyr::testing::Import;
 using kyr::testing::Imported;
 using kyr::testing::kConv;
 using kyr::testing::OneObject;
+using kyr::testing::Options;
 
 // The corners' texels of each textured face, each face's corners sorted, the faces sorted: what
 // survives any renumbering of vertices and faces.
@@ -463,6 +467,80 @@ TEST(MeshImport, TheEditorsOwnExportComesBackWithItsTexels) {
   }
 }
 
+// The editor's import from a start folder that takes no files (read-only): the converter writes
+// into a private folder under TMPDIR instead, which is gone afterwards; the mesh and its embedded
+// image come in, and the start folder gets nothing.
+TEST(MeshImport, AStartFolderThatTakesNoFilesConvertsInAPrivateFolder) {
+  REQUIRE_CONVERTER();
+  TempDir start, tmp;
+  kyr::testing::ReadOnlyFolder read_only(start.path());
+  if (!read_only.holds()) GTEST_SKIP() << "no folder can be made read-only here";
+  const char* tmpdir = std::getenv("TMPDIR");
+  const std::string saved = tmpdir ? tmpdir : "";
+  ::setenv("TMPDIR", tmp.path().c_str(), 1);
+  Project p = OneObject();
+  p.objects->start_directory = start.path();
+  MeshImportOptions options;
+  options.converter = kConv;  // the output is the start folder's obj.$$$: options.output is empty
+  ImportReport report;
+  MeshTextureReport textures;
+  std::string error;
+  const bool ok = ImportMeshFile(kCorpus + "BoxTextured.glb", *p.maps, *p.objects, 0, 0, options, report, textures, error);
+  if (tmpdir)
+    ::setenv("TMPDIR", saved.c_str(), 1);
+  else
+    ::unsetenv("TMPDIR");
+  ASSERT_TRUE(ok) << error;
+  EXPECT_EQ(p.objects->face_count[0], 12);
+  EXPECT_EQ(textures.new_slots.size(), 1u);  // the embedded image came through the private folder
+  EXPECT_EQ(p.maps->texture_width[0], 211);
+  EXPECT_EQ(kyr::testing::ListDir(tmp.path()), std::vector<std::string>{});
+  EXPECT_EQ(kyr::testing::ListDir(start.path()), std::vector<std::string>{});
+}
+
+// A conversion that fails leaves none of its files: not the previous import's obj.$$$, not the
+// hand-over, not an image the converter took out of the file before it gave up.
+TEST(MeshImport, AFailedConversionLeavesNoneOfItsFiles) {
+  REQUIRE_CONVERTER();
+  const struct {
+    const char* what;
+    const char* file;
+    double scale;
+    const char* reason;
+  } cases[] = {
+      {"a coordinate beyond 16 bits, after the embedded image was written", "BoxTextured.glb", 100000,
+       "outside the 16-bit range"},
+      {"over an object's limits", "fromtruespace_bin32.x", 1, "an object holds at most 2250 vertices"},
+      {"a converter that crashes", "malformed_skinweights_oob.x", 1, "ended by signal"},
+      {"a file that is not a mesh", "SpiderTex.jpg", 1, "SpiderTex.jpg"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir work;
+    Project p = OneObject();
+    ASSERT_TRUE(Import(p, kCorpus + "BoxTextured.glb", work).ok);
+    ASSERT_EQ(kyr::testing::ListDir(work.path()), std::vector<std::string>{"obj.$$$"});
+    MeshConversion conversion;
+    conversion.scale = c.scale;
+    const Imported r = Import(p, kCorpus + c.file, work, conversion);
+    ASSERT_FALSE(r.ok);
+    EXPECT_NE(r.error.find(c.reason), std::string::npos) << r.error;
+    EXPECT_EQ(kyr::testing::ListDir(work.path()), std::vector<std::string>{});
+  }
+  // Converted, then refused by the import (a frame the object does not have): the same.
+  TempDir work;
+  Project p = OneObject();
+  const MeshImportOptions options = Options(work);
+  ConvertedMeshFile converted;
+  std::string error;
+  ASSERT_TRUE(ConvertMeshFile(kCorpus + "BoxTextured.glb", *p.objects, options, converted, error)) << error;
+  EXPECT_EQ(kyr::testing::ListDir(work.path()).size(), 3u);  // obj.$$$, its hand-over and the image
+  ImportReport report;
+  MeshTextureReport textures;
+  EXPECT_FALSE(InstallMeshFile(converted, *p.maps, *p.objects, 0, 5, options, report, textures, error));
+  EXPECT_EQ(kyr::testing::ListDir(work.path()), std::vector<std::string>{});
+}
+
 TEST(MeshImportTool, ImportMeshDoesWhatTheDialogDoes) {
   REQUIRE_CONVERTER();
   TempDir dir;
@@ -522,4 +600,73 @@ TEST(MeshImportTool, ImportMeshDoesWhatTheDialogDoes) {
     EXPECT_EQ(p.objects->frame_count[0], c.frames);
   }
   ASSERT_EQ(::chdir(here), 0);
+}
+
+namespace {
+
+// An OBJ grid of n by n squares whose every corner has texture coordinates of its own: 6 n²
+// vertices with them, (n + 1)² without.
+std::string GridWithOwnCorners(int n) {
+  std::ostringstream obj;
+  for (int y = 0; y <= n; ++y)
+    for (int x = 0; x <= n; ++x) obj << "v " << x << " " << y << " 0\n";
+  int corner = 0;
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      const int a = y * (n + 1) + x + 1, b = a + 1, c = a + n + 1, d = c + 1;
+      const std::array<std::array<int, 3>, 2> triangles = {{{a, b, d}, {a, d, c}}};
+      for (const std::array<int, 3>& t : triangles) {
+        obj << "f";
+        for (int v : t) obj << " " << v << "/" << ++corner;
+        obj << "\n";
+      }
+    }
+  for (int i = 0; i < corner; ++i) obj << "vt " << i * 1e-4 << " 0.5\n";
+  return obj.str();
+}
+
+}  // namespace
+
+// kyr-tool refuses a mesh over an object's limits in its own words: "kyr-tool: FILE: reason",
+// naming its own --simplify (not the converter's "-S"), and --no-uv when that alone would fit.
+TEST(MeshImportTool, OverTheLimitsNamesKyrToolsOwnOptions) {
+  REQUIRE_CONVERTER();
+  TempDir dir;
+  ASSERT_EQ(::symlink(kConv.c_str(), (dir / "conv.exe").c_str()), 0);
+  WriteFile(dir / "grid.obj", GridWithOwnCorners(40));
+  ASSERT_EQ(kyr::testing::RunTool({"new", dir / "empty.kyr"}).status, 0);
+  const std::string limits = "; an object holds at most 2250 vertices and 4500 faces";
+  const struct {
+    const char* what;
+    std::string file;
+    std::vector<std::string> options;
+    std::string err;
+  } cases[] = {
+      {"simplification the way out", kCorpus + "fromtruespace_bin32.x", {},
+       "kyr-tool: " + kCorpus + "fromtruespace_bin32.x: the mesh has 3354 vertices and 6656 faces" + limits +
+           " (--simplify simplifies it to fit)\n"},
+      {"without texture coordinates it would fit", dir / "grid.obj", {},
+       "kyr-tool: " + dir / "grid.obj" + ": the mesh has 9600 vertices and 3200 faces" + limits +
+           " (--no-uv alone makes it fit: without texture coordinates it has 1681 vertices and 3200 faces; "
+           "--simplify simplifies it to fit)\n"},
+      {"a picked mesh", kCorpus + "fromtruespace_bin32.x", {"--pick", "0"},
+       "kyr-tool: " + kCorpus + "fromtruespace_bin32.x: the mesh has 3354 vertices and 6656 faces" + limits +
+           " (--simplify simplifies it to fit)\n"},
+  };
+  char here[4096];
+  ASSERT_NE(::getcwd(here, sizeof here), nullptr);
+  ASSERT_EQ(::chdir(dir.path().c_str()), 0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> args{"import-mesh", dir / "empty.kyr", c.file, dir / "out.kyr"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const auto r = kyr::testing::RunTool(args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_NE(::access((dir / "out.kyr").c_str(), F_OK), 0);
+  }
+  // The grid without texture coordinates comes in whole.
+  const auto plain = kyr::testing::RunTool({"import-mesh", dir / "empty.kyr", dir / "grid.obj", dir / "out.kyr", "--no-uv"});
+  ASSERT_EQ(::chdir(here), 0);
+  EXPECT_EQ(plain.status, 0) << plain.err;
 }

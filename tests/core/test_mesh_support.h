@@ -40,13 +40,19 @@ struct Imported {
   MeshTextureReport textures;
 };
 
-// Imports `path` into frame `frame` of object 0, the converter's outputs in `work`.
-inline Imported Import(Project& p, const std::string& path, const TempDir& work, MeshConversion conversion = {},
-                       int frame = 0) {
+// The real converter writing into `work`.
+inline MeshImportOptions Options(const TempDir& work, MeshConversion conversion = {}) {
   MeshImportOptions options;
   options.converter = kConv;
   options.output = work / "obj.$$$";
   options.conversion = conversion;
+  return options;
+}
+
+// Imports `path` into frame `frame` of object 0, the converter's outputs in `work`.
+inline Imported Import(Project& p, const std::string& path, const TempDir& work, MeshConversion conversion = {},
+                       int frame = 0) {
+  const MeshImportOptions options = Options(work, conversion);
   Imported r;
   ImportReport report;
   r.ok = ImportMeshFile(path, *p.maps, *p.objects, 0, frame, options, report, r.textures, r.error);

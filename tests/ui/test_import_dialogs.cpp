@@ -697,15 +697,18 @@ void ImportDialogsTest::threeDsSizeOfThePickAtTheChosenScale() {
   // coordinates do not fit, and a file the converter cannot read shows the reason instead.
   Click(d, "SpeedButton1");
   QWidget* files = Focus(d->chooser()->files());
+  // "Ok" stays on for a file the converter cannot read (it says why again when pressed).
   const struct {
     Qt::Key key;
     const char* file;
     const char* size;
     const char* reason;
+    bool ok;
   } picks[] = {
-      {Qt::Key_End, "two_meshes.3ds", "size at x100: 1000 x 1000 x 550", ""},
-      {Qt::Key_Home, "coordinate_too_large.3ds", "size at x100: 4000000 x 1000 x 0 (too large: over 16 bits)", ""},
-      {Qt::Key_Down, "key-track-claims-4-billion-keys.3ds", "", "it claims more data than it holds"},
+      {Qt::Key_End, "two_meshes.3ds", "size at x100: 1000 x 1000 x 550", "", true},
+      {Qt::Key_Home, "coordinate_too_large.3ds", "size at x100: 4000000 x 1000 x 0 (too large: over 16 bits)",
+       "The picked meshes are too large at x100: their coordinates pass -32768 … 32767. Pick a smaller scale.", false},
+      {Qt::Key_Down, "key-track-claims-4-billion-keys.3ds", "", "it claims more data than it holds", true},
   };
   for (const auto& c : picks) {
     QTest::keyClick(files, c.key);
@@ -715,7 +718,7 @@ void ImportDialogsTest::threeDsSizeOfThePickAtTheChosenScale() {
     auto* error = Find<QLabel>(d, "Label_Error");
     QCOMPARE(error->isHidden(), QString(c.reason).isEmpty());
     QCOMPARE(error->text().section('\n', 0, 0), QString(c.reason));  // the reason first
-    QVERIFY(Find<QWidget>(d, "BitBtn1")->isEnabled());
+    QCOMPARE(Find<QWidget>(d, "BitBtn1")->isEnabled(), c.ok);
   }
   // Measuring changed nothing and left no file anywhere.
   QVERIFY(d->isVisible());

@@ -1,10 +1,16 @@
 // The mesh-file dialog ("Load mesh file", opened by the object menu's "3DS") with the real
 // converter over the corpus: the formats it lists, the file's meshes and their counts, picks,
 // texture coordinates and texture, the offer to simplify, the missing image named, every frame of
-// an animated file, a crashing converter, and the import as one undo step.
+// an animated file, a crashing converter, "Ok" and the reason box while the picks cannot come in,
+// names long and missing, damaged files, a start folder that takes no files, and the import as one
+// undo step.
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -13,10 +19,12 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <set>
 
+#include "../core/read_only_folder.h"
 #include "project/project_file.h"
 #include "ui/bitmap_dialog.h"
 #include "ui/change_hub.h"
@@ -39,6 +47,7 @@ using namespace kyr::uitest;
 namespace {
 
 const QString kMeshes = QStringLiteral(KYR_CORPUS "/mesh");
+const QString kMeshFixtures = QStringLiteral(KYR_FIXTURES "/mesh");
 
 // An editor started in `start` with one object of one frame and the mesh-file dialog open on the
 // corpus's meshes, with the real converter.
@@ -59,6 +68,29 @@ void PickFile(TForm8* d, const char* file) {
 }
 
 QString Text(QWidget* form, const char* name) { return Find<QLabel>(form, name)->text(); }
+
+// The reason box's text, after checking that it shows whole in its strip under every other
+// control of the dialog.
+QString StripText(TForm8* d) {
+  auto* label = Find<QLabel>(d, "Label_Error");
+  if (label->isHidden()) return QString();
+  auto* box = Find<QScrollArea>(d, "Label_Error_Box");
+  int lowest = 0;
+  for (const char* control : {"BitBtn1", "Label_Counts", "CheckBox2", "Label_Size"})
+    lowest = std::max(lowest, Find<QWidget>(d, control)->geometry().bottom());
+  if (label->heightForWidth(box->width()) > box->height()) return QStringLiteral("(cut) ") + label->text();
+  if (box->geometry().top() <= lowest) return QStringLiteral("(among the controls) ") + label->text();
+  return label->text();
+}
+
+// True when `line` shows `name` whole, or cut in the middle to its start and its end.
+bool ShowsName(const QString& line, const QString& name) {
+  const QString shown = line.section(QStringLiteral("  "), 0, 0).trimmed();
+  const qsizetype cut = shown.indexOf(QChar(0x2026));
+  if (cut < 0) return shown == name;
+  return cut >= 3 && name.startsWith(shown.left(cut)) && name.endsWith(shown.mid(cut + 1)) &&
+         shown.size() - 1 - cut >= 3;
+}
 
 // Clicks line `row` of the mesh list alone, as a user's click does.
 void ClickLine(TForm8* d, int row) {
@@ -85,6 +117,11 @@ class MeshDialogTest : public QObject {
   void pictureLoadedIntoTheCheckerSlot();
   void crashingConverterChangesNothing();
   void texturedObjAndGlbSavedAndReopened();
+  void tooLargeAtTheScaleDisablesOk();
+  void damagedFilesShowNoGarbageSizes();
+  void longNamesLeaveTheCountsInSight();
+  void meshWithoutANameGoesByItsFile();
+  void startFolderThatTakesNoFiles();
 };
 
 void MeshDialogTest::listsWhatTheConverterReads() {
@@ -174,13 +211,15 @@ void MeshDialogTest::overTheLimitsOffersSimplification() {
   auto ed = InMeshDialog(start);
   TForm8* d = ed->import3dsDialog;
   PickFile(d, "fromtruespace_bin32.x");
-  QCOMPARE(Text(d, "Label_Counts"), QStringLiteral("fromtruespace_bin32.x: the mesh has 3354 vertices and 6656 faces; an "
-                                                   "object holds at most 2250 vertices and 4500 faces"));
+  QCOMPARE(Text(d, "Label_Counts"), QStringLiteral("3354 vertices, 6656 faces"));
+  QCOMPARE(StripText(d), QStringLiteral("The picked meshes have 3354 vertices and 6656 faces; an object holds at most "
+                                        "2250 vertices and 4500 faces. \"Simplify to fit\" brings them within."));
   QVERIFY(!Find<QWidget>(d, "BitBtn1")->isEnabled());
   QVERIFY(Find<QCheckBox>(d, "CheckBox2")->isEnabled());
   Click(d, "CheckBox2");
   QCOMPARE(Text(d, "Label_Counts"), QStringLiteral("simplifying..."));
   d->FinishMeasuring();
+  QCOMPARE(StripText(d), QString());
   const QString counts = Text(d, "Label_Counts");
   QVERIFY2(counts.startsWith("simplified from 3354 vertices and 6656 faces to "), qPrintable(counts));
   QVERIFY(Find<QWidget>(d, "BitBtn1")->isEnabled());
@@ -343,6 +382,122 @@ void MeshDialogTest::texturedObjAndGlbSavedAndReopened() {
   QCOMPARE(SerializeProject(ed->maps(), ed->objects()), before);
   QCOMPARE(ed->maps().texture_count, 5);
   QCOMPARE(ed->objects().face_array[1][0][kShadingKind], int16_t(kShadeTextured));
+}
+
+// "Ok" is off while the size line says "too large"; the reason shows whole, under the controls,
+// and goes with a scale that fits.
+void MeshDialogTest::tooLargeAtTheScaleDisablesOk() {
+  QTemporaryDir start;
+  auto ed = InMeshDialog(start);
+  TForm8* d = ed->import3dsDialog;
+  d->chooser()->setDirectory(QStringLiteral(KYR_FIXTURES "/3ds"));
+  PickFile(d, "coordinate_too_large.3ds");  // 40000 units along its first axis
+  QCOMPARE(Text(d, "Label_Size"), QStringLiteral("size at x1: 40000 x 10 x 0 (too large: over 16 bits)"));
+  QVERIFY(!Find<QWidget>(d, "BitBtn1")->isEnabled());
+  QCOMPARE(StripText(d), QStringLiteral("The picked meshes are too large at x1: their coordinates pass -32768 … 32767. "
+                                        "Pick a smaller scale."));
+  QTest::keyClick(d, Qt::Key_Return);  // Enter does not import either
+  QVERIFY(d->isVisible());
+  QCOMPARE(ed->objects().vertex_count[0], 0);
+  Click(d, "SpeedButton4");  // x 0.1
+  QCOMPARE(Text(d, "Label_Size"), QStringLiteral("size at x0.1: 4000 x 1 x 0"));
+  QVERIFY(Find<QWidget>(d, "BitBtn1")->isEnabled());
+  QCOMPARE(StripText(d), QString());
+  Click(d, "SpeedButton1");  // x 100: too large again
+  QVERIFY(!Find<QWidget>(d, "BitBtn1")->isEnabled());
+  QVERIFY(StripText(d).startsWith("The picked meshes are too large at x100: "));
+}
+
+// A damaged file never shows a size made of garbage: a Collada file whose positions are read from
+// beyond their array (garbage, different from run to run) shows either a size no scale can use as
+// such or one of sane numbers; one whose corner is not a finite number shows the size of the
+// others and says why it cannot come in.
+void MeshDialogTest::damagedFilesShowNoGarbageSizes() {
+  QTemporaryDir start;
+  auto ed = InMeshDialog(start);
+  TForm8* d = ed->import3dsDialog;
+  d->chooser()->setDirectory(kMeshFixtures);
+  PickFile(d, "positions-array-shorter-than-its-accessor.dae");
+  const QString size = Text(d, "Label_Size");
+  const QRegularExpression numbers(QStringLiteral("^size at x1: (\\d+) x (\\d+) x (\\d+)"));
+  const QRegularExpressionMatch m = numbers.match(size);
+  if (m.hasMatch()) {
+    // Numbers only where the smallest scale brings them within 16 bits.
+    for (int i = 1; i <= 3; ++i) QVERIFY2(m.captured(i).toLongLong() <= 6553500, qPrintable(size));
+  } else {
+    QVERIFY2(size.isEmpty() || size == QStringLiteral("size at x1: too large at every scale"), qPrintable(size));
+    QVERIFY(!Find<QWidget>(d, "BitBtn1")->isEnabled());
+    QVERIFY2(!StripText(d).isEmpty() && !StripText(d).startsWith('('), qPrintable(StripText(d)));
+  }
+  PickFile(d, "position-beyond-float-range.dae");
+  QCOMPARE(Text(d, "Label_Size"), QStringLiteral("size at x1: 2 x 2 x 2"));  // the seven finite corners
+  QVERIFY(!Find<QWidget>(d, "BitBtn1")->isEnabled());
+  QCOMPARE(StripText(d), QStringLiteral("1 of the picked meshes' 8 vertices has a coordinate that is not a finite "
+                                        "number: the file is damaged, and the import refuses it."));
+}
+
+// A name too long for the list is cut in the middle, so the counts stay in sight; its tooltip has
+// it whole.
+void MeshDialogTest::longNamesLeaveTheCountsInSight() {
+  QTemporaryDir start, models;
+  const QString long_name = QStringLiteral("Chassis_front_left_wheel_arch_with_the_mud_guard_and_its_bolts_LOD0");
+  QFile obj(models.filePath("car.obj"));
+  QVERIFY(obj.open(QIODevice::WriteOnly));
+  obj.write(("o " + long_name + "\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n"
+             "o Door\nv 0 0 1\nv 1 0 1\nv 0 1 1\nv 1 1 1\nf 4 5 6\nf 5 7 6\n").toUtf8());
+  obj.close();
+  auto ed = InMeshDialog(start);
+  TForm8* d = ed->import3dsDialog;
+  d->chooser()->setDirectory(models.path());
+  PickFile(d, "car.obj");
+  auto* list = Find<QListWidget>(d, "ListBox1");
+  QCOMPARE(list->count(), 2);
+  const QString line = list->item(0)->text();
+  QVERIFY2(line.contains(QChar(0x2026)) && ShowsName(line, long_name), qPrintable(line));
+  QVERIFY2(line.simplified().endsWith(" 3 1"), qPrintable(line));
+  QCOMPARE(list->item(0)->toolTip(), long_name);
+  QCOMPARE(list->item(1)->toolTip(), QStringLiteral("Door"));
+  // Both lines, counts and all, fit the list's inside without scrolling.
+  const QFontMetrics metrics(list->font());
+  for (int row = 0; row < 2; ++row)
+    QVERIFY2(metrics.horizontalAdvance(list->item(row)->text()) < list->viewport()->width(),
+             qPrintable(list->item(row)->text()));
+  QCOMPARE(list->horizontalScrollBar()->maximum(), 0);
+}
+
+// A mesh without a name of its own is listed as "FILE mesh N".
+void MeshDialogTest::meshWithoutANameGoesByItsFile() {
+  QTemporaryDir start;
+  auto ed = InMeshDialog(start);
+  TForm8* d = ed->import3dsDialog;
+  PickFile(d, "cube_binary.ply");
+  auto* list = Find<QListWidget>(d, "ListBox1");
+  QCOMPARE(list->count(), 1);
+  QVERIFY2(ShowsName(list->item(0)->text(), "cube_binary.ply mesh 0"), qPrintable(list->item(0)->text()));
+  QCOMPARE(list->item(0)->toolTip(), QStringLiteral("cube_binary.ply mesh 0"));
+}
+
+// Started in a folder that takes no files, the editor imports through a private folder, which is
+// gone afterwards; the start folder stays empty.
+void MeshDialogTest::startFolderThatTakesNoFiles() {
+  QTemporaryDir start, tmp;
+  auto ed = InMeshDialog(start);
+  const kyr::testing::ReadOnlyFolder read_only(start.path().toStdString());
+  if (!read_only.holds()) QSKIP("no folder can be made read-only here");
+  const QByteArray saved = qgetenv("TMPDIR");
+  qputenv("TMPDIR", tmp.path().toUtf8());
+  TForm8* d = ed->import3dsDialog;
+  PickFile(d, "BoxTextured.glb");
+  Click(d, "BitBtn1");
+  if (saved.isEmpty())
+    qunsetenv("TMPDIR");
+  else
+    qputenv("TMPDIR", saved);
+  QVERIFY2(!d->isVisible(), qPrintable(Find<QLabel>(d, "Label_Error")->toolTip()));
+  QCOMPARE(ed->objects().face_count[0], 12);
+  QCOMPARE(ed->maps().texture_count, 1);
+  QCOMPARE(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+  QCOMPARE(QDir(start.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
 }
 
 QTEST_MAIN(MeshDialogTest)

@@ -37,8 +37,8 @@ bool ExportProject(const std::string& path, const mapping_lib& maps, const objec
                    const ExportOptions& options, ExportResult& result, std::string& error,
                    const ExportProgressFn& progress) {
   result = ExportResult{};
-  if (!(options.scale > 0) || options.scale > 1e6) {
-    error = Say(path, ": the scale must be above 0 and at most 1000000 metres per unit");
+  if (!(options.scale > 0) || options.scale > kMaxExportScale) {
+    error = Say(path, ": the scale must be above 0 and at most ", Fixed(kMaxExportScale, 0), " metres per unit");
     return false;
   }
   ExportSceneBuilder scenes(maps, objects, options);

@@ -28,12 +28,15 @@ enum class ExportFormat { kGlb, kGltf, kObj };
 
 // Metres per model unit by default: a 256-unit object is 2.56 m.
 constexpr double kDefaultExportScale = 0.01;
+// The largest scale taken (a 65535-unit object is then 6.6e10 m, still a float); the smallest is
+// any number above 0.
+constexpr double kMaxExportScale = 1e6;
 
 struct ExportOptions {
   ExportFormat format = ExportFormat::kGlb;
   int object = -1;          // the one object to export; −1: every object
   bool all_frames = false;  // every defined frame; false: each object's current frame
-  double scale = kDefaultExportScale;  // metres per unit, above 0
+  double scale = kDefaultExportScale;  // metres per unit, above 0 and at most kMaxExportScale
   // The view whose rotation gives environment-mapped faces their coordinates, as the object view
   // draws them; the start view by default.
   ViewControls view;

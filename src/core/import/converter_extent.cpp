@@ -41,7 +41,7 @@ bool ReadCount(const std::string& text, int& v) {
 std::string MeshLines(const ConverterExtent& extent) {
   std::string text;
   for (const ConverterMeshEntry& m : extent.meshes) {
-    text += Say("mesh ", m.vertices, " ", m.faces, " ", m.textured ? "uv" : "-");
+    text += Say("mesh ", m.vertices, " ", m.faces, " ", m.bounds.nonfinite, " ", m.textured ? "uv" : "-");
     for (const double* b : {m.bounds.min, m.bounds.max})
       for (int a = 0; a < 3; ++a) text += " " + Number(b[a]);
     // A name is one line of the report.
@@ -52,22 +52,23 @@ std::string MeshLines(const ConverterExtent& extent) {
   return text;
 }
 
-// "mesh V F T X Y Z X Y Z NAME": the ten words, each after one space, then the name.
+// "mesh V F K T X Y Z X Y Z NAME": the eleven words, each after one space, then the name.
 bool ReadMeshLine(const std::string& line, ConverterMeshEntry& m) {
   std::vector<std::string> w;
   size_t at = 0;
-  for (int i = 0; i < 10; ++i) {
+  for (int i = 0; i < 11; ++i) {
     const size_t space = line.find(' ', at);
     if (space == std::string::npos) return false;
     w.push_back(line.substr(at, space - at));
     at = space + 1;
   }
-  if (w[0] != "mesh" || !ReadCount(w[1], m.vertices) || !ReadCount(w[2], m.faces) || (w[3] != "uv" && w[3] != "-"))
+  if (w[0] != "mesh" || !ReadCount(w[1], m.vertices) || !ReadCount(w[2], m.faces) ||
+      !ReadCount(w[3], m.bounds.nonfinite) || m.bounds.nonfinite > m.vertices || (w[4] != "uv" && w[4] != "-"))
     return false;
-  m.textured = w[3] == "uv";
+  m.textured = w[4] == "uv";
   for (int a = 0; a < 3; ++a)
-    if (!ReadDouble(w[4 + a], m.bounds.min[a]) || !ReadDouble(w[7 + a], m.bounds.max[a])) return false;
-  m.bounds.vertices = m.vertices;
+    if (!ReadDouble(w[5 + a], m.bounds.min[a]) || !ReadDouble(w[8 + a], m.bounds.max[a])) return false;
+  m.bounds.vertices = m.vertices - m.bounds.nonfinite;
   m.name = line.substr(at);
   return true;
 }
@@ -76,7 +77,8 @@ bool ReadMeshLine(const std::string& line, ConverterMeshEntry& m) {
 
 std::string FormatConverterExtent(const ConverterExtent& extent) {
   std::string text = Say("vertices ", extent.vertices, "\nfaces ", extent.faces, "\n");
-  if (extent.vertices > 0) {
+  if (extent.bounds.nonfinite > 0) text += Say("nonfinite ", extent.bounds.nonfinite, "\n");
+  if (extent.bounds.vertices > 0) {
     text += "min " + Number(extent.bounds.min[0]) + " " + Number(extent.bounds.min[1]) + " " +
             Number(extent.bounds.min[2]) + "\n";
     text += "max " + Number(extent.bounds.max[0]) + " " + Number(extent.bounds.max[1]) + " " +
@@ -97,34 +99,39 @@ bool ParseConverterExtent(const std::string& text, const std::string& name, Conv
                                 : Say(name, ": size report ends before line ", line + 1, ": ", what);
     return false;
   };
+  auto words = [&](size_t i) { return i < lines.size() ? Words(lines[i]) : std::vector<std::string>(); };
   const char* const counts[2] = {"vertices", "faces"};
   int* const count_values[2] = {&out.vertices, &out.faces};
   for (size_t i = 0; i < 2; ++i) {
-    const std::vector<std::string> w = i < lines.size() ? Words(lines[i]) : std::vector<std::string>();
+    const std::vector<std::string> w = words(i);
     if (w.size() != 2 || w[0] != counts[i] || !ReadCount(w[1], *count_values[i]))
       return fail(i, Say("expected \"", counts[i], " N\""));
   }
-  const size_t expected = out.vertices > 0 ? 4 : 2;
+  size_t next = 2;
+  if (const std::vector<std::string> w = words(next); !w.empty() && w[0] == "nonfinite") {
+    if (w.size() != 2 || !ReadCount(w[1], out.bounds.nonfinite) || out.bounds.nonfinite > out.vertices)
+      return fail(next, Say("expected \"nonfinite N\", N at most the ", out.vertices, " vertices"));
+    ++next;
+  }
+  // The bounds are there exactly when some vertex is finite.
+  out.bounds.vertices = out.vertices - out.bounds.nonfinite;
   const char* const bounds[2] = {"min", "max"};
   double* const bound_values[2] = {out.bounds.min, out.bounds.max};
-  for (size_t i = 2; i < expected; ++i) {
-    const std::vector<std::string> w = i < lines.size() ? Words(lines[i]) : std::vector<std::string>();
-    if (w.size() != 4 || w[0] != bounds[i - 2] || !ReadDouble(w[1], bound_values[i - 2][0]) ||
-        !ReadDouble(w[2], bound_values[i - 2][1]) || !ReadDouble(w[3], bound_values[i - 2][2]))
-      return fail(i, Say("expected \"", bounds[i - 2], " X Y Z\""));
+  for (int b = 0; b < 2 && out.bounds.vertices > 0; ++b, ++next) {
+    const std::vector<std::string> w = words(next);
+    if (w.size() != 4 || w[0] != bounds[b] || !ReadDouble(w[1], bound_values[b][0]) ||
+        !ReadDouble(w[2], bound_values[b][1]) || !ReadDouble(w[3], bound_values[b][2]))
+      return fail(next, Say("expected \"", bounds[b], " X Y Z\""));
   }
-  size_t first_mesh = expected;
-  if (first_mesh < lines.size() && lines[first_mesh].rfind("frames ", 0) == 0) {
-    const std::vector<std::string> w = Words(lines[first_mesh]);
-    if (w.size() != 2 || !ReadCount(w[1], out.frames) || out.frames < 1) return fail(first_mesh, "expected \"frames N\"");
-    ++first_mesh;
+  if (const std::vector<std::string> w = words(next); !w.empty() && w[0] == "frames") {
+    if (w.size() != 2 || !ReadCount(w[1], out.frames) || out.frames < 1) return fail(next, "expected \"frames N\"");
+    ++next;
   }
-  for (size_t i = first_mesh; i < lines.size(); ++i) {
+  for (size_t i = next; i < lines.size(); ++i) {
     ConverterMeshEntry m;
-    if (!ReadMeshLine(lines[i], m)) return fail(i, "expected \"mesh V F uv|- MIN MAX NAME\"");
+    if (!ReadMeshLine(lines[i], m)) return fail(i, "expected \"mesh V F K uv|- MIN MAX NAME\"");
     out.meshes.push_back(std::move(m));
   }
-  out.bounds.vertices = out.vertices;
   extent = out;
   return true;
 }
@@ -157,23 +164,31 @@ MeshExtent Imported3dsExtent(const ConverterExtent& extent, double scale) {
 
 ConverterExtent PickedMeshes(const ConverterExtent& list, const std::vector<int>& picks) {
   ConverterExtent picked;
-  int64_t vertices = 0, faces = 0;
+  int64_t vertices = 0, faces = 0, nonfinite = 0;
   for (int r : picks) {
     if (r < 0 || static_cast<size_t>(r) >= list.meshes.size()) continue;
     const ConverterMeshEntry& m = list.meshes[static_cast<size_t>(r)];
     vertices += m.vertices;
     faces += m.faces;
     const MeshBounds& b = m.bounds;
+    nonfinite += b.nonfinite;
     if (b.vertices == 0) continue;
     for (int a = 0; a < 3; ++a) {
       picked.bounds.min[a] = picked.bounds.vertices == 0 ? b.min[a] : std::min(picked.bounds.min[a], b.min[a]);
       picked.bounds.max[a] = picked.bounds.vertices == 0 ? b.max[a] : std::max(picked.bounds.max[a], b.max[a]);
     }
-    picked.bounds.vertices += b.vertices;
+    picked.bounds.vertices = static_cast<int32_t>(std::min<int64_t>(int64_t{picked.bounds.vertices} + b.vertices, INT32_MAX));
   }
   picked.vertices = static_cast<int>(std::min<int64_t>(vertices, INT32_MAX));
   picked.faces = static_cast<int>(std::min<int64_t>(faces, INT32_MAX));
+  picked.bounds.nonfinite = static_cast<int32_t>(std::min<int64_t>(nonfinite, INT32_MAX));
   return picked;
+}
+
+std::string MeshEntryName(const ConverterMeshEntry& mesh, size_t index, const std::string& file) {
+  if (!mesh.name.empty()) return mesh.name;
+  const size_t slash = file.find_last_of('/');
+  return Say(file.substr(slash == std::string::npos ? 0 : slash + 1), " mesh ", index);
 }
 
 }  // namespace kyr

@@ -9,19 +9,21 @@
 //   max 40 60 30.399999618530273
 //
 // Numbers in the "C" form; each bound is the shortest text that reads back as the same double
-// (the coordinate the conversion would scale and round), "inf" and "nan" included.
+// (the coordinate the conversion would scale and round). Only vertices whose three coordinates
+// are finite numbers make the bounds; when some are not (a damaged file), a line "nonfinite N"
+// with their count comes before the bounds, and the min and max lines are left out when no
+// vertex is finite.
 //
-// For a mesh file ("conv.exe -e" with the mesh choices, mesh_conversion.h) the four lines are
-// those of the picked meshes (after simplification with "-S"); a file of more than one frame adds
+// For a mesh file ("conv.exe -e" with the mesh choices, mesh_conversion.h) the lines are those of
+// the picked meshes (after simplification with "-S"); a file of more than one frame (MD2, MD3
+// keyframes, glTF morph targets) adds "frames N" after them; and one line per mesh of the file
+// follows, in file order:
 //
-//   frames 40
+//   mesh 8 12 0 uv -1 -1 -1 1 1 1 Box01
 //
-// and one line per mesh of the file follows, in file order:
-//
-//   mesh 8 12 uv -1 -1 -1 1 1 1 Box01
-//
-// its vertex and face counts as the conversion makes them, "uv" when it has texture coordinates
-// and an image ("-" otherwise), its bounds (zeros without vertices), and its name (may be empty).
+// its vertex and face counts as the conversion makes them, how many of its vertices have a
+// coordinate that is not a finite number, "uv" when it has texture coordinates and an image ("-"
+// otherwise), the bounds of its finite vertices (zeros without any), and its name (may be empty).
 
 #include <string>
 #include <vector>
@@ -37,14 +39,19 @@ struct ConverterMeshEntry {
   int vertices = 0;
   int faces = 0;
   bool textured = false;  // texture coordinates and an image
-  MeshBounds bounds;      // bounds.vertices = vertices
+  MeshBounds bounds;      // bounds.vertices + bounds.nonfinite = vertices
 };
+
+// What the mesh list shows for mesh `index` of a file named `file` (its base name): the mesh's
+// own name, or "FILE mesh N" (N counted from 0, as --pick counts) for a mesh without one.
+std::string MeshEntryName(const ConverterMeshEntry& mesh, size_t index, const std::string& file);
 
 struct ConverterExtent {
   int vertices = 0;   // as the conversion writes them
   int faces = 0;
-  MeshBounds bounds;  // axes a, b, c of the converter's output; bounds.vertices = vertices
-  int frames = 1;     // the frames an animated file holds (MD2, MD3 keyframes; glTF morph targets)
+  // Axes a, b, c of the converter's output; bounds.vertices + bounds.nonfinite = vertices.
+  MeshBounds bounds;
+  int frames = 1;  // the frames an animated file holds (MD2, MD3 keyframes; glTF morph targets)
   std::vector<ConverterMeshEntry> meshes;  // mesh files only; empty for "-e" of a 3DS file
 };
 
@@ -56,9 +63,9 @@ ConverterExtent PickedMeshes(const ConverterExtent& list, const std::vector<int>
 // The report's text, as above.
 std::string FormatConverterExtent(const ConverterExtent& extent);
 
-// Reads a report. False with `error` = "<name>: <what>" for anything but the four lines above
-// (counts from 0 up, bounds present exactly when there are vertices: min and max lines are left
-// out when vertices is 0) followed by mesh lines.
+// Reads a report. False with `error` = "<name>: <what>" for anything but the lines above (counts
+// from 0 up, at most as many non-finite vertices as vertices, bounds present exactly when some
+// vertex is finite) followed by mesh lines.
 bool ParseConverterExtent(const std::string& text, const std::string& name, ConverterExtent& extent,
                           std::string& error);
 

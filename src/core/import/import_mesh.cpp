@@ -1,5 +1,6 @@
 #include "import/import_mesh.h"
 
+#include <dirent.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -34,6 +35,36 @@ bool ReadOutput(const std::string& path, const std::string& converter, const std
               ? Say(converter, " wrote no output file ", path, " for ", input)
               : reason;
   return false;
+}
+
+// Removes the images the converter took out of a mesh file beside the hand-over `texturing`
+// ("<texturing>.image<N>.<format>", and a temporary file of one that a stopped converter left).
+void RemoveExtractedImages(const std::string& texturing) {
+  const size_t slash = texturing.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : texturing.substr(0, slash == 0 ? 1 : slash);
+  const std::string stem = texturing.substr(slash == std::string::npos ? 0 : slash + 1) + ".image";
+  DIR* d = ::opendir(folder.c_str());
+  if (!d) return;
+  std::vector<std::string> names;
+  while (const dirent* e = ::readdir(d)) {
+    const std::string name = e->d_name;
+    size_t digits = stem.size();
+    while (digits < name.size() && name[digits] >= '0' && name[digits] <= '9') ++digits;
+    if (name.compare(0, stem.size(), stem) == 0 && digits > stem.size() && digits < name.size() && name[digits] == '.')
+      names.push_back(name);
+  }
+  ::closedir(d);
+  for (const std::string& name : names) ::unlink(JoinPath(folder, name).c_str());
+}
+
+// The hand-over, the frames and the images beside them; obj.$$$ too unless `keep_output`.
+void RemoveConverterFiles(const std::string& output, bool keep_output) {
+  const std::string texturing = TexturingOutputPath(output), frames = FramesOutputPath(output);
+  if (!keep_output) ::unlink(output.c_str());
+  ::unlink(texturing.c_str());
+  ::unlink(frames.c_str());
+  RemoveExtractedImages(texturing);
+  RemoveStaleTemporaryFiles(std::vector<std::string>{output, texturing, frames});
 }
 
 // The slot name of an image: the base name the mesh file gives it, cut to what the project file keeps.
@@ -119,7 +150,21 @@ std::string TexturingOutputPath(const std::string& output) { return output + ".u
 bool ConvertMeshFile(const std::string& path, const object_lib& objects, const MeshImportOptions& options,
                      ConvertedMeshFile& converted, std::string& error) {
   const std::string converter = options.converter.empty() ? ConverterPath(objects) : options.converter;
-  const std::string output = options.output.empty() ? ConverterOutputPath(objects) : options.output;
+  std::string output = options.output;
+  std::shared_ptr<ScratchFolder> scratch;
+  if (output.empty()) {
+    output = ConverterOutputPath(objects);
+    // A start folder that takes no files (read-only, another user's): the converter writes into
+    // a private folder instead, as kyr-tool's always does.
+    if (!FolderTakesFiles(objects.start_directory)) {
+      scratch = std::make_shared<ScratchFolder>("kyr-mesh");
+      if (scratch->path().empty()) {
+        error = Say(path, ": cannot convert: ", scratch->error());
+        return false;
+      }
+      output = JoinPath(scratch->path(), "obj.$$$");
+    }
+  }
   // The hand-over carries the corner colours too, so it is asked for with or without coordinates.
   const std::string texturing = TexturingOutputPath(output);
   const std::string frames = options.conversion.all_frames ? FramesOutputPath(output) : std::string();
@@ -131,25 +176,27 @@ bool ConvertMeshFile(const std::string& path, const object_lib& objects, const M
   // A stale output would otherwise pass for the new file's mesh if the converter wrote nothing.
   if (!RemoveOld(output, error) || !RemoveOld(texturing, error) || !RemoveOld(FramesOutputPath(output), error))
     return false;
-  if (!RunConverterProgram(MeshConverterArguments(converter, path, output, texturing, options.conversion), path,
-                           options.run, nullptr, error))
-    return false;
-
+  RemoveExtractedImages(texturing);
   ConvertedMeshFile out;
   out.path = path;
+  out.output_path = output;
+  out.scratch = scratch;
   std::string bytes;
-  if (!ReadOutput(output, converter, path, kMaxOutputBytes, bytes, error)) return false;
-  if (!ParseConvertedMesh(std::vector<uint8_t>(bytes.begin(), bytes.end()), output, out.mesh, error)) return false;
-  if (!texturing.empty()) {
-    if (!ReadOutput(texturing, converter, path, kMaxTexturingBytes, bytes, error)) return false;
-    if (!ParseMeshTexturing(bytes, texturing, out.mesh.faces.size(), out.texturing, error)) return false;
-    out.texturing_path = texturing;
+  const bool ok =
+      RunConverterProgram(MeshConverterArguments(converter, path, output, texturing, options.conversion), path,
+                          options.run, nullptr, error) &&
+      ReadOutput(output, converter, path, kMaxOutputBytes, bytes, error) &&
+      ParseConvertedMesh(std::vector<uint8_t>(bytes.begin(), bytes.end()), output, out.mesh, error) &&
+      ReadOutput(texturing, converter, path, kMaxTexturingBytes, bytes, error) &&
+      ParseMeshTexturing(bytes, texturing, out.mesh.faces.size(), out.texturing, error) &&
+      (frames.empty() || (ReadOutput(frames, converter, path, kMaxFramesBytes, bytes, error) &&
+                          ParseMeshFrames(bytes, frames, out.mesh.vertices.size(), out.frames, error)));
+  if (!ok) {
+    RemoveConverterFiles(output, false);
+    return false;
   }
-  if (!frames.empty()) {
-    if (!ReadOutput(frames, converter, path, kMaxFramesBytes, bytes, error)) return false;
-    if (!ParseMeshFrames(bytes, frames, out.mesh.vertices.size(), out.frames, error)) return false;
-    ::unlink(frames.c_str());
-  }
+  if (!frames.empty()) ::unlink(frames.c_str());
+  out.texturing_path = texturing;
   converted = std::move(out);
   return true;
 }
@@ -168,14 +215,17 @@ bool InstallMeshFile(const ConvertedMeshFile& converted, mapping_lib& maps, obje
   if (frames.frames > 1 && f + frames.frames > kMaxFrames) {
     error = Say(converted.path, ": the file has ", frames.frames, " frames; from frame ", f + 1,
                 " on the object holds at most ", kMaxFrames - f);
+    if (!converted.output_path.empty()) RemoveConverterFiles(converted.output_path, false);
     return false;
   }
   ImportProgress state;
   state.label1 = "Importation";
   state.label2 = converted.path;
   if (options.progress) options.progress(state);
-  if (!ImportConvertedMesh(converted.mesh, converted.path, objects, o, f, state, options.progress, report, error))
+  if (!ImportConvertedMesh(converted.mesh, converted.path, objects, o, f, state, options.progress, report, error)) {
+    if (!converted.output_path.empty()) RemoveConverterFiles(converted.output_path, false);
     return false;
+  }
   InstallFurtherFrames(frames, objects, o, f, report);
 
   // "Importing mapping coordidates": the images into new slots, then the faces onto them.
@@ -244,13 +294,8 @@ bool InstallMeshFile(const ConvertedMeshFile& converted, mapping_lib& maps, obje
     ++textures.textured_faces;
   }
   // The hand-over has served: the images now live in their slots. The images the converter took
-  // out of the mesh file ("<output>.uv.image0.png", …) go with it; images beside the mesh stay.
-  if (!converted.texturing_path.empty()) {
-    const std::string embedded = converted.texturing_path + ".image";
-    for (const MeshImage& image : t.images)
-      if (image.path.compare(0, embedded.size(), embedded) == 0) ::unlink(image.path.c_str());
-    ::unlink(converted.texturing_path.c_str());
-  }
+  // out of the mesh file go with it; images beside the mesh stay. obj.$$$ stays, as it always has.
+  if (!converted.output_path.empty()) RemoveConverterFiles(converted.output_path, true);
   return true;
 }
 

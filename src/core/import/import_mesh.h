@@ -9,6 +9,7 @@
 // InstallMeshFile puts the result into the project and cannot be refused for the images (an image
 // that cannot be read is reported and its faces stay flat grey).
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,13 +19,17 @@
 #include "import/mesh_conversion.h"
 #include "import/mesh_frames.h"
 #include "import/mesh_texturing.h"
+#include "io/scratch_folder.h"
 #include "model/project_model.h"
 
 namespace kyr {
 
 struct MeshImportOptions {
   std::string converter;      // empty: ConverterPath(objects), "<start directory>/conv.exe"
-  std::string output;         // empty: ConverterOutputPath(objects), "<start directory>/obj.$$$"
+  // Empty: ConverterOutputPath(objects), "<start directory>/obj.$$$", or, when the start folder
+  // takes no files (read-only), "obj.$$$" in a private folder (ScratchFolder) that goes with the
+  // converted file.
+  std::string output;
   MeshConversion conversion;  // scale, picks, texture coordinates and images, simplification
   ConverterRunOptions run;    // timeout and keep_waiting (run.scale is not used)
   ImportProgressFn progress;  // may be null; see ImportProgress
@@ -37,6 +42,10 @@ struct ConvertedMeshFile {
   MeshFrames frames;          // the further frames when every frame was asked for
   MeshTexturing texturing;    // empty (no images, no faces) when texture coordinates were not asked for
   std::string texturing_path;  // the converter's texture hand-over ("<output>.uv"); empty without one
+  std::string output_path;     // where the converter wrote obj.$$$
+  // The private folder the converter wrote into, if it did: removed with everything in it when
+  // the last copy of this goes.
+  std::shared_ptr<ScratchFolder> scratch;
 };
 
 // "<output>.uv": where the texture hand-over of `output` is written.
@@ -64,8 +73,9 @@ void RefitTexels(const mapping_lib& maps, object_lib& objects, int t, int from_w
 // Runs the converter on `path` ("Loading", label 2 the path): the old outputs are removed, the
 // converter must exit with status 0, and its outputs are read (obj.$$$ at most 1 MiB) and parsed.
 // Nothing in the project changes. False with `error` naming the file and the reason: the old
-// output cannot be removed, the converter is missing, fails, crashes or is stopped, or its output
-// is missing or damaged.
+// output cannot be removed, no private folder can be made for it, the converter is missing, fails,
+// crashes or is stopped, or its output is missing or damaged; whatever the converter wrote (obj.$$$,
+// the hand-over, images it took out of the file) is then removed.
 bool ConvertMeshFile(const std::string& path, const object_lib& objects, const MeshImportOptions& options,
                      ConvertedMeshFile& converted, std::string& error);
 
@@ -92,6 +102,8 @@ struct MeshTextureReport {
 // slot holding the checker picture (PlaceholderName) with the faces mapped onto it, and a line in
 // `textures.missing`; only when no slot is free do their faces stay flat grey. Faces without a
 // texture whose corners carry colours get the corner-colour look (kind 2) with those colours.
+// The hand-over and the images taken out of the mesh file are removed afterwards; obj.$$$ stays
+// when the import was made, and goes too when it was refused.
 bool InstallMeshFile(const ConvertedMeshFile& converted, mapping_lib& maps, object_lib& objects, int o, int f,
                      const MeshImportOptions& options, ImportReport& report, MeshTextureReport& textures,
                      std::string& error);
