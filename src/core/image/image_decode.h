@@ -1,7 +1,8 @@
 #pragma once
 // Decoding the image files of today's tools into 8-bit RGBA: PNG through libpng, JPEG through
-// libjpeg-turbo, GIF (its first frame) through giflib, TGA through stb_image, and 24-bit BMP
-// through the program's own BMP reader. The format is told by the bytes, never by the file name.
+// libjpeg-turbo, GIF (its first frame) through giflib, TGA through stb_image, and BMP of every
+// common kind (1 to 32 bits, RLE8 and RLE4, bit fields, OS/2 and V4/V5 headers, top-down rows)
+// through gdk-pixbuf. The format is told by the bytes, never by the file name.
 //
 // Every decoder is guarded the same way: the dimensions the headers state are checked against
 // kMaxImageSide and the caller's pixel limit before any pixel block is taken, and a file that

@@ -18,6 +18,7 @@ std::string SizeRefusal(int64_t width, int64_t height, uint64_t max_pixels);
 bool DecodePng(const uint8_t* data, size_t size, uint64_t max_pixels, RgbaImage& image, std::string& reason);
 bool DecodeJpeg(const uint8_t* data, size_t size, uint64_t max_pixels, RgbaImage& image, std::string& reason);
 bool DecodeGif(const uint8_t* data, size_t size, uint64_t max_pixels, RgbaImage& image, std::string& reason);
+bool DecodeBmp(const uint8_t* data, size_t size, uint64_t max_pixels, RgbaImage& image, std::string& reason);
 bool DecodeTga(const uint8_t* data, size_t size, uint64_t max_pixels, RgbaImage& image, std::string& reason);
 // True when the first 18 bytes are a TGA header stb_image can read.
 bool LooksLikeTga(const uint8_t* data, size_t size);
