@@ -14,6 +14,7 @@
 //    written is refused.
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "image/image_decoders.h"
@@ -109,6 +110,16 @@ void CopyPixbuf(GdkPixbuf* pixbuf, RgbaImage& image) {
 }
 
 }  // namespace
+
+uint64_t BmpBytesUsed(const uint8_t* head, size_t size, uint64_t file_size) {
+  BmpHeader h;
+  std::string reason;
+  if (!ParseBmpHeader(head, size, h, reason) || !SizeRefusal(h.width, h.height, kMaxImagePixels).empty())
+    return size;
+  if (h.compression != kRgb && h.compression != kBitFields) return file_size;
+  const uint64_t stride = (uint64_t(h.width) * h.bits_per_pixel + 31) / 32 * 4;
+  return std::min(file_size, uint64_t(h.pixel_offset) + stride * uint64_t(h.height));
+}
 
 bool DecodeBmp(const uint8_t* data, size_t size, uint64_t max_pixels, RgbaImage& image, std::string& reason) {
   BmpHeader h;

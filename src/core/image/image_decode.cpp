@@ -80,10 +80,22 @@ bool DecodeImage(const uint8_t* data, size_t size, const std::string& name, Rgba
   return true;
 }
 
+bool ReadImageFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
+  // Every header, bit mask and colour table of a picture the program reads.
+  constexpr uint64_t kHeadBytes = 64 << 10;
+  uint64_t file_size = 0;
+  if (!ReadFileStart(path, kHeadBytes, bytes, file_size, error, kMaxImageFileBytes)) return false;
+  if (bytes.size() == file_size) return true;
+  uint64_t used = file_size;
+  if (DetectImageFormat(bytes.data(), bytes.size()) == ImageFormat::Bmp)
+    used = image_detail::BmpBytesUsed(bytes.data(), bytes.size(), file_size);
+  return used <= bytes.size() || ReadFileStart(path, used, bytes, file_size, error, kMaxImageFileBytes);
+}
+
 bool DecodeImageFile(const std::string& path, RgbaImage& image, std::string& error) {
   image = RgbaImage();
   std::vector<uint8_t> bytes;
-  if (!ReadWholeFile(path, bytes, error, kMaxImageFileBytes)) return false;
+  if (!ReadImageFile(path, bytes, error)) return false;
   return DecodeImage(bytes, path, image, error);
 }
 

@@ -53,8 +53,14 @@ inline bool DecodeImage(const std::vector<uint8_t>& bytes, const std::string& na
   return DecodeImage(bytes.data(), bytes.size(), name, image, error, max_pixels);
 }
 
-// Reads and decodes the file at `path` (at most kMaxImageFileBytes). Errors are "<path>: <reason>",
-// telling a missing file from an unreadable one and from a damaged or unsupported picture.
+// Reads what decoding the picture at `path` uses, of a file of at most kMaxImageFileBytes: the
+// whole file, but of a BMP only its head when its headers claim a picture over the limits, and
+// only up to its last pixel row when its pixels are uncompressed. Errors as ReadWholeFile gives
+// them ("<path>: file not found", …).
+bool ReadImageFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error);
+
+// Reads (ReadImageFile) and decodes the file at `path`. Errors are "<path>: <reason>", telling a
+// missing file from an unreadable one and from a damaged or unsupported picture.
 bool DecodeImageFile(const std::string& path, RgbaImage& image, std::string& error);
 
 }  // namespace kyr

@@ -86,10 +86,11 @@ BitmapLoadResult LoadClassicBmp(mapping_lib& maps, int t, int32_t purpose, const
   return LoadPictureIntoSlot(maps, t, purpose, picture);
 }
 
-// The file at `path`, whole, and the format its first bytes announce.
+// What the readers use of the file at `path` (ReadImageFile), and the format its first bytes
+// announce.
 bool ReadImageBytes(const std::string& path, std::vector<uint8_t>& bytes, ImageFormat& format,
                     std::string& error) {
-  if (!ReadWholeFile(path, bytes, error, kMaxImageFileBytes)) return false;
+  if (!ReadImageFile(path, bytes, error)) return false;
   format = DetectImageFormat(bytes.data(), bytes.size());
   return true;
 }
