@@ -119,7 +119,7 @@ void TForm5::FileListBox1Click(const QString& path) {
   ShowNote(note);
 }
 
-bool TForm5::MayFit() {
+bool TForm5::MayLoad() {
   const std::string name = QFileInfo(picked_path_).fileName().toStdString();
   const QString text = QString::fromStdString(LoadQuestion(name, picked_));
   if (text.isEmpty()) return true;
@@ -134,7 +134,7 @@ void TForm5::BitBtn1Click() {
   mapping_lib& maps = editor().maps();
   const int t = maps.current_texture;
   const bool mask = maps.bitmap_dialog_purpose == kPurposeMask;
-  if (!MayFit()) return;  // "No": nothing is loaded, the dialog stays
+  if (!MayLoad()) return;  // "No": nothing is loaded, the dialog stays
   const FitPolicy fit = picked_.needs_fit || !picked_.conversion.empty() ? FitPolicy::Fit : FitPolicy::Refuse;
   ChangeHub* hub = editor().hub();
   const BitmapLoadResult r = hub->Record(

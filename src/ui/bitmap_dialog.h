@@ -36,7 +36,7 @@ class TForm5 : public FileDialog {
   // Asks whether the picked picture may be scaled to fit ("FitQuestion") or converted (and
   // scaled: "ConvertQuestion"), "Yes" the default; true when it needs neither or the answer is
   // "Yes".
-  bool MayFit();
+  bool MayLoad();
   // The size and depth labels show nothing (no picture was read).
   void ClearFigures();
 

@@ -23,12 +23,6 @@ namespace {
 
 const std::string kBmps = std::string(KYR_CORPUS) + "/bmp/";
 
-Project WithSlots(int count) {
-  Project p = NewProject();
-  p.maps->texture_count = count;
-  return p;
-}
-
 // Writes `bytes` as `name` in `dir` and decodes it; the error without the path.
 bool DecodeAs(const TempDir& dir, const std::string& name, const std::vector<uint8_t>& bytes, RgbaImage& image,
               std::string& reason) {
@@ -284,7 +278,8 @@ TEST(BmpPictureRoad, OtherKindsLoadConvertedOnlyWhenAsked) {
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.file << " for purpose " << c.purpose);
     const std::string path = kBmps + c.file;
-    Project p = WithSlots(1);
+    Project p = NewProject();
+    p.maps->texture_count = 1;
     mapping_lib& maps = *p.maps;
     if (c.purpose == kPurposeMask) {
       ASSERT_TRUE(LoadTextureFile(maps, 0, kPurposeImage, kBmps + "rgb24.bmp", FitPolicy::Refuse).ok);
@@ -309,7 +304,8 @@ TEST(BmpPictureRoad, OtherKindsLoadConvertedOnlyWhenAsked) {
     EXPECT_EQ(maps.texture_kind[0], c.purpose == kPurposeMask ? kTextureMasked : kTextureImage);
   }
   // The classic mask is the stored palette indices; a converted one the grey of the colours.
-  Project p = WithSlots(1);
+  Project p = NewProject();
+  p.maps->texture_count = 1;
   mapping_lib& maps = *p.maps;
   ASSERT_TRUE(LoadTextureFile(maps, 0, kPurposeImage, kBmps + "pal8.bmp", FitPolicy::Fit).ok);
   ASSERT_TRUE(LoadTextureFile(maps, 0, kPurposeMask, kBmps + "pal8.bmp", FitPolicy::Refuse).ok);
@@ -328,7 +324,8 @@ TEST(BmpPictureRoad, OtherKindsLoadConvertedOnlyWhenAsked) {
 
 // What the dialog shows on the pick and asks on "OK", from the core's verdict.
 TEST(BmpPictureRoad, TheDialogsVerdictNoteAndQuestion) {
-  Project p = WithSlots(1);
+  Project p = NewProject();
+  p.maps->texture_count = 1;
   mapping_lib& maps = *p.maps;
   maps.bitmap_dialog_purpose = kPurposeImage;
   struct Case {

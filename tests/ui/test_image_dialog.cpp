@@ -349,7 +349,8 @@ void ImageDialogTest::typedPathShowsTheReason_data() {
   QTest::addColumn<QString>("reason");
   QTest::addColumn<QString>("width");  // Label2 afterwards: the file's own figure, or nothing
   QTest::newRow("cut PNG") << kImages + "/truncated_image.png" << "damaged PNG data" << "";
-  QTest::newRow("not a picture") << QStringLiteral("notes.bmp") << "not a BMP, PNG, JPEG, TGA or GIF picture" << "";
+  QTest::newRow("not a picture") << QStringLiteral(KYR_CORPUS "/ase/testcube.ase")
+                                 << "not a BMP, PNG, JPEG, TGA or GIF picture" << "";
   QTest::newRow("cut BMP: its headers' figures") << kBmps + "/shortfile.bmp" << "the file is cut short" << "127";
   QTest::newRow("RLE8 top-down") << kBmps + "/rletopdown.bmp" << "Topdown BMP images cannot be compressed" << "127";
 }
@@ -361,15 +362,9 @@ void ImageDialogTest::typedPathShowsTheReason() {
   QFETCH(QString, path);
   QFETCH(QString, reason);
   QFETCH(QString, width);
-  QTemporaryDir dir;
-  QFile text(dir.filePath("notes.bmp"));
-  QVERIFY(text.open(QIODevice::WriteOnly));
-  text.write("shopping list\n");
-  text.close();
   auto ed = WithOneSlot();
   Pick(*ed, "BitBtn3", "hopper.jpg");
   QCOMPARE(Text(ed->bitmapDialog, "Label2"), QStringLiteral("128"));
-  ed->bitmapDialog->chooser()->setDirectory(dir.path());
   TypePath(*ed, path);
   QVERIFY(ed->bitmapDialog->isVisible());
   QVERIFY(!Enabled(ed->bitmapDialog, "BitBtn1"));
