@@ -54,7 +54,8 @@ add_custom_command(OUTPUT ${changelog}
 add_custom_target(manpages ALL DEPENDS ${KYR_MAN_PAGES} ${changelog})
 install(FILES ${changelog} DESTINATION share/doc/kyr)
 
-# The Debian package. Its dependencies come from the programs' shared libraries (dpkg-shlibdeps).
+# The Debian package. Its dependencies come from the programs' shared libraries (dpkg-shlibdeps);
+# libgdk-pixbuf-2.0-0, which they bring, also carries the BMP loader module the picture decoders use.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kyr)
 set(CPACK_PACKAGE_VERSION ${KYR_VERSION_TEXT})

@@ -1,12 +1,19 @@
 // kyr-tool add-texture: one more texture slot with an image and, if given, a transparency mask,
 // read exactly as the bitmap dialog's "OK" reads them: BMP, PNG, JPEG, TGA or GIF. A picture
-// larger than 256 by 256 is refused unless --fit asks for it to be scaled to fit.
+// larger than 256 by 256, or a BMP the classic reader does not take (another depth, RLE, bit
+// fields, …), is refused unless --fit asks for it to be scaled and converted, as the dialog asks.
 #include "image/image_slot.h"
 #include "texture/texture_slots.h"
 #include "tool/tool.h"
 
 namespace kyr::tool {
 namespace {
+
+// What --fit would do with a picture refused without it.
+std::string FitHint(const BitmapLoadResult& r) {
+  if (r.needs_conversion) return r.needs_fit ? " (--fit converts and scales it)" : " (--fit converts it)";
+  return r.needs_fit ? " (--fit scales it)" : "";
+}
 
 int RunAddTexture(const Args& args) {
   ParsedArgs p = ParseArgs(args, {{"--mask", 1}, {"--name", 1}}, {"--fit"});
@@ -22,7 +29,7 @@ int RunAddTexture(const Args& args) {
   const int t = added.count - 1;
   const auto load = [&](int32_t purpose, const std::string& path) {
     const BitmapLoadResult r = LoadTextureFile(maps, t, purpose, path, fit);
-    if (!r.ok) throw InputError(r.needs_fit ? r.error + " (--fit scales it)" : r.error);
+    if (!r.ok) throw InputError(r.error + FitHint(r));
   };
   load(kPurposeImage, image);
   if (const Args* mask = p.Get("--mask")) load(kPurposeMask, (*mask)[0]);
@@ -34,7 +41,8 @@ int RunAddTexture(const Args& args) {
 
 const Registrar kAddTexture({"add-texture",
                              "IN.kyr IMAGE OUT.kyr [--mask MASK] [--fit] [--name NAME]  (BMP, PNG, JPEG, TGA "
-                             "or GIF; --fit scales a picture larger than 256 by 256 to fit)",
+                             "or GIF; --fit scales a picture larger than 256 by 256 to fit and "
+                             "converts a BMP of another kind)",
                              RunAddTexture});
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "ui/bitmap_dialog.h"
 
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QMessageBox>
@@ -67,29 +68,33 @@ void TForm5::PickGone(const QString& path) {
   if (!path.isEmpty()) return;
   // The picked file is gone (or no file is picked): nothing for "OK" to load.
   picked_path_.clear();
-  picked_fit_ = FitSize();
+  picked_ = TextureFileVerdict();
   Control<QWidget>("BitBtn1")->setEnabled(false);
   Control<QLabel>("Image1")->setPixmap(QPixmap());
 }
 
 namespace {
 
-// The picture as the editor will load it; a BMP (also one the editor refuses) as Qt shows it.
+// The picture as the editor will load it; a BMP that no reader here takes as Qt shows it.
 QImage PreviewOf(const QString& path, ImageFormat format) {
-  if (format == ImageFormat::Bmp || format == ImageFormat::Unknown) return QImage(path);
+  if (format == ImageFormat::Unknown) return QImage(path);
   RgbaImage image;
   std::string error;
-  if (!DecodeImageFile(path.toStdString(), image, error)) return QImage();
+  if (!DecodeImageFile(path.toStdString(), image, error)) return format == ImageFormat::Bmp ? QImage(path) : QImage();
   return QImage(image.rgba.data(), image.width, image.height, image.width * 4, QImage::Format_RGBA8888).copy();
 }
 
 }  // namespace
 
+void TForm5::ClearFigures() {
+  for (const char* label : {"Label1", "Label2", "Label3"}) Control<QLabel>(label)->clear();
+}
+
 void TForm5::FileListBox1Click(const QString& path) {
   picked_path_ = path;
-  const TextureFileVerdict tv = CheckTextureFile(path.toStdString(), editor().maps());
+  picked_ = CheckTextureFile(path.toStdString(), editor().maps());
+  const TextureFileVerdict& tv = picked_;
   const BitmapVerdict& v = tv.verdict;
-  picked_fit_ = tv.needs_fit ? tv.fit_size : FitSize();
   auto* preview = Control<QLabel>("Image1");
   const QImage picture = PreviewOf(path, tv.format);
   preview->setPixmap(picture.isNull() ? QPixmap()
@@ -100,6 +105,8 @@ void TForm5::FileListBox1Click(const QString& path) {
     // The depth a mask needs is no fault in mask mode.
     const bool mask_depth = editor().maps().bitmap_dialog_purpose == kPurposeMask && v.depth_text == BmpDepthText(8);
     Control<QLabel>("Label1")->setText(mask_depth ? QStringLiteral("8 bits") : QString::fromStdString(v.depth_text));
+  } else {
+    ClearFigures();  // they belonged to an earlier pick
   }
   Control<QWidget>("BitBtn1")->setEnabled(v.ok_enabled);
   // Why "OK" is off, or what "OK" will do beyond loading the picture.
@@ -109,21 +116,16 @@ void TForm5::FileListBox1Click(const QString& path) {
   }
   QString note;
   if (tv.alpha_fills_mask) note = QStringLiteral("The picture's alpha channel fills the texture's mask.");
-  if (note.isEmpty() && tv.needs_fit)
-    note = QStringLiteral("The picture is larger than 256 by 256; \"OK\" offers to scale it to %1 by %2.")
-               .arg(tv.fit_size.width)
-               .arg(tv.fit_size.height);
+  if (note.isEmpty()) note = QString::fromStdString(LoadNote(tv));
   ShowNote(note);
 }
 
-bool TForm5::MayFit() {
-  if (!picked_fit_.scaled) return true;
-  const QString text = QStringLiteral("The picture is %1 by %2 pixels, larger than 256 by 256. Scale it to %3 by %4 pixels?")
-                           .arg(Control<QLabel>("Label2")->text(), Control<QLabel>("Label3")->text())
-                           .arg(picked_fit_.width)
-                           .arg(picked_fit_.height);
+bool TForm5::MayLoad() {
+  const std::string name = QFileInfo(picked_path_).fileName().toStdString();
+  const QString text = QString::fromStdString(LoadQuestion(name, picked_));
+  if (text.isEmpty()) return true;
   QMessageBox question(QMessageBox::Question, windowTitle(), text, QMessageBox::Yes | QMessageBox::No, this);
-  question.setObjectName(QStringLiteral("FitQuestion"));
+  question.setObjectName(picked_.conversion.empty() ? QStringLiteral("FitQuestion") : QStringLiteral("ConvertQuestion"));
   question.setDefaultButton(QMessageBox::Yes);
   question.setEscapeButton(QMessageBox::No);
   return question.exec() == QMessageBox::Yes;
@@ -133,8 +135,8 @@ void TForm5::BitBtn1Click() {
   mapping_lib& maps = editor().maps();
   const int t = maps.current_texture;
   const bool mask = maps.bitmap_dialog_purpose == kPurposeMask;
-  if (!MayFit()) return;  // "No": nothing is loaded, the dialog stays
-  const FitPolicy fit = picked_fit_.scaled ? FitPolicy::Fit : FitPolicy::Refuse;
+  if (!MayLoad()) return;  // "No": nothing is loaded, the dialog stays
+  const FitPolicy fit = picked_.needs_fit || !picked_.conversion.empty() ? FitPolicy::Fit : FitPolicy::Refuse;
   ChangeHub* hub = editor().hub();
   // A slot that holds the checker for a picture an import could not find: the faces mapped onto
   // it follow the real picture's size in the same step.

@@ -2,15 +2,18 @@
 // The bitmap dialog (TForm5, "Load BMP file"): picks a BMP, PNG, JPEG, TGA or GIF file for the
 // image (purpose 1) or the transparency mask (purpose 2) of the current texture slot, with a
 // preview, the picture's size and depth, and "OK" enabled only for a file the slot can take. A
-// picture larger than 256 by 256 is loaded only after "OK" asked to scale it to fit; a picture
-// with alpha loaded as the image fills the mask too (the reason box says so when it is clicked).
-// "None" empties the slot's image.
+// picture larger than 256 by 256 is loaded only after "OK" asked to scale it to fit, and a BMP
+// the classic reader does not take (8 bits as an image, 32 bits, RLE, …) only after "OK" asked
+// to convert it ("pal8.bmp has 8 bits per pixel. Load it as a 24-bit picture?"); "Yes" is the
+// default. A picture with alpha loaded as the image fills the mask too (the reason box says so
+// when it is clicked). A file that cannot be read shows the reason, and the figures of an earlier
+// pick are cleared. "None" empties the slot's image.
 // The preview, the labels and "OK" follow the picked file however it was picked; Enter presses
 // "OK", Esc "Cancel".
 
 #include <QString>
 
-#include "image/image_fit.h"
+#include "image/image_slot.h"
 #include "ui/file_dialog.h"
 
 namespace kyr::ui {
@@ -30,12 +33,15 @@ class TForm5 : public FileDialog {
 
  private:
   void PickGone(const QString& path);
-  // Asks whether the picked picture may be scaled to fit ("FitQuestion", "Yes" the default);
-  // true when it needs no fitting or the answer is "Yes".
-  bool MayFit();
+  // Asks whether the picked picture may be scaled to fit ("FitQuestion") or converted (and
+  // scaled: "ConvertQuestion"), "Yes" the default; true when it needs neither or the answer is
+  // "Yes".
+  bool MayLoad();
+  // The size and depth labels show nothing (no picture was read).
+  void ClearFigures();
 
   QString picked_path_;
-  FitSize picked_fit_;  // scaled: the picked picture is larger than 256 by 256
+  TextureFileVerdict picked_;  // what the picked file needs: scaling, converting
 };
 
 }  // namespace kyr::ui

@@ -129,9 +129,12 @@ void FileDialog::InstallKeys(std::function<QAbstractButton*()> accept, std::func
 }
 
 bool FileDialog::NameTyped() {
+  // A picked file is looked at by the dialog's own handler, which may show why it cannot be used:
+  // the reason box is cleared before, not after.
+  ShowError(QString());
   QString error;
   const bool found = chooser_->PickPath(name_->text(), error);
-  ShowError(found ? QString() : error);
+  if (!found) ShowError(error);
   return found;
 }
 

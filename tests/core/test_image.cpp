@@ -143,6 +143,11 @@ TEST(ImageDecode, DamagedFilesAreRefusedWithTheirReasons) {
       {"truncated_jpeg.jpg", 0, "damaged JPEG data (Premature end of JPEG file)"},
       {"hopper.png", 8, "damaged PNG data (the file ends before the picture is complete)"},
       {"hopper.png", 20000, "damaged PNG data (the file ends before the picture is complete)"},
+      // Every row is there, but the file was not written whole: cut before IEND (hopper.png,
+      // transparent.png) or inside a text chunk after the pixels (copyleft.png).
+      {"hopper.png", 30593, "damaged PNG data (the file ends before its IEND chunk)"},
+      {"transparent.png", 26526, "damaged PNG data (the file ends before its IEND chunk)"},
+      {"copyleft.png", 5050, "damaged PNG data (the file ends before its IEND chunk)"},
       {"hopper.jpg", 3000, "damaged JPEG data (Premature end of JPEG file)"},
       {"hopper.jpg", 3, "damaged JPEG data (no picture header)"},
       {"irrlichtlogoalpha.tga", 16401, "the file ends before the picture is complete"},
@@ -332,8 +337,8 @@ TEST(ImageSlot, RefusalsChangeNothing) {
   }
 }
 
-// The file path of the dialog's "OK" and kyr-tool: every format by its bytes, BMP through its own
-// reader, large pictures only with fitting.
+// The file path of the dialog's "OK" and kyr-tool: every format by its bytes, the BMPs the classic
+// reader takes through it, large pictures only with fitting.
 TEST(ImageSlot, FilesLoadByTheirBytesLargeOnesOnlyFitted) {
   Project p = WithSlots(1);
   mapping_lib& maps = *p.maps;
@@ -359,9 +364,10 @@ TEST(ImageSlot, FilesLoadByTheirBytesLargeOnesOnlyFitted) {
   r = LoadTextureFile(maps, 0, kPurposeImage, std::string(KYR_CORPUS) + "/bmp/rgb24.bmp", FitPolicy::Refuse);
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_EQ(maps.texture_kind[0], kTextureImage);
+  // An 8-bit BMP is converted when fitting is allowed (test_image_bmp.cpp has every kind).
   r = LoadTextureFile(maps, 0, kPurposeImage, std::string(KYR_CORPUS) + "/bmp/pal8.bmp", FitPolicy::Fit);
-  EXPECT_FALSE(r.ok);
-  EXPECT_NE(r.error.find("needs 24 bits per pixel"), std::string::npos) << r.error;
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(maps.texture_width[0], 127);
 }
 
 // The dialog's verdict on a clicked picture: its size and depth text, whether "OK" asks to fit it,

@@ -432,13 +432,16 @@ TEST(ResourceLimits, ABmpClaiming65535By65535PixelsIsRefusedFromItsHeader) {
   struct Case {
     const char* what;
     uint64_t size;
-    const char* refusal;
+    const char* refusal;       // of the classic reader
+    const char* tool_refusal;  // of kyr-tool, which would read every BMP the program can read
   };
   const Case cases[] = {
-      {"the header alone", 54, "the picture is 65535 by 65535 pixels; at most 256 by 256 can be loaded"},
+      {"the header alone", 54, "the picture is 65535 by 65535 pixels; at most 256 by 256 can be loaded",
+       "the picture is 65535 by 65535 pixels, larger than the 8192 by 8192"},
       {"60 MiB: under the file size limit", 60 * kMiB,
-       "the picture is 65535 by 65535 pixels; at most 256 by 256 can be loaded"},
-      {"the whole claimed size", claimed, "file too large"},
+       "the picture is 65535 by 65535 pixels; at most 256 by 256 can be loaded",
+       "the picture is 65535 by 65535 pixels, larger than the 8192 by 8192"},
+      {"the whole claimed size", claimed, "file too large", "file too large"},
   };
   ASSERT_EQ(RunToolMeasured(dir, {"new", dir / "in.kyr"}).status, 0);
   for (const Case& c : cases) {
@@ -458,7 +461,7 @@ TEST(ResourceLimits, ABmpClaiming65535By65535PixelsIsRefusedFromItsHeader) {
 
     const Measured m = RunToolMeasured(dir, {"add-texture", dir / "in.kyr", path, dir / "out.kyr"});
     EXPECT_EQ(m.status, 1);
-    EXPECT_NE(m.err.find(c.refusal), std::string::npos) << m.err;
+    EXPECT_NE(m.err.find(c.tool_refusal), std::string::npos) << m.err;
     ExpectPeakAtMost(m, kToolBase, c.what);
     std::printf("BMP claiming 65535 by 65535, %s: add-texture %s\n", c.what, Figures(m).c_str());
   }

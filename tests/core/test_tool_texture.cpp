@@ -57,14 +57,19 @@ TEST(ToolTexture, RefusesWhatTheDialogRefuses) {
     int status;
     std::string err;
   } cases[] = {
+      // Pictures the dialog offers converted or scaled only after its question: here only with --fit.
       {{"add-texture", dir / "a.kyr", kFixtures + "mask-4x3-8bit.bmp", dir / "o.kyr"}, 1,
-       "kyr-tool: " + kFixtures + "mask-4x3-8bit.bmp: a texture image needs 24 bits per pixel, this picture has 8\n"},
+       "kyr-tool: " + kFixtures + "mask-4x3-8bit.bmp: the picture has 8 bits per pixel; converted it would be a "
+       "24-bit picture (--fit converts it)\n"},
       {{"add-texture", dir / "a.kyr", image, dir / "o.kyr", "--mask", image}, 1,
-       "kyr-tool: " + image + ": a transparency mask needs 8 bits per pixel, this picture has 24\n"},
+       "kyr-tool: " + image + ": the picture has 24 bits per pixel; converted it would be an 8-bit mask (--fit "
+       "converts it)\n"},
       {{"add-texture", dir / "a.kyr", image, dir / "o.kyr", "--mask", kFixtures + "mask-3x2-8bit-short-palette.bmp"}, 1,
        "the mask is 3 by 2 pixels but the texture's image is 4 by 3"},
-      {{"add-texture", dir / "a.kyr", kFixtures + "image-257x1-too-wide.bmp", dir / "o.kyr"}, 1, "at most 256 by 256"},
-      {{"add-texture", dir / "a.kyr", kFixtures + "mask-2x2-rle8.bmp", dir / "o.kyr"}, 1, "needs 24 bits per pixel"},
+      {{"add-texture", dir / "a.kyr", kFixtures + "image-257x1-too-wide.bmp", dir / "o.kyr"}, 1,
+       "larger than 256 by 256; scaled to fit it would be 256 by 1 pixels (--fit scales it)"},
+      {{"add-texture", dir / "a.kyr", kFixtures + "mask-2x2-rle8.bmp", dir / "o.kyr"}, 1,
+       "the picture has 8 bits per pixel, compressed (RLE8); converted it would be a 24-bit picture (--fit converts it)"},
       {{"add-texture", dir / "a.kyr", kFixtures + "image-2x2-cut-short.bmp", dir / "o.kyr"}, 1, "cut short"},
       {{"add-texture", dir / "a.kyr", dir / "none.bmp", dir / "o.kyr"}, 1, "none.bmp: file not found"},
       {{"add-texture", dir / "none.kyr", image, dir / "o.kyr"}, 1, "none.kyr: file not found"},

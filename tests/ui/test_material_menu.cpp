@@ -147,15 +147,18 @@ void MaterialMenuTest::depthTable_data() {
   QTest::addColumn<QString>("file");
   QTest::addColumn<QString>("depth");
   QTest::addColumn<bool>("ok");
-  QTest::newRow("24-bit image") << "BitBtn3" << "image-2x3-padded-rows.bmp" << "24 bits " << true;
-  QTest::newRow("8-bit as image") << "BitBtn3" << "mask-4x3-8bit.bmp" << "8 bits ( invalid )" << false;
-  QTest::newRow("16-bit image") << "BitBtn3" << "image-2x2-16bit.bmp" << "16 bits ( invalid )" << false;
-  QTest::newRow("32-bit image") << "BitBtn3" << "image-2x2-32bit.bmp" << "Unknown" << false;
-  QTest::newRow("257 wide") << "BitBtn3" << "image-257x1-too-wide.bmp" << "24 bits " << false;
-  QTest::newRow("257 tall") << "BitBtn3" << "image-1x257-too-tall.bmp" << "24 bits " << false;
-  QTest::newRow("8-bit mask") << "BitBtn4" << "mask-4x3-8bit.bmp" << "8 bits" << true;  // the depth a mask needs
-  QTest::newRow("24-bit as mask") << "BitBtn4" << "image-4x3-rows-multiple-of-4.bmp" << "24 bits " << false;
-  QTest::newRow("32-bit mask") << "BitBtn4" << "image-2x2-32bit.bmp" << "Unknown" << false;
+  QTest::addColumn<bool>("said");  // the reason box speaks: why "OK" is off, or what it offers
+  // The classic kinds keep the classic texts; every other BMP is offered converted or scaled.
+  QTest::newRow("24-bit image") << "BitBtn3" << "image-2x3-padded-rows.bmp" << "24 bits " << true << false;
+  QTest::newRow("8-bit as image") << "BitBtn3" << "mask-4x3-8bit.bmp" << "BMP 8 bits" << true << true;
+  QTest::newRow("16-bit image") << "BitBtn3" << "image-2x2-16bit.bmp" << "BMP 16 bits" << true << true;
+  QTest::newRow("32-bit image") << "BitBtn3" << "image-2x2-32bit.bmp" << "BMP 32 bits" << true << true;
+  QTest::newRow("257 wide") << "BitBtn3" << "image-257x1-too-wide.bmp" << "BMP 24 bits" << true << true;
+  QTest::newRow("257 tall") << "BitBtn3" << "image-1x257-too-tall.bmp" << "BMP 24 bits" << true << true;
+  QTest::newRow("8-bit mask") << "BitBtn4" << "mask-4x3-8bit.bmp" << "8 bits" << true << false;  // the depth a mask needs
+  QTest::newRow("24-bit as mask") << "BitBtn4" << "image-4x3-rows-multiple-of-4.bmp" << "BMP 24 bits" << true << true;
+  QTest::newRow("32-bit mask of another size") << "BitBtn4" << "image-2x2-32bit.bmp" << "BMP 32 bits" << false << true;
+  QTest::newRow("bit count 280") << "BitBtn3" << "image-2x2-bitcount-280.bmp" << "Unknown" << false << true;
 }
 
 void MaterialMenuTest::depthTable() {
@@ -163,6 +166,7 @@ void MaterialMenuTest::depthTable() {
   QFETCH(QString, file);
   QFETCH(QString, depth);
   QFETCH(bool, ok);
+  QFETCH(bool, said);
   auto ed = OpenMaterialMenu();
   Click(ed->menuMap, "BitBtn5");
   if (button == "BitBtn4") {  // a mask needs an image of its size first
@@ -177,7 +181,7 @@ void MaterialMenuTest::depthTable() {
   QVERIFY(FiveWindowsAre(*ed, false));
   QCOMPARE(Text(ed->bitmapDialog, "Label1"), depth);
   QCOMPARE(Enabled(ed->bitmapDialog, "BitBtn1"), ok);
-  QCOMPARE(Find<QLabel>(ed->bitmapDialog, "Label_Error")->isHidden(), ok);
+  QCOMPARE(!Find<QLabel>(ed->bitmapDialog, "Label_Error")->isHidden(), said);
   Click(ed->bitmapDialog, "BitBtn2");
   QVERIFY(FiveWindowsAre(*ed, true));
 }

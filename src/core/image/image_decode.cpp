@@ -5,7 +5,6 @@
 #include "image/image_decoders.h"
 #include "io/file_io.h"
 #include "io/message.h"
-#include "texture/bmp_reader.h"
 
 namespace kyr {
 namespace image_detail {
@@ -24,24 +23,6 @@ namespace {
 
 bool StartsWith(const uint8_t* data, size_t size, const char* magic, size_t n) {
   return size >= n && std::memcmp(data, magic, n) == 0;
-}
-
-// A 24-bit BMP through the program's own reader, its blue, green, red turned into RGBA.
-bool DecodeBmpImage(const uint8_t* data, size_t size, RgbaImage& image, std::string& reason) {
-  BmpPicture picture;
-  if (!DecodeBmp(data, size, kImageBits, picture, reason)) return false;
-  image.width = picture.width;
-  image.height = picture.height;
-  image.stored_bits = picture.bits_per_pixel;
-  const size_t n = size_t(picture.width) * size_t(picture.height);
-  image.rgba.resize(4 * n);
-  for (size_t i = 0; i < n; ++i) {
-    image.rgba[4 * i + 0] = picture.pixels[3 * i + 2];
-    image.rgba[4 * i + 1] = picture.pixels[3 * i + 1];
-    image.rgba[4 * i + 2] = picture.pixels[3 * i + 0];
-    image.rgba[4 * i + 3] = 255;
-  }
-  return true;
 }
 
 bool AnyTransparent(const std::vector<uint8_t>& rgba) {
@@ -85,7 +66,7 @@ bool DecodeImage(const uint8_t* data, size_t size, const std::string& name, Rgba
     case ImageFormat::Jpeg: ok = image_detail::DecodeJpeg(data, size, max_pixels, decoded, reason); break;
     case ImageFormat::Gif: ok = image_detail::DecodeGif(data, size, max_pixels, decoded, reason); break;
     case ImageFormat::Tga: ok = image_detail::DecodeTga(data, size, max_pixels, decoded, reason); break;
-    case ImageFormat::Bmp: ok = DecodeBmpImage(data, size, decoded, reason); break;
+    case ImageFormat::Bmp: ok = image_detail::DecodeBmp(data, size, max_pixels, decoded, reason); break;
     case ImageFormat::Unknown:
       reason = size == 0 ? "the file is empty" : "not a BMP, PNG, JPEG, TGA or GIF picture";
       break;
@@ -99,10 +80,22 @@ bool DecodeImage(const uint8_t* data, size_t size, const std::string& name, Rgba
   return true;
 }
 
+bool ReadImageFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
+  // Every header, bit mask and colour table of a picture the program reads.
+  constexpr uint64_t kHeadBytes = 64 << 10;
+  uint64_t file_size = 0;
+  if (!ReadFileStart(path, kHeadBytes, bytes, file_size, error, kMaxImageFileBytes)) return false;
+  if (bytes.size() == file_size) return true;
+  uint64_t used = file_size;
+  if (DetectImageFormat(bytes.data(), bytes.size()) == ImageFormat::Bmp)
+    used = image_detail::BmpBytesUsed(bytes.data(), bytes.size(), file_size);
+  return used <= bytes.size() || ReadFileStart(path, used, bytes, file_size, error, kMaxImageFileBytes);
+}
+
 bool DecodeImageFile(const std::string& path, RgbaImage& image, std::string& error) {
   image = RgbaImage();
   std::vector<uint8_t> bytes;
-  if (!ReadWholeFile(path, bytes, error, kMaxImageFileBytes)) return false;
+  if (!ReadImageFile(path, bytes, error)) return false;
   return DecodeImage(bytes, path, image, error);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Decoding the image files of today's tools into 8-bit RGBA: PNG through libpng, JPEG through
-// libjpeg-turbo, GIF (its first frame) through giflib, TGA through stb_image, and 24-bit BMP
-// through the program's own BMP reader. The format is told by the bytes, never by the file name.
+// libjpeg-turbo, GIF (its first frame) through giflib, TGA through stb_image, and BMP of every
+// common kind (1 to 32 bits, RLE8 and RLE4, bit fields, OS/2 and V4/V5 headers, top-down rows)
+// through gdk-pixbuf. The format is told by the bytes, never by the file name.
 //
 // Every decoder is guarded the same way: the dimensions the headers state are checked against
 // kMaxImageSide and the caller's pixel limit before any pixel block is taken, and a file that
@@ -52,8 +53,14 @@ inline bool DecodeImage(const std::vector<uint8_t>& bytes, const std::string& na
   return DecodeImage(bytes.data(), bytes.size(), name, image, error, max_pixels);
 }
 
-// Reads and decodes the file at `path` (at most kMaxImageFileBytes). Errors are "<path>: <reason>",
-// telling a missing file from an unreadable one and from a damaged or unsupported picture.
+// Reads what decoding the picture at `path` uses, of a file of at most kMaxImageFileBytes: the
+// whole file, but of a BMP only its head when its headers claim a picture over the limits, and
+// only up to its last pixel row when its pixels are uncompressed. Errors as ReadWholeFile gives
+// them ("<path>: file not found", …).
+bool ReadImageFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error);
+
+// Reads (ReadImageFile) and decodes the file at `path`. Errors are "<path>: <reason>", telling a
+// missing file from an unreadable one and from a damaged or unsupported picture.
 bool DecodeImageFile(const std::string& path, RgbaImage& image, std::string& error);
 
 }  // namespace kyr

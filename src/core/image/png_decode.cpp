@@ -1,6 +1,7 @@
 // PNG through libpng's sequential read API: every colour type and depth is expanded to 8-bit
 // RGBA (palette and tRNS to alpha, 16-bit samples scaled, grey to RGB); the file's gamma is not
-// applied, so the texels are the stored values, as the BMP reader keeps them.
+// applied, so the texels are the stored values, as the BMP reader keeps them. The file is read to
+// its IEND chunk: one that ends before it is refused as cut short, even with every row present.
 #include <png.h>
 
 #include <csetjmp>
@@ -16,12 +17,15 @@ struct PngSource {
   const uint8_t* data;
   size_t size;
   size_t pos;
+  bool rows_read;     // every row is decoded; the chunks up to IEND are still to come
   char message[200];  // libpng's reason for the failure
 };
 
 void ReadPngBytes(png_structp png, png_bytep out, size_t n) {
   auto* src = static_cast<PngSource*>(png_get_io_ptr(png));
-  if (n > src->size - src->pos) png_error(png, "the file ends before the picture is complete");
+  if (n > src->size - src->pos)
+    png_error(png, src->rows_read ? "the file ends before its IEND chunk"
+                                  : "the file ends before the picture is complete");
   std::memcpy(out, src->data + src->pos, n);
   src->pos += n;
 }
@@ -61,13 +65,17 @@ bool ReadPng(png_structp png, png_infop info, uint64_t max_pixels, RgbaImage& im
   rows.resize(height);
   for (png_uint_32 y = 0; y < height; ++y) rows[y] = image.rgba.data() + size_t(y) * width * 4;
   png_read_image(png, rows.data());
+  // A file cut short after its last row is damaged all the same (it was not written whole):
+  // the chunks after the pixels are read to IEND, and one that ends early is refused.
+  static_cast<PngSource*>(png_get_io_ptr(png))->rows_read = true;
+  png_read_end(png, nullptr);
   return true;
 }
 
 }  // namespace
 
 bool DecodePng(const uint8_t* data, size_t size, uint64_t max_pixels, RgbaImage& image, std::string& reason) {
-  PngSource src{data, size, 0, {}};
+  PngSource src{data, size, 0, false, {}};
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &src, PngFailed, PngWarned);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {

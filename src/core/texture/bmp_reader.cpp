@@ -30,7 +30,9 @@ bool KnownHeaderSize(uint32_t size) {
   return false;
 }
 
-std::string CompressionRefusal(const BmpHeader& h) {
+}  // namespace
+
+std::string BmpCompressionRefusal(const BmpHeader& h) {
   if (h.header_size == kOs2Header) {
     if (h.compression == 3) return "compressed BMP (OS/2 Huffman) is not supported";
     if (h.compression == 4) return "compressed BMP (RLE24) is not supported";
@@ -45,6 +47,8 @@ std::string CompressionRefusal(const BmpHeader& h) {
     default: return Say("unknown BMP compression ", h.compression, " is not supported");
   }
 }
+
+namespace {
 
 const char* PurposeName(int wanted_bits) {
   return wanted_bits == kImageBits ? "a texture image" : "a transparency mask";
@@ -136,11 +140,11 @@ bool ParseBmpHeader(const uint8_t* data, size_t size, BmpHeader& header, std::st
 std::string CheckBmp(const BmpHeader& h, size_t file_size, int wanted_bits) {
   // JPEG and PNG payloads carry a depth of 0: name the format, not the depth.
   if (h.header_size != kOs2Header && (h.compression == kJpeg || h.compression == kPng))
-    return CompressionRefusal(h);
+    return BmpCompressionRefusal(h);
   if (h.bits_per_pixel != wanted_bits)
     return Say(PurposeName(wanted_bits), " needs ", wanted_bits, " bits per pixel, this picture has ",
                h.bits_per_pixel);
-  if (h.compression != kRgb) return CompressionRefusal(h);
+  if (h.compression != kRgb) return BmpCompressionRefusal(h);
   if (h.width > kMaxTextureSize || h.height > kMaxTextureSize)
     return Say("the picture is ", h.width, " by ", h.height, " pixels; at most ", kMaxTextureSize,
                " by ", kMaxTextureSize, " can be loaded");

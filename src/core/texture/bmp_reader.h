@@ -45,6 +45,11 @@ bool ParseBmpHeader(const uint8_t* data, size_t size, BmpHeader& header, std::st
 // the size, the colour table, the pixel-data offset, a file that ends inside its pixel data.
 std::string CheckBmp(const BmpHeader& header, size_t file_size, int wanted_bits);
 
+// Why the reader refuses the header's compression, by name: "compressed BMP (RLE8) is not
+// supported", "BMP with an embedded JPEG picture is not supported", … (also for the kinds other
+// readers take, so that every refusal names the same kind the same way).
+std::string BmpCompressionRefusal(const BmpHeader& header);
+
 // Label text for a depth: "8 bits ( invalid )", "16 bits ( invalid )", "24 bits " or "Unknown".
 const char* BmpDepthText(int bits_per_pixel);
 

@@ -14,11 +14,11 @@ std::string NoSlot(const mapping_lib& maps, int t) {
              maps.texture_count == 1 ? " texture)" : " textures)");
 }
 
+}  // namespace
+
 int WantedBits(int32_t purpose) {
   return purpose == kPurposeImage ? kImageBits : purpose == kPurposeMask ? kMaskBits : 0;
 }
-
-}  // namespace
 
 // Every reader takes the mask as width × height bytes of the slot's image, so a mask of another
 // size would be read past its end or only in part.

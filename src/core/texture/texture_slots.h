@@ -26,6 +26,10 @@ namespace kyr {
 // The bitmap dialog's purpose (mapping_lib::bitmap_dialog_purpose).
 enum BitmapPurpose : int32_t { kPurposeImage = 1, kPurposeMask = 2 };
 
+// The bits per pixel the classic BMP reader reads for a purpose: kImageBits, kMaskBits, or 0 for
+// any other purpose.
+int WantedBits(int32_t purpose);
+
 // ---- material menu ------------------------------------------------------------------------
 
 struct AddTextureResult {
@@ -106,7 +110,9 @@ struct BitmapLoadResult {
   int32_t shown_height = 0;   // Label6
   int32_t shown_kind = 0;     // Label13 after "OK": 1 or 2 ("None" leaves Label13 alone)
   bool mask_released = false; // an image of another size released the slot's old mask block
-  bool needs_fit = false;     // refused for its size alone: scaled to fit it would load
+  bool needs_fit = false;     // refused for its size: scaled to fit it would load
+  bool needs_conversion = false;  // refused for its kind (a BMP the classic reader does not
+                                  // take): converted it would load
 };
 
 // Loads a decoded picture into slot t (below the texture count): an image (24 bits) or a mask
