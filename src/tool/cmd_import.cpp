@@ -132,7 +132,6 @@ int RunScan3ds(const Args& args) {
   if (!Measure3dsFile(Converter(), p.positional[0], ConverterRunOptions{}, extent, error)) throw InputError(error);
   std::printf("vertices: %d\nfaces: %d\n%s\n", extent.vertices, extent.faces,
               ExtentText(Imported3dsExtent(extent, scale), scale).c_str());
-  if (extent.frames > 1) std::printf("frames: %d (--all-frames imports every one)\n", extent.frames);
   return 0;
 }
 
@@ -198,6 +197,7 @@ int RunScanMesh(const Args& args) {
   }
   std::printf("vertices: %d\nfaces: %d\n%s\n", extent.vertices, extent.faces,
               ExtentText(Imported3dsExtent(extent, scale), scale).c_str());
+  if (extent.frames > 1) std::printf("frames: %d (--all-frames imports every one)\n", extent.frames);
   return 0;
 }
 

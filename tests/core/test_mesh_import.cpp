@@ -556,6 +556,10 @@ TEST(MeshImportTool, ImportMeshDoesWhatTheDialogDoes) {
   ASSERT_EQ(::chdir(dir.path().c_str()), 0);
   const auto run = [&](std::vector<std::string> args) { return kyr::testing::RunTool(args); };
   ASSERT_EQ(run({"new", dir / "empty.kyr"}).status, 0);
+  // scan-mesh says how many frames an animated file holds, and a still one says nothing of them.
+  const auto gun = run({"scan-mesh", kCorpus + "gun.md2"});
+  EXPECT_NE(gun.out.find("\nframes: 50 (--all-frames imports every one)\n"), std::string::npos) << gun.out;
+  EXPECT_EQ(run({"scan-mesh", kCorpus + "box.obj"}).out.find("frames:"), std::string::npos);
   const struct {
     const char* what;
     std::vector<std::string> options;
