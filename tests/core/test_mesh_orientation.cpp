@@ -254,7 +254,7 @@ TEST(MeshOrientation, ClosedCorpusMeshesHaveTheirOutsideOut) {
       {"box.obj", 50},         {"BoxTextured.glb", 100},        {"BoxTextured.gltf", 100},
       {"cube_binary.ply", 50}, {"kwxport_test_cubewithvcolors.x", 100}, {"test.x", 100},
       {"boxuv.lwo", 50},       {"twospheres_withmats.ms3d", 1}, {"kwxport_test_vcolors.dae", 100},
-      {"box_orphant_embedded_texture.fbx", 100},
+      {"box_orphant_embedded_texture.fbx", 100}, {"UglyVertexColors.lwo", 1}, {"Spider_binary.stl", 10},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
