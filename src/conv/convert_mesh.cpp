@@ -19,6 +19,7 @@
 #include <set>
 #include <sstream>
 
+#include "io/byte_cursor.h"
 #include "io/file_io.h"
 #include "io/message.h"
 #include "model/limits.h"
@@ -123,12 +124,17 @@ uint8_t SrgbByte(float value, bool linear) {
   return static_cast<uint8_t>(std::lround(c * 255.0));
 }
 
-bool IsGltfSource(const MeshSource& source) {
-  if (!source.hint.empty()) return source.hint == "gltf" || source.hint == "glb";
-  const size_t dot = source.path.rfind('.');
-  std::string ext = dot == std::string::npos ? std::string() : source.path.substr(dot + 1);
+// The part of a file's name after its last dot, in lower case ("" without one).
+std::string Extension(const std::string& path) {
+  const size_t dot = path.rfind('.');
+  std::string ext = dot == std::string::npos || path.find('/', dot) != std::string::npos ? "" : path.substr(dot + 1);
   for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return ext == "gltf" || ext == "glb";
+  return ext;
+}
+
+bool IsGltfSource(const MeshSource& source) {
+  const std::string format = source.hint.empty() ? Extension(source.path) : source.hint;
+  return format == "gltf" || format == "glb";
 }
 
 // The images of the scene's materials, each handed over once.
@@ -480,13 +486,14 @@ int KeyframeCount(const MeshSource& source) {
     got = std::fread(head, 1, sizeof head, f);
     std::fclose(f);
   }
-  const auto word = [&head](size_t at) {
-    const uint32_t v = uint32_t(head[at]) | uint32_t(head[at + 1]) << 8 | uint32_t(head[at + 2]) << 16 |
-                       uint32_t(head[at + 3]) << 24;
-    return static_cast<int>(std::min<uint32_t>(v, INT32_MAX));
+  ByteCursor in(head, got);
+  const auto frames_at = [&in](size_t at) {
+    in.Seek(at);
+    const uint32_t v = in.U32();
+    return in.failed() ? 0 : static_cast<int>(std::min<uint32_t>(v, INT32_MAX));
   };
-  if (got >= 44 && std::memcmp(head, "IDP2", 4) == 0) return word(40);  // MD2: ident, version, 8 counts, frames
-  if (got >= 80 && std::memcmp(head, "IDP3", 4) == 0) return word(76);  // MD3: ident, version, name, flags, frames
+  if (got >= 4 && std::memcmp(head, "IDP2", 4) == 0) return frames_at(40);  // MD2: ident, version, 8 counts, frames
+  if (got >= 4 && std::memcmp(head, "IDP3", 4) == 0) return frames_at(76);  // MD3: ident, version, name, flags, frames
   return 0;
 }
 
@@ -496,19 +503,19 @@ int KeyframeCount(const MeshSource& source) {
 // at byte 100, each surface's header its size at byte 104 and its vertex count at byte 80). False
 // when a surface lies outside the file or holds fewer frames.
 bool Md3KeyframeBytes(const std::vector<uint8_t>& file, int k, std::vector<uint8_t>& out) {
-  const auto word = [&file](size_t at, uint32_t& v) {
-    if (at + 4 > file.size()) return false;
-    v = uint32_t(file[at]) | uint32_t(file[at + 1]) << 8 | uint32_t(file[at + 2]) << 16 | uint32_t(file[at + 3]) << 24;
-    return true;
+  ByteCursor in(file);
+  const auto word = [&in](size_t at) {
+    in.Seek(at);
+    return in.U32();
   };
-  uint32_t surfaces = 0, at = 0;
-  if (!word(84, surfaces) || !word(100, at)) return false;
+  const uint32_t surfaces = word(84);
+  uint32_t at = word(100);
+  if (in.failed()) return false;
   out = file;
   for (uint32_t s = 0; s < surfaces; ++s) {
-    uint32_t frames = 0, vertices = 0, offset = 0, size = 0;
-    if (!word(size_t(at) + 72, frames) || !word(size_t(at) + 80, vertices) || !word(size_t(at) + 100, offset) ||
-        !word(size_t(at) + 104, size) || static_cast<uint32_t>(k) >= frames || size == 0)
-      return false;
+    const uint32_t frames = word(size_t(at) + 72), vertices = word(size_t(at) + 80);
+    const uint32_t offset = word(size_t(at) + 100), size = word(size_t(at) + 104);
+    if (in.failed() || static_cast<uint32_t>(k) >= frames || size == 0) return false;
     const uint64_t moved = uint64_t(offset) + uint64_t(k) * vertices * 8;
     if (moved + uint64_t(vertices) * 8 > size) return false;
     for (int b = 0; b < 4; ++b) out[size_t(at) + 100 + b] = static_cast<uint8_t>(moved >> (8 * b));
@@ -708,12 +715,7 @@ bool MeasureMesh(const MeshSource& source, const MeshConversion& conversion, Con
   return true;
 }
 
-bool IsNamed3ds(const std::string& path) {
-  if (path.size() < 4) return false;
-  std::string ext = path.substr(path.size() - 4);
-  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return ext == ".3ds";
-}
+bool IsNamed3ds(const std::string& path) { return Extension(path) == "3ds"; }
 
 std::vector<std::string> ReadableMasks() {
   Assimp::Importer importer;

@@ -9,7 +9,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QToolButton>
-#include <algorithm>
 #include <atomic>
 
 #include "import/ase_import.h"
@@ -368,14 +367,8 @@ void TForm8::BitBtn1Click() {
   } else if (listed_ && !conversion.simplify) {
     vertices = PickedMeshes(list_, columns_->SelectedRows()).vertices;
   }
-  std::vector<int> affected = FramesEmptiedByImport(objects, o, f, vertices);
-  if (conversion.all_frames) {
-    // The file's further frames replace what the frames after the current one hold.
-    for (int k = f + 1; k < f + list_.frames && k < objects.frame_count[o]; ++k)
-      if (!objects.vertex_block[o][k].empty()) affected.push_back(k);
-    std::sort(affected.begin(), affected.end());
-    affected.erase(std::unique(affected.begin(), affected.end()), affected.end());
-  }
+  const std::vector<int> affected =
+      FramesAffectedByImport(objects, o, f, vertices, conversion.all_frames ? list_.frames : 1);
   if (!ConfirmEmptyingFrames(this, affected,
                              conversion.all_frames
                                  ? QStringLiteral("data that the file's frames replace, or that is emptied if the mesh "

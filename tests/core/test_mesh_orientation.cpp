@@ -420,6 +420,41 @@ TEST(MeshOrientation, AnExportComesBackAsItWas) {
   }
 }
 
+// Vertices that meet in the first frame and part in a later one stay apart: two flaps of one
+// colour lie on each other, then one opens.
+TEST(MeshContent, VerticesThatPartInALaterFrameStayApart) {
+  REQUIRE_CONVERTER();
+  kyr::testing::Scene scene;
+  InitialiseProject(scene.maps, scene.objects, "");
+  scene.objects.object_count = 1;
+  for (int flap = 0; flap < 2; ++flap) {
+    const int a = scene.Vertex(0, 0, 0), b = scene.Vertex(60, 0, 0), c = scene.Vertex(0, 50, 0);
+    scene.AddFace(a, b, c, 10, 200, 30);
+  }
+  scene.Commit();
+  NormalRebuild(scene.objects, 0, 0);
+  scene.objects.frame_count[0] = 2;
+  VertexBlock open = scene.objects.vertex_block[0][0];
+  open[5].z = 40;  // the second flap's top corner lifts
+  scene.objects.vertex_block[0][1] = open;
+  NormalRebuild(scene.objects, 0, 1);
+  TempDir work;
+  ExportOptions options;
+  options.format = ExportFormat::kGlb;
+  options.all_frames = true;
+  ExportResult result;
+  std::string error;
+  ASSERT_TRUE(ExportProject(work / "flaps.glb", scene.maps, scene.objects, options, result, error)) << error;
+  Project back = OneObject();
+  MeshConversion conversion;
+  conversion.scale = 1 / kDefaultExportScale;
+  conversion.all_frames = true;
+  const Imported r = Import(back, work / "flaps.glb", work, conversion);
+  ASSERT_TRUE(r.ok) << r.error;
+  ASSERT_EQ(back.objects->frame_count[0], 2);
+  for (int frame = 0; frame < 2; ++frame) EXPECT_EQ(Triangles(*back.objects, 0, frame), Triangles(scene.objects, 0, frame));
+}
+
 // Vertex colours of every kind of file become corner colours: OBJ's "v x y z r g b" as shown, a
 // glTF's linear COLOR_0 turned to the editor's sRGB bytes; a textured face keeps its texture.
 TEST(MeshContent, VertexColoursBecomeCornerColours) {

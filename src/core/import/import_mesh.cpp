@@ -114,6 +114,15 @@ bool IsPlaceholderName(const std::string& name) {
   return false;
 }
 
+std::vector<int> FramesAffectedByImport(const object_lib& objects, int o, int f, int vertices, int file_frames) {
+  std::vector<int> affected = FramesEmptiedByImport(objects, o, f, vertices);
+  for (int k = f + 1; k < f + file_frames && k < objects.frame_count[o]; ++k)
+    if (!objects.vertex_block[o][k].empty()) affected.push_back(k);
+  std::sort(affected.begin(), affected.end());
+  affected.erase(std::unique(affected.begin(), affected.end()), affected.end());
+  return affected;
+}
+
 std::vector<int> ObjectsMappedOnto(const object_lib& objects, int t) {
   std::vector<int> mapped;
   for (int o = 0; o < objects.object_count; ++o) {

@@ -61,6 +61,11 @@ constexpr char kNoTextureSuffix[] = "(no texture)";
 std::string PlaceholderName(const std::string& base, const std::string& suffix);
 bool IsPlaceholderName(const std::string& name);
 
+// The frames of object o that holding data an import into frame f would empty or replace: those
+// FramesEmptiedByImport names for `vertices`, and, for a file of `file_frames` frames imported
+// whole, the frames after f that its further frames fill. Sorted, each once.
+std::vector<int> FramesAffectedByImport(const object_lib& objects, int o, int f, int vertices, int file_frames);
+
 // The objects with a face of kind 1 on slot t.
 std::vector<int> ObjectsMappedOnto(const object_lib& objects, int t);
 
