@@ -1,6 +1,6 @@
-// The KYR editor: creates its windows in order, shows the splash, and runs until the main
-// toolbar closes. Work that an editor which did not end left in a recovery copy is offered
-// first; `kyr PROJECT.kyr` then starts with that project open.
+// The KYR editor: creates its windows in order, shows the splash, and runs until Quit. Work that
+// an editor which did not end left in a recovery copy is offered first; `kyr PROJECT.kyr` then
+// starts with that project open, `kyr MESH` with the mesh dialog on that file for a new project.
 #include <QApplication>
 #include <QMessageBox>
 #include <cstdio>
@@ -14,8 +14,12 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: kyr [PROJECT.kyr]\n"
-    "  Starts the KYR editor, with PROJECT.kyr open when given.\n"
+    "usage: kyr [--classic] [PROJECT.kyr | MESH]\n"
+    "  Starts the KYR editor, with PROJECT.kyr open when given, or with a new project that\n"
+    "  takes MESH (any mesh file the converter reads: .obj, .glb, .fbx, .3ds, ...) through the\n"
+    "  mesh dialog.\n"
+    "  --classic   the five classic windows for this run, instead of the main window\n"
+    "              (View > Classic windows makes the choice for every run)\n"
     "  --help      this text\n"
     "  --version   the editor's version\n"
     "  --paths     where the editor finds its converter and pattern picture\n";
@@ -25,7 +29,12 @@ constexpr const char* kUsage =
 int main(int argc, char** argv) {
   // Answered before any window system is needed, so they work without a display.
   const char* project = nullptr;
+  bool classic = false;
   for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--classic") == 0) {
+      classic = true;
+      continue;
+    }
     if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
       std::fputs(kUsage, stdout);
       return 0;
@@ -51,10 +60,12 @@ int main(int argc, char** argv) {
   }
   QApplication app(argc, argv);
   app.setApplicationName(QStringLiteral("KYR"));
-  // Hidden dialogs and tool windows must not end the program; only the toolbar does.
+  // Hidden dialogs and tool windows must not end the program; only Quit does.
   app.setQuitOnLastWindowClosed(false);
   try {
-    kyr::ui::Editor editor;
+    kyr::ui::EditorOptions options;
+    options.hosting = classic ? kyr::ui::Hosting::Classic : kyr::ui::Hosting::Remembered;
+    kyr::ui::Editor editor(options);
     editor.OpenAtStart(project ? QString::fromLocal8Bit(project) : QString());
     app.exec();
   } catch (const std::exception& e) {

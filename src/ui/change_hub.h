@@ -101,6 +101,8 @@ class ChangeHub : public QObject {
   void leaving();
   // The save dialog wrote the project (true) or was closed without writing (false).
   void saveFinished(bool saved);
+  // The project's file changed: read, saved under a name, or none (a new project; `path` empty).
+  void projectFileChanged(const QString& path);
   void modifiedChanged(bool modified);
   // Steps were added, undone, redone or dropped: the undo and redo buttons follow.
   void undoStackChanged();

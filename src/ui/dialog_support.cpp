@@ -162,7 +162,13 @@ void CentreOnScreen(QWidget* w) {
   if (screen == nullptr) return;
   w->adjustSize();
   QRect frame = w->frameGeometry();
-  frame.moveCenter(screen->availableGeometry().center());
+  QRect over = screen->availableGeometry();
+  for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+    if (p->property("kyrDialogHost").toBool() && p->isVisible()) {
+      over = p->frameGeometry();
+      break;
+    }
+  frame.moveCenter(over.center());
   w->move(frame.topLeft());
 }
 

@@ -44,8 +44,9 @@ void InstallDialogKeys(QWidget* dialog, std::function<QAbstractButton*()> accept
 // True for a press of Enter or Return (the keypad's too) without other modifiers.
 bool IsEnterKey(const QEvent* event);
 
-// Moves the shown window `w` to the middle of its screen's free area. The toolbar's questions
-// would otherwise sit over the small toolbar, pushed into the screen's corner over it.
+// Moves the window `w` to the middle of the main window that owns it (through its parents), or
+// else of its screen's free area. The toolbar's questions would otherwise sit over the small
+// toolbar, pushed into the screen's corner over it.
 void CentreOnScreen(QWidget* w);
 
 // The width `text` takes in `w`'s font, with a little room for the control's frame.

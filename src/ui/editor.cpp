@@ -69,14 +69,17 @@ Editor::Editor(const EditorOptions& options) : options_(options), hub_(std::make
       *this, options.recovery_folder.isEmpty() ? UserRecoveryFolder() : options.recovery_folder.toStdString(),
       RecoveryDelay(options.recovery_delay_ms));
   ConnectChangeRoute();
-  // As the event loop starts, the main window is shown: disabled, under the splash.
-  main->show();
-  splash->BringToFront();
+  // As the event loop starts, the main window (or the classic toolbar) is shown: disabled, under
+  // the splash.
+  workspace_ = std::make_unique<Workspace>(*this);
+  workspace_->Start(options.hosting);
 }
 
 Editor::~Editor() {
   // The keeper looks at the document's modified flag as it goes.
   keeper_.reset();
+  // The panels leave the main window before it goes.
+  workspace_.reset();
   // Windows go before the Project whose surfaces point at their presentation widgets.
   objects().object_view = DisplaySurface{};
   maps().material_view = DisplaySurface{};
@@ -172,7 +175,7 @@ void Editor::AskAboutNextCopy() {
     OpenStartProject(true);
     return;
   }
-  AskAboutRecovery(main, stale_.front(), [this](RecoveryAnswer answer) {
+  AskAboutRecovery(DialogParent(), stale_.front(), [this](RecoveryAnswer answer) {
     const StaleCopy copy = stale_.front();
     stale_.erase(stale_.begin());
     if (answer == RecoveryAnswer::Recover && RecoverCopy(copy)) {
@@ -196,6 +199,17 @@ void Editor::AskAboutNextCopy() {
 
 void Editor::OpenStartProject(bool continued) {
   if (start_path_.isEmpty()) return;
+  if (RoleOfFile(start_path_) == FileRole::Mesh) {
+    // A mesh comes into a new project through the mesh dialog, once the editor takes clicks.
+    if (continued) {
+      workspace_->ImportMesh(start_path_);
+    } else {
+      auto* go = splash->findChild<QAbstractButton*>(QStringLiteral("Button1"));
+      QObject::connect(go, &QAbstractButton::clicked, main, [this] { workspace_->ImportMesh(start_path_); },
+                       Qt::SingleShotConnection);
+    }
+    return;
+  }
   std::string error;
   if (ReadProject(start_path_, error)) return;
   start_problem_ = QString::fromStdString(error);
@@ -236,7 +250,8 @@ bool Editor::RecoverCopy(const StaleCopy& copy) {
 
 void Editor::Tell(const char* name, const QString& text, bool log) {
   if (log) std::fprintf(stderr, "kyr: %s\n", text.toLocal8Bit().constData());
-  auto* box = new QMessageBox(QMessageBox::Warning, main->windowTitle(), text, QMessageBox::Ok, main);
+  QWidget* parent = DialogParent();
+  auto* box = new QMessageBox(QMessageBox::Warning, parent->windowTitle(), text, QMessageBox::Ok, parent);
   box->setObjectName(QString::fromLatin1(name));
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->open();
@@ -249,6 +264,10 @@ SurfaceResult Editor::AttachMaterialView() {
 
 SurfaceResult Editor::AttachObjectView() {
   return CreateDisplaySurface(objects().object_view, objRender->presentation(), kObjectViewSize);
+}
+
+QWidget* Editor::DialogParent() const {
+  return workspace_ ? workspace_->dialogParent() : static_cast<QWidget*>(main);
 }
 
 std::vector<QWidget*> Editor::FiveWindows() const {

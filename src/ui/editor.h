@@ -10,6 +10,7 @@
 
 #include "model/project_model.h"
 #include "project/recovery.h"
+#include "ui/workspace/workspace.h"
 
 class QWidget;
 
@@ -44,6 +45,7 @@ struct EditorOptions {
                             // ($XDG_STATE_HOME/kyr, by default ~/.local/state/kyr)
   int recovery_delay_ms = -1;  // from a change to its recovery copy; negative: KYR_RECOVERY_DELAY_MS
                                // or 30 s (RecoveryDelay)
+  Hosting hosting = Hosting::Classic;  // where the panels live at start (the program: Remembered)
 };
 
 class Editor {
@@ -81,6 +83,10 @@ class Editor {
   bool RecoverCopy(const StaleCopy& copy);
   // The recovery copy of this editor's document.
   RecoveryKeeper* recovery() const { return keeper_.get(); }
+  // Where the panels live: the main window or the classic windows.
+  Workspace* workspace() const { return workspace_.get(); }
+  // The window the editor's questions and messages belong to.
+  QWidget* DialogParent() const;
 
   // Binds the previews' planes to their windows (the toolbar's menu buttons do this).
   SurfaceResult AttachMaterialView();
@@ -130,6 +136,7 @@ class Editor {
   std::vector<StaleCopy> stale_;  // copies not asked about yet
   std::vector<std::unique_ptr<QWidget>> owned_;
   std::unique_ptr<RecoveryKeeper> keeper_;
+  std::unique_ptr<Workspace> workspace_;
 };
 
 }  // namespace kyr::ui

@@ -55,6 +55,12 @@ void RememberProjectFile(Editor& editor, const QString& path) {
   FileMemory* memory = Memory(editor);
   memory->project_file = info.absoluteFilePath();
   memory->Share(FileKind::Projects, info.absolutePath());
+  emit editor.hub()->projectFileChanged(memory->project_file);
+}
+
+void ForgetProjectFile(Editor& editor) {
+  Memory(editor)->project_file.clear();
+  emit editor.hub()->projectFileChanged(QString());
 }
 
 FileDialog::FileDialog(Editor& editor, const char* form_name, const QString& caption, QSize client, FileKind kind)

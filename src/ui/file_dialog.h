@@ -43,6 +43,8 @@ QString LastProjectFile(Editor& editor);
 // A project file was read or saved: the project dialogs open in its folder, and the save dialog
 // offers its name.
 void RememberProjectFile(Editor& editor, const QString& path);
+// The project has no file yet (a new project): the save dialog offers no name.
+void ForgetProjectFile(Editor& editor);
 
 class FileDialog : public KyrForm {
   Q_OBJECT

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "ui/dialog_support.h"
 #include "ui/editor.h"
 
 namespace kyr::ui {
@@ -40,6 +41,10 @@ KyrForm::KyrForm(Editor& editor, const char* form_name, const QString& caption, 
 }
 
 void KyrForm::CentreOnScreen() {
+  if (parentWidget() != nullptr) {
+    ui::CentreOnScreen(this);
+    return;
+  }
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect area = screen->availableGeometry();
     move(area.center() - QPoint(width() / 2, height() / 2));
@@ -48,6 +53,9 @@ void KyrForm::CentreOnScreen() {
 
 void KyrForm::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  // A dialog owned by the main window opens over it; a panel held in it has no screen place.
+  if (!isWindow()) return;
+  if (parentWidget() != nullptr && !event->spontaneous()) CentreOnScreen();
   const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
   if (screen == nullptr) return;
   const QRect area = screen->availableGeometry();
@@ -67,6 +75,10 @@ void KyrForm::ShowAndRaise() {
 }
 
 void KyrForm::BringToFront() {
+  if (!isWindow()) {
+    emit raiseWanted();
+    return;
+  }
   // The offscreen platform used by the window tests has no stacking order to change.
   if (QGuiApplication::platformName() == QLatin1String("offscreen")) return;
   raise();

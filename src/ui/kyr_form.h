@@ -33,6 +33,7 @@ class KyrForm : public QWidget {
     return findChild<T*>(QString::fromLatin1(name));
   }
 
+  // Centres the window on the window that owns it (the main window), or on the screen.
   void CentreOnScreen();
   // Shows the window and brings it to the front.
   void ShowAndRaise();
@@ -45,6 +46,8 @@ class KyrForm : public QWidget {
  signals:
   // A View window was hidden through its frame's close box.
   void closedByBox();
+  // Held inside another window, it asks its host to bring it to the front (BringToFront).
+  void raiseWanted();
 
  protected:
   void closeEvent(QCloseEvent* event) override;

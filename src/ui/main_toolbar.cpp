@@ -171,7 +171,8 @@ void TMain::AskBeforeLeaving() {
   if (question_ == nullptr) {
     question_ = new QMessageBox(QMessageBox::Question, windowTitle(),
                                 QStringLiteral("Save changes to the project before leaving?"),
-                                QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+                                QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                                editor().DialogParent());
     question_->setObjectName(QStringLiteral("LeaveQuestion"));
     question_->setDefaultButton(QMessageBox::Save);
     question_->setEscapeButton(QMessageBox::Cancel);
@@ -188,6 +189,9 @@ void TMain::AskBeforeLeaving() {
       }
     });
   }
+  // Over the window the user sees: the main window or the toolbar.
+  if (question_->parentWidget() != editor().DialogParent())
+    question_->setParent(editor().DialogParent(), question_->windowFlags());
   question_->open();
   ui::CentreOnScreen(question_);
 }
@@ -209,7 +213,8 @@ void TMain::OnUndoStackChanged() {
 }
 
 void TMain::OnUndoStepsDropped(const QString& message) {
-  auto* box = new QMessageBox(QMessageBox::Information, windowTitle(), message, QMessageBox::Ok, this);
+  auto* box = new QMessageBox(QMessageBox::Information, windowTitle(), message, QMessageBox::Ok,
+                              editor().DialogParent());
   box->setObjectName(QStringLiteral("UndoStepsDropped"));
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->open();

@@ -94,7 +94,7 @@ void TMap_Render::PlaceWindow() {
 }
 
 void TMap_Render::showEvent(QShowEvent* event) {
-  if (!event->spontaneous()) PlaceWindow();
+  if (!event->spontaneous() && isWindow()) PlaceWindow();
   KyrForm::showEvent(event);
 }
 

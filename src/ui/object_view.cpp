@@ -56,7 +56,7 @@ QRect TObj_Render::ExpectedFrame() const {
 }
 
 void TObj_Render::showEvent(QShowEvent* event) {
-  if (!shown_before_) {
+  if (!shown_before_ && isWindow()) {
     shown_before_ = true;
     CentreOnScreen();
   }

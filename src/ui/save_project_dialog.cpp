@@ -99,10 +99,22 @@ void Ts_pro::BitBtn2Click() {
   if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".kyr");
   const QFileInfo target(path);
   if (!MayReplace(path)) return;
+  QString error;
+  if (!WriteProject(path, error)) {
+    ShowError(error);
+    return;
+  }
+  ShowError(QString());
+  chooser()->setDirectory(target.absolutePath());  // the saved file shows in the list
+  saved_ = true;
+  CloseDialog();
+}
+
+bool Ts_pro::WriteProject(const QString& path, QString& error) {
   auto* bar = Control<QProgressBar>("ProgressBar1");
   bar->setValue(0);
-  std::string error;
-  const bool ok = WriteProjectFile(path.toStdString(), editor().maps(), editor().objects(), error,
+  std::string why;
+  const bool ok = WriteProjectFile(path.toStdString(), editor().maps(), editor().objects(), why,
                                    [bar](int position, int maximum) {
                                      // An empty project has nothing to count: the bar shows full.
                                      bar->setMaximum(std::max(maximum, 1));
@@ -110,15 +122,12 @@ void Ts_pro::BitBtn2Click() {
                                    });
   if (!ok) {
     bar->setValue(0);  // nothing was saved
-    ShowError(QString::fromStdString(error));
-    return;
+    error = QString::fromStdString(why);
+    return false;
   }
-  ShowError(QString());
-  RememberProjectFile(editor(), target.absoluteFilePath());
-  chooser()->setDirectory(target.absolutePath());  // the saved file shows in the list
+  RememberProjectFile(editor(), QFileInfo(path).absoluteFilePath());
   editor().hub()->MarkClean();
-  saved_ = true;
-  CloseDialog();
+  return true;
 }
 
 void Ts_pro::hideEvent(QHideEvent* event) {

@@ -23,6 +23,9 @@ class Ts_pro : public FileDialog {
   const QString& saveFileName() const { return save_file_name_; }
   // The save progress bar back to 0.
   void ResetProgress();
+  // Writes the project to `path` with the progress bar following; the file is then the project's
+  // own and the project unmodified. False, with `error` saying why, when nothing was saved.
+  bool WriteProject(const QString& path, QString& error);
 
   void FileListBox1Click(const QString& path);
   void Edit1Click();

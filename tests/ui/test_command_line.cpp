@@ -74,7 +74,7 @@ void CommandLineTest::helpAndVersionNeedNoDisplay() {
     QString says;
   };
   const Case cases[] = {{QStringLiteral("--version"), 0, QStringLiteral("KYR version 0.1b")},
-                        {QStringLiteral("--help"), 0, QStringLiteral("usage: kyr [PROJECT.kyr]")},
+                        {QStringLiteral("--help"), 0, QStringLiteral("usage: kyr [--classic] [PROJECT.kyr | MESH]")},
                         {QStringLiteral("--bogus"), 2, QStringLiteral("unexpected argument --bogus")}};
   for (const Case& c : cases) {
     QProcess run;
