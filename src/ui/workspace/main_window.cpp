@@ -123,8 +123,17 @@ MainWindow::MainWindow(Editor& editor, Workspace& workspace)
     RememberRecent(path);
   });
   // A project read or a mesh brought in shows in the centre at once.
-  connect(hub, &ChangeHub::projectReplaced, this, &MainWindow::ShowObjectIfClosed);
-  connect(hub, &ChangeHub::frameGeometryChanged, this, &MainWindow::ShowObjectIfClosed);
+  // (Once the dialog that brought it has closed and the panels take clicks again.)
+  connect(hub, &ChangeHub::projectReplaced, this, &MainWindow::ShowObjectIfClosed, Qt::QueuedConnection);
+  connect(hub, &ChangeHub::frameGeometryChanged, this, &MainWindow::ShowObjectIfClosed, Qt::QueuedConnection);
+  // A panel brought to the front shows its dock, and its tab when the dock is tabbed.
+  for (KyrForm* panel : std::initializer_list<KyrForm*>{editor_.menuObject, editor_.menuMap, editor_.mapRender})
+    connect(panel, &KyrForm::raiseWanted, this, [this, panel] {
+      QDockWidget* dock = dockFor(panel);
+      if (dock->parentWidget() != this) return;
+      dock->show();
+      if (!dock->isFloating() && !tabifiedDockWidgets(dock).isEmpty()) dock->raise();
+    });
   qApp->installEventFilter(this);
   UpdateTitle();
   UpdateFigures();
@@ -137,6 +146,9 @@ void MainWindow::BuildDocks() {
   centre_->setObjectName(QStringLiteral("ObjectViewArea"));
   centre_->setWindowTitle(QStringLiteral("Object view"));
   centre_->setAutoFillBackground(true);
+  // The keys go to the view, not to the first text field of a menu, which would take Ctrl+Z as
+  // its own.
+  centre_->setFocusPolicy(Qt::StrongFocus);
   QPalette dark = centre_->palette();
   dark.setColor(QPalette::Window, QColor(64, 64, 64));
   dark.setColor(QPalette::WindowText, QColor(220, 220, 220));
@@ -245,12 +257,6 @@ void MainWindow::HoldPanels() {
   for (KyrForm* panel : std::initializer_list<KyrForm*>{editor_.menuObject, editor_.menuMap, editor_.mapRender,
                                                         editor_.objRender}) {
     panel->installEventFilter(this);
-    connect(panel, &KyrForm::raiseWanted, this, [this, panel] {
-      if (QDockWidget* dock = dockFor(panel)) {
-        dock->show();
-        dock->raise();
-      }
-    }, Qt::UniqueConnection);
   }
 }
 
@@ -288,6 +294,7 @@ void MainWindow::SetChromeEnabled(bool enabled) {
   for (QToolBar* bar : findChildren<QToolBar*>()) bar->setEnabled(enabled);
   centre_->setEnabled(enabled);
   for (QDockWidget* dock : {object_dock_, material_dock_, texture_dock_}) dock->setEnabled(enabled);
+  if (enabled && focusWidget() == nullptr) centre_->setFocus();
 }
 
 void MainWindow::ShowObjectIfClosed() {
