@@ -1,8 +1,8 @@
 // Drives the editor to the picture at the top of the README and saves the whole screen.
 // `kyr-readme-shot OUT.png PROJECT.kyr` runs under a display with a window manager (see
-// scripts/readme-screenshot/make): it opens PROJECT.kyr, presses "Continue", opens both menus,
+// scripts/readme-screenshot/make): in the main window, it opens PROJECT.kyr, presses "Continue",
 // shows the texture of slot 0 and the object in MAP drawing, turned so its textured and coloured
-// faces show, and grabs the screen once every window is up.
+// faces show, and grabs the screen once the window is up.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QGuiApplication>
@@ -45,7 +45,9 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   app.setQuitOnLastWindowClosed(false);
   const QString out = QString::fromLocal8Bit(argv[1]);
-  kyr::ui::Editor editor;
+  kyr::ui::EditorOptions options;
+  options.hosting = kyr::ui::Hosting::Main;
+  kyr::ui::Editor editor(options);
   std::string error;
   if (!editor.ReadProject(QString::fromLocal8Bit(argv[2]), error)) {
     std::fprintf(stderr, "kyr-readme-shot: %s\n", error.c_str());

@@ -10,7 +10,9 @@ PresentationWidget::PresentationWidget(QWidget* parent) : QWidget(parent) {
 }
 
 void PresentationWidget::SetClientSize(int w, int h) {
-  QWidget* top = window();
+  // The view that holds the plane takes its size, whether it is a window of its own or a panel
+  // inside the main window.
+  QWidget* top = parentWidget() ? parentWidget() : this;
   if (w <= 0 || h <= 0) return;
   top->setFixedSize(w, h);
   setGeometry(0, 0, w, h);

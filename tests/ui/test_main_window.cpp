@@ -232,6 +232,9 @@ void MainWindowTest::windowHostsThePanels() {
   LoadPicture(*ed);
   Click(ed->menuMap, "SpeedButton1");
   QVERIFY(Dock(*ed, "DockTexture")->isVisible());
+  // The view takes the picture's size; the window stays resizable.
+  QCOMPARE(ed->mapRender->size(), QSize(2, 3));
+  QVERIFY(w->maximumWidth() > 4000 && w->width() > 400);
   Click(ed->menuMap, "SpeedButton4");
   QVERIFY(!Dock(*ed, "DockTexture")->isVisible());
   // The dock's close box closes the panel as its window frame did.
