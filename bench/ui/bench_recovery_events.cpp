@@ -21,7 +21,7 @@
 #include <algorithm>
 #include <string>
 
-#include "bench_support.h"
+#include "ui_bench_support.h"
 #include "edit/objects.h"
 #include "edit/undo.h"
 #include "project/project_file.h"
@@ -44,15 +44,7 @@ void BM_RecoveryEventWait(benchmark::State& state) {
   options.recovery_delay_ms = recovery ? 0 : 24 * 3600 * 1000;
   Editor ed(options);
   ed.splash->Button1Click();
-  {
-    const std::unique_ptr<Project> p = state.range(0) == 0 ? std::make_unique<Project>(BuildProject(10, 8)) : std::make_unique<Project>(BuildProject(200, 8));
-    ProjectFileData data;
-    std::string error;
-    if (!ParseProjectFile(SerializeProject(*p->maps, *p->objects), data, error)) state.SkipWithError(error.c_str());
-    ApplyProjectFile(std::move(data), ed.maps(), ed.objects());
-    ed.hub()->MarkClean();
-    emit ed.hub()->projectReplaced();
-  }
+  PutBuiltProject(ed, state.range(0) == 0 ? 10 : 200, 8, state);
   int copies = 0;
   QObject::connect(ed.recovery(), &RecoveryKeeper::copyWritten, [&](bool ok) { copies += ok ? 1 : 0; });
 

@@ -18,7 +18,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "bench_support.h"
+#include "ui_bench_support.h"
 #include "project/project_file.h"
 #include "ui/change_hub.h"
 #include "ui/editor.h"
@@ -80,15 +80,7 @@ void BM_SwitchHosting(benchmark::State& state) {
   QTemporaryDir folder;
   Editor ed(Options(folder, Hosting::Main));
   ed.splash->Button1Click();
-  {
-    const auto p = std::make_unique<Project>(BuildProject(10, 8));
-    ProjectFileData data;
-    std::string error;
-    if (!ParseProjectFile(SerializeProject(*p->maps, *p->objects), data, error)) state.SkipWithError(error.c_str());
-    ApplyProjectFile(std::move(data), ed.maps(), ed.objects());
-    ed.hub()->MarkClean();
-    emit ed.hub()->projectReplaced();
-  }
+  PutBuiltProject(ed, 10, 8, state);
   Settle();
   Press(ed.menuObject, "SpeedButton12");  // the object view
   Press(ed.menuMap, "SpeedButton1");      // the material view

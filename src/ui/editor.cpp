@@ -4,7 +4,6 @@
 #include <QAction>
 #include <QFileInfo>
 #include <QMenu>
-#include <QMessageBox>
 #include <cstdio>
 
 #include "project/project_file.h"
@@ -248,15 +247,7 @@ bool Editor::RecoverCopy(const StaleCopy& copy) {
   return true;
 }
 
-void Editor::Tell(const char* name, const QString& text, bool log) {
-  if (log) std::fprintf(stderr, "kyr: %s\n", text.toLocal8Bit().constData());
-  QWidget* parent = DialogParent();
-  auto* box = new QMessageBox(QMessageBox::Warning, parent->windowTitle(), text, QMessageBox::Ok, parent);
-  box->setObjectName(QString::fromLatin1(name));
-  box->setAttribute(Qt::WA_DeleteOnClose);
-  box->open();
-  CentreOnScreen(box);
-}
+void Editor::Tell(const char* name, const QString& text, bool log) { workspace_->Tell(name, text, log); }
 
 SurfaceResult Editor::AttachMaterialView() {
   return CreateDisplaySurface(maps().material_view, mapRender->presentation(), kMaterialViewSize);

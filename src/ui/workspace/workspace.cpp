@@ -239,8 +239,8 @@ bool Workspace::eventFilter(QObject* watched, QEvent* event) {
   return QObject::eventFilter(watched, event);
 }
 
-void Workspace::Tell(const char* name, const QString& text) {
-  std::fprintf(stderr, "kyr: %s\n", text.toLocal8Bit().constData());
+void Workspace::Tell(const char* name, const QString& text, bool log) {
+  if (log) std::fprintf(stderr, "kyr: %s\n", text.toLocal8Bit().constData());
   QWidget* parent = dialogParent();
   auto* box = new QMessageBox(QMessageBox::Warning, parent->windowTitle(), text, QMessageBox::Ok, parent);
   box->setObjectName(QString::fromLatin1(name));

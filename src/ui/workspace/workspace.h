@@ -76,8 +76,8 @@ class Workspace : public QObject {
   // Runs `then` once the user agreed to leave the current work: at once when nothing is unsaved,
   // after "Save" (once the project is saved) or "Discard"; never after "Cancel".
   void AfterUnsavedQuestion(std::function<void()> then);
-  // A warning box `name` over the editor's window with `text`.
-  void Tell(const char* name, const QString& text);
+  // A warning box `name` over the editor's window with `text`, also said on stderr when `log`.
+  void Tell(const char* name, const QString& text, bool log = true);
 
  signals:
   // The panels moved to another host.
