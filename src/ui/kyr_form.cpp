@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
 
 #include "ui/dialog_support.h"
 #include "ui/editor.h"
@@ -80,9 +81,13 @@ void KyrForm::BringToFront() {
     return;
   }
   // The offscreen platform used by the window tests has no stacking order to change.
-  if (QGuiApplication::platformName() == QLatin1String("offscreen")) return;
-  raise();
-  activateWindow();
+  if (QGuiApplication::platformName() != QLatin1String("offscreen")) raise();
+  // activateWindow() does nothing for a window whose owner is active (Qt counts it active with
+  // its owner): a dialog of the main window asks for the keyboard itself.
+  if (windowHandle())
+    windowHandle()->requestActivate();
+  else
+    activateWindow();
 }
 
 void KyrForm::ShowModalDialog() {

@@ -53,9 +53,9 @@ void CommandLineTest::badFileStartsEmptyAndSaysWhy() {
   ed->OpenAtStart(dir.filePath("bad.kyr"));
   QVERIFY(ed->startProblem().contains(QStringLiteral("bad.kyr")));
   QCOMPARE(ed->objects().object_count, 0);
-  QVERIFY(ed->main->findChild<QMessageBox*>(QStringLiteral("StartProblem")) == nullptr);
+  QVERIFY(ed->DialogParent()->findChild<QMessageBox*>(QStringLiteral("StartProblem")) == nullptr);
   Click(ed->splash, "Button1");
-  auto* box = ed->main->findChild<QMessageBox*>(QStringLiteral("StartProblem"));
+  auto* box = ed->DialogParent()->findChild<QMessageBox*>(QStringLiteral("StartProblem"));
   QVERIFY(box != nullptr && box->isVisible());
   QCOMPARE(box->text(), ed->startProblem());
   // In the middle of the screen, not over the toolbar in its corner.

@@ -41,8 +41,7 @@ namespace {
 QWidget* Focus(QWidget* w) {
   QWidget* window = w->window();
   window->show();
-  window->activateWindow();
-  if (!QTest::qWaitForWindowActive(window)) qWarning("%s is not active", qPrintable(window->objectName()));
+  if (!Activate(window)) qWarning("%s is not active", qPrintable(window->objectName()));
   w->setFocus(Qt::TabFocusReason);
   return QApplication::focusWidget();
 }

@@ -54,8 +54,7 @@ void Pick(Editor& ed, const char* button, const QString& file, const QString& fo
 // Types `path` into the dialog's name field and presses Enter there, as a user does.
 void TypePath(Editor& ed, const QString& path) {
   auto* name = Find<QLineEdit>(ed.bitmapDialog, "Edit_Name");
-  ed.bitmapDialog->activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(ed.bitmapDialog));
+  QVERIFY(Activate(ed.bitmapDialog));
   name->setFocus();
   name->clear();
   QTest::keyClicks(name, path);
@@ -64,8 +63,7 @@ void TypePath(Editor& ed, const QString& path) {
 
 // Presses Enter in the dialog, as a user accepts it from the keyboard.
 void PressEnter(Editor& ed) {
-  ed.bitmapDialog->activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(ed.bitmapDialog));
+  QVERIFY(Activate(ed.bitmapDialog));
   ed.bitmapDialog->chooser()->files()->setFocus();
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
 }

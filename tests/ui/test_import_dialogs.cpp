@@ -67,8 +67,7 @@ void Scan(Editor& ed, const QString& folder, const QString& file) {
 QWidget* Focus(QWidget* w) {
   QWidget* window = w->window();
   window->show();
-  window->activateWindow();
-  if (!QTest::qWaitForWindowActive(window)) qWarning("%s is not active", qPrintable(window->objectName()));
+  if (!Activate(window)) qWarning("%s is not active", qPrintable(window->objectName()));
   w->setFocus(Qt::TabFocusReason);
   return QApplication::focusWidget();
 }

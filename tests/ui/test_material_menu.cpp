@@ -353,8 +353,7 @@ void MaterialMenuTest::keyboardPickIsTheFileLoaded() {
   QCOMPARE(Text(ed->bitmapDialog, "Label2"), QStringLiteral("4"));
   // The arrow key moves the highlight: the labels, the preview and "OK" follow it.
   auto* files = ed->bitmapDialog->chooser()->files();
-  ed->bitmapDialog->activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(ed->bitmapDialog));
+  QVERIFY(Activate(ed->bitmapDialog));
   files->setFocus();
   QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(files));
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
@@ -369,8 +368,7 @@ void MaterialMenuTest::keyboardPickIsTheFileLoaded() {
   // Typing a name's first letters picks that file; Esc presses "Cancel".
   Click(ed->menuMap, "BitBtn3");
   QCOMPARE(files->currentItem()->text(), QStringLiteral("b.bmp"));  // the pick stayed
-  ed->bitmapDialog->activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(ed->bitmapDialog));
+  QVERIFY(Activate(ed->bitmapDialog));
   files->setFocus();
   QTest::keyClicks(QApplication::focusWidget(), "c");
   QCOMPARE(Text(ed->bitmapDialog, "Label2"), QStringLiteral("2"));

@@ -88,13 +88,13 @@ EditorOptions InFolder(const QString& folder, int delay_ms = 30000) {
 
 // The recovery question now shown over the toolbar, or null.
 QMessageBox* Question(Editor& ed) {
-  for (QMessageBox* b : ed.main->findChildren<QMessageBox*>(QStringLiteral("RecoveryQuestion")))
+  for (QMessageBox* b : ed.DialogParent()->findChildren<QMessageBox*>(QStringLiteral("RecoveryQuestion")))
     if (b->isVisible()) return b;
   return nullptr;
 }
 
 QMessageBox* ShownBox(Editor& ed, const char* name) {
-  for (QMessageBox* b : ed.main->findChildren<QMessageBox*>(QString::fromLatin1(name)))
+  for (QMessageBox* b : ed.DialogParent()->findChildren<QMessageBox*>(QString::fromLatin1(name)))
     if (b->isVisible()) return b;
   return nullptr;
 }
@@ -274,8 +274,7 @@ void RecoveryTest::questionAnswers() {
   if (steps[0] == QLatin1String("click")) {
     QTest::mouseClick(Find<QPushButton>(box, steps[1].toLatin1().constData()), Qt::LeftButton);
   } else {
-    box->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(box));
+    QVERIFY(Activate(box));
     for (const QString& key : steps.mid(1)) {
       const Qt::Key k = key == QLatin1String("Enter") ? Qt::Key_Return
                         : key == QLatin1String("Esc") ? Qt::Key_Escape

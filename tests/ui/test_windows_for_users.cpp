@@ -57,7 +57,7 @@ void WindowsForUsersTest::quitEndsTheEditorWithTheViewsUp() {
 void WindowsForUsersTest::toolbarKeys() {
   auto ed = StartEditor();
   Click(ed->main, "View_Obj");
-  ed->menuObject->activateWindow();
+  Activate(ed->menuObject);
   QTest::keyClick(ed->menuObject, Qt::Key_O, Qt::ControlModifier);
   QVERIFY(ed->loadProject->isVisible());
   // While a dialog is up the toolbar's keys do nothing.

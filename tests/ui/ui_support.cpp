@@ -4,7 +4,13 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include <QAction>
+#include <QApplication>
+#include <QWindow>
+
 #include "ui/main_toolbar.h"
+#include "ui/workspace/action_table.h"
+#include "ui/workspace/main_window.h"
 #include "ui/object_menu.h"
 #include "ui/splash.h"
 
@@ -29,6 +35,9 @@ std::unique_ptr<kyr::ui::Editor> StartEditor(bool press_continue, const QString&
 }
 
 std::unique_ptr<kyr::ui::Editor> StartEditor(kyr::ui::EditorOptions options, bool press_continue) {
+  // The same tests run with the panels in the main window when the test run asks for it.
+  if (options.hosting == kyr::ui::Hosting::Classic && qEnvironmentVariable("KYR_TEST_HOSTING") == QLatin1String("main"))
+    options.hosting = kyr::ui::Hosting::Main;
   if (options.pattern_path.isEmpty()) options.pattern_path = QStringLiteral(KYR_ASSETS "/patern.bmp");
   // Each editor of a test remembers its colours in a file of its own, never in the user's.
   static QTemporaryDir settings;
@@ -51,9 +60,27 @@ std::unique_ptr<kyr::ui::Editor> StartWithOneFrame(const QString& start_director
   return ed;
 }
 
+bool Activate(QWidget* window) {
+  window = window->window();
+  if (!window->isVisible()) window->show();
+  if (QWindow* handle = window->windowHandle()) handle->requestActivate();
+  return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
+}
+
 void Click(QWidget* form, const char* name) {
   auto* button = Find<QAbstractButton>(form, name);
   QVERIFY2(button != nullptr, name);
+  // In the main window the toolbar's buttons are its actions: the user presses those.
+  auto* main = qobject_cast<kyr::ui::TMain*>(form);
+  if (main && main->editor().workspace()->hosting() == kyr::ui::Hosting::Main) {
+    for (const kyr::ui::ActionEntry& e : kyr::ui::ActionTable())
+      if (e.panel == kyr::ui::PanelId::Toolbar && e.control && qstrcmp(e.control, name) == 0) {
+        QAction* action = main->editor().workspace()->mainWindow()->action(e.name);
+        QVERIFY2(action != nullptr, e.name);
+        action->trigger();
+        return;
+      }
+  }
   // A mouse click reaches a button only when it and its window are enabled, as for a user.
   if (!form->isVisible()) form->show();
   QTest::mouseClick(button, Qt::LeftButton);

@@ -30,6 +30,10 @@ T* Find(QWidget* form, const char* name) {
   return w;
 }
 
+// Makes `window` the active window, as a user's click on it does (also a dialog over an active
+// main window, which QWidget::activateWindow leaves as it is); false when it does not become so.
+bool Activate(QWidget* window);
+
 // Clicks the named button as a user would (only an enabled, visible-to-its-window button reacts).
 void Click(QWidget* form, const char* name);
 

@@ -22,6 +22,7 @@
 #include <QTableWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "ui/change_hub.h"
 #include "ui/editor.h"
@@ -294,7 +295,10 @@ void MainWindow::SetChromeEnabled(bool enabled) {
   for (QToolBar* bar : findChildren<QToolBar*>()) bar->setEnabled(enabled);
   centre_->setEnabled(enabled);
   for (QDockWidget* dock : {object_dock_, material_dock_, texture_dock_}) dock->setEnabled(enabled);
-  if (enabled && focusWidget() == nullptr) centre_->setFocus();
+  if (!enabled) return;
+  if (focusWidget() == nullptr) centre_->setFocus();
+  // The splash or a dialog has gone: the keys come back to this window.
+  if (isVisible() && QApplication::activeWindow() == nullptr && windowHandle()) windowHandle()->requestActivate();
 }
 
 void MainWindow::ShowObjectIfClosed() {
