@@ -5,7 +5,8 @@
 #   lib/kyr/conv.exe                           the converter (the programs look there after the
 #                                              start folder and their own folder)
 #   share/kyr/patern.bmp                       the pattern picture (looked up the same way)
-#   share/applications/kyr.desktop             the menu entry, opening .kyr files
+#   share/applications/kyr.desktop             the menu entry, opening .kyr files and the
+#                                              mesh files the converter reads
 #   share/mime/packages/kyr-project.xml        the MIME type application/x-kyr-project
 #   share/icons/hicolor/scalable/apps/kyr.svg  the icon
 #   share/man/man1/kyr.1.gz, kyr-tool.1.gz     the manual pages
@@ -56,6 +57,9 @@ install(FILES ${changelog} DESTINATION share/doc/kyr)
 
 # The Debian package. Its dependencies come from the programs' shared libraries (dpkg-shlibdeps);
 # libgdk-pixbuf-2.0-0, which they bring, also carries the BMP loader module the picture decoders use.
+# Qt's wayland platform plugin is loaded at run time, not linked, so shlibdeps cannot see it: the
+# editor runs as a native Wayland client on Wayland desktops, and qt6-wayland is named here (CPack
+# adds the shared libraries' dependencies to it). The completion of kyr-tool needs bash-completion.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kyr)
 set(CPACK_PACKAGE_VERSION ${KYR_VERSION_TEXT})
@@ -72,6 +76,8 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-wayland)
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS bash-completion)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://kyr-editor.example.org/")
@@ -80,8 +86,13 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_OUTPUT_FILE_PREFIX ${CMAKE_BINARY_DIR}/package)
 include(CPack)
 
-# The pages and the completion against the programs.
+# The pages, the completion and the menu entry against the programs.
 add_test(NAME install_manpages COMMAND ${CMAKE_SOURCE_DIR}/tests/install/check_manpages.sh
          $<TARGET_FILE:kyr-tool> $<TARGET_FILE:kyr> ${CMAKE_BINARY_DIR}/man ${CMAKE_SOURCE_DIR}/docs/man)
 add_test(NAME install_completion COMMAND ${CMAKE_SOURCE_DIR}/tests/install/check_completion.sh
          ${CMAKE_SOURCE_DIR}/assets/kyr-tool.bash-completion $<TARGET_FILE:kyr-tool>)
+if(TARGET conv.exe)
+  add_test(NAME install_desktop_entry COMMAND ${CMAKE_SOURCE_DIR}/tests/install/check_desktop_entry.sh
+           ${CMAKE_SOURCE_DIR}/assets/kyr.desktop ${CMAKE_SOURCE_DIR}/assets/kyr-project.xml
+           $<TARGET_FILE:conv.exe>)
+endif()
