@@ -65,7 +65,7 @@ void PlatformStartupTest::mainWindowReadsAProjectAndQuits() {
   QCOMPARE(ed->objects().object_count, 1);
   // The object shows in the centre of the main window, drawn by the display server.
   TObj_Render* view = ed->objRender;
-  QVERIFY(view->isVisible());
+  QTRY_VERIFY(view->isVisible());
   QCOMPARE(view->window(), static_cast<QWidget*>(window));
   QVERIFY(window->centralWidget()->isAncestorOf(view));
   QVERIFY(QTest::qWaitForWindowExposed(view));

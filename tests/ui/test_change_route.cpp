@@ -236,6 +236,7 @@ void ChangeRouteTest::quitWithChangesAsks_data() {
 }
 
 void ChangeRouteTest::quitWithChangesAsks() {
+  if (InMainWindow()) QSKIP("the classic windows' places and visibility");
   QFETCH(int, answer);
   QFETCH(bool, byWindowManager);
   QFETCH(bool, left);
@@ -289,6 +290,7 @@ void ChangeRouteTest::failedSaveDoesNotLeave() {
 }
 
 void ChangeRouteTest::disabledWindowsIgnoreCloseRequests() {
+  if (InMainWindow()) QSKIP("the classic windows' places and visibility");
   auto ed = StartEditor();
   Click(ed->main, "View_Obj");
   Click(ed->main, "View_Map");

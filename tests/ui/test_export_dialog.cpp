@@ -103,6 +103,7 @@ void ExportDialogTest::toolbarButtonAndCtrlEOpenIt() {
   QVERIFY(!ed->exportDialog->isVisible());
   QVERIFY(FiveWindowsAre(*ed, true));
   Click(ed->main, "View_Obj");
+  Activate(ed->menuObject);
   QTest::keyClick(ed->menuObject, Qt::Key_E, Qt::ControlModifier);
   QVERIFY(ed->exportDialog->isVisible());
   Click(ed->exportDialog, "BitBtn1");

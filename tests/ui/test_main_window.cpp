@@ -123,6 +123,7 @@ class MainWindowTest : public QObject {
   void droppedFiles_data();
   void droppedFiles();
   void droppedProjectAsksAboutUnsavedWork();
+  void projectNamedAtStartShowsItsObject();
   void newAndSaveWithAKnownName();
   void meshNamedAtStartGoesThroughTheMeshDialog();
   void editingRoadInBothHosts_data();
@@ -420,6 +421,25 @@ void MainWindowTest::droppedProjectAsksAboutUnsavedWork() {
   // The read is one undo step, as the Load dialog's.
   Window(*ed)->action("ActionUndo")->trigger();
   QCOMPARE(QString::fromStdString(ed->objects().object_name[0]), QString());
+}
+
+void MainWindowTest::projectNamedAtStartShowsItsObject() {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("start.kyr"));
+  WriteCubeProject(path, "start");
+  auto ed = StartMain(QString(), false);
+  ed->OpenAtStart(path);
+  QCOMPARE(ed->objects().object_count, 1);
+  QCoreApplication::processEvents();
+  QVERIFY(!ed->objRender->isVisible());  // the splash holds the panels
+  Click(ed->splash, "Button1");
+  QTRY_VERIFY(ed->objRender->isVisible());
+  // A user's "Close" stays closed when a dialog comes and goes.
+  Click(ed->menuObject, "SpeedButton14");
+  Window(*ed)->action("ActionOpen")->trigger();
+  Click(ed->loadProject, "BitBtn2");
+  QCoreApplication::processEvents();
+  QVERIFY(!ed->objRender->isVisible());
 }
 
 void MainWindowTest::newAndSaveWithAKnownName() {

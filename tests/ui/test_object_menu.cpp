@@ -141,6 +141,7 @@ void ObjectMenuTest::initialStates() {
 }
 
 void ObjectMenuTest::formFrame() {
+  if (InMainWindow()) QSKIP("the classic windows' places and visibility");
   auto ed = StartEditor();
   TMenu_Object* m = ed->menuObject;
   QCOMPARE(m->windowTitle(), QStringLiteral("Menu_Object"));

@@ -262,8 +262,9 @@ void RecoveryTest::questionAnswers() {
   QCOMPARE(box->text(), QStringLiteral("The editor did not close normally. Recover the unsaved work of demo.kyr "
                                        "(changed at %1)?").arg(At(changed)));
   QCOMPARE(box->windowModality(), Qt::ApplicationModal);
-  // In the middle of the screen, not over the toolbar in its corner.
-  const QPoint middle = QGuiApplication::primaryScreen()->availableGeometry().center();
+  // In the middle of the main window, or of the screen, not over the toolbar in its corner.
+  const QPoint middle = InMainWindow() ? ed->DialogParent()->frameGeometry().center()
+                                       : QGuiApplication::primaryScreen()->availableGeometry().center();
   QVERIFY((box->frameGeometry().center() - middle).manhattanLength() <= 2);
   QCOMPARE(box->defaultButton(), Find<QPushButton>(box, "Recover"));
   QCOMPARE(box->defaultButton()->text(), QStringLiteral("Recover"));

@@ -35,6 +35,7 @@ class StartupTest : public QObject {
 };
 
 void StartupTest::formsInOrderWithCaptions() {
+  if (InMainWindow()) QSKIP("the classic windows' places and visibility");
   auto ed = StartEditor(false);
   const char* names[] = {"TMain", "TMenu_Map", "TMenu_Object", "TMap_Render", "TForm5", "TObj_Render",
                          "TForm8", "TForm9", "TForm11", "Tgrad", "TForm14", "TForm15", "TForm16",
@@ -65,6 +66,7 @@ void StartupTest::formsInOrderWithCaptions() {
 }
 
 void StartupTest::splashGatesTheToolbar() {
+  if (InMainWindow()) QSKIP("the classic windows' places and visibility");
   auto ed = StartEditor(false);
   QVERIFY(!ed->main->isEnabled());
   Click(ed->main, "View_Obj");

@@ -123,6 +123,7 @@ void UndoAndEditPageTest::keysUndoAndRedo() {
   Click(ed->menuObject, "BitBtn7");       // "Add" object
   QCOMPARE(ed->objects().object_count, 2);
   QCOMPARE(Find<QLabel>(ed->menuObject, "Label7")->text(), QStringLiteral("2"));
+  Activate(ed->menuObject);
   QTest::keyClick(ed->menuObject, Qt::Key_Z, Qt::ControlModifier);
   QCOMPARE(ed->objects().object_count, 1);
   QCOMPARE(Find<QLabel>(ed->menuObject, "Label7")->text(), QStringLiteral("1"));

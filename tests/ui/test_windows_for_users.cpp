@@ -201,6 +201,7 @@ void WindowsForUsersTest::materialViewGoesBesideTheObjectView() {
 }
 
 void WindowsForUsersTest::materialViewLeavesTheMenusFree() {
+  if (InMainWindow()) QSKIP("the classic windows' places and visibility");
   auto ed = StartEditor();
   Click(ed->main, "View_Obj");
   Click(ed->main, "View_Map");

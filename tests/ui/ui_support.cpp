@@ -36,7 +36,7 @@ std::unique_ptr<kyr::ui::Editor> StartEditor(bool press_continue, const QString&
 
 std::unique_ptr<kyr::ui::Editor> StartEditor(kyr::ui::EditorOptions options, bool press_continue) {
   // The same tests run with the panels in the main window when the test run asks for it.
-  if (options.hosting == kyr::ui::Hosting::Classic && qEnvironmentVariable("KYR_TEST_HOSTING") == QLatin1String("main"))
+  if (options.hosting == kyr::ui::Hosting::Classic && InMainWindow())
     options.hosting = kyr::ui::Hosting::Main;
   if (options.pattern_path.isEmpty()) options.pattern_path = QStringLiteral(KYR_ASSETS "/patern.bmp");
   // Each editor of a test remembers its colours in a file of its own, never in the user's.
@@ -60,11 +60,17 @@ std::unique_ptr<kyr::ui::Editor> StartWithOneFrame(const QString& start_director
   return ed;
 }
 
+bool InMainWindow() { return qEnvironmentVariable("KYR_TEST_HOSTING") == QLatin1String("main"); }
+
 bool Activate(QWidget* window) {
   window = window->window();
   if (!window->isVisible()) window->show();
   if (QWindow* handle = window->windowHandle()) handle->requestActivate();
-  return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
+  // Its own window has the focus (the offscreen platform may keep that of a window shown again
+  // without telling the application it is active again).
+  return QTest::qWaitFor([window] {
+    return QApplication::activeWindow() == window || QGuiApplication::focusWindow() == window->windowHandle();
+  });
 }
 
 void Click(QWidget* form, const char* name) {

@@ -30,6 +30,10 @@ T* Find(QWidget* form, const char* name) {
   return w;
 }
 
+// True when this test run hosts the panels in the main window (KYR_TEST_HOSTING=main): the same
+// tests of the panels run in both hosts; those of the classic windows' places skip there.
+bool InMainWindow();
+
 // Makes `window` the active window, as a user's click on it does (also a dialog over an active
 // main window, which QWidget::activateWindow leaves as it is); false when it does not become so.
 bool Activate(QWidget* window);

@@ -170,6 +170,7 @@ void MainWindow::BuildActions() {
   QToolBar* bar = addToolBar(QStringLiteral("Tools"));
   bar->setObjectName(QStringLiteral("MainToolBar"));
   bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+  bar->setIconSize(QSize(16, 16));  // the size the toolbar's drawn icons have: the theme's match them
   for (const ActionEntry& e : ActionTable()) {
     QMenu*& menu = menus[e.menu];
     if (menu == nullptr) {
@@ -296,16 +297,24 @@ void MainWindow::SetChromeEnabled(bool enabled) {
   centre_->setEnabled(enabled);
   for (QDockWidget* dock : {object_dock_, material_dock_, texture_dock_}) dock->setEnabled(enabled);
   if (!enabled) return;
+  if (show_object_pending_) ShowObjectIfClosed();
   if (focusWidget() == nullptr) centre_->setFocus();
   // The splash or a dialog has gone: the keys come back to this window.
   if (isVisible() && QApplication::activeWindow() == nullptr && windowHandle()) windowHandle()->requestActivate();
 }
 
 void MainWindow::ShowObjectIfClosed() {
+  show_object_pending_ = false;
   const object_lib& o = editor_.objects();
   if (workspace_.hosting() != Hosting::Main || editor_.objRender->isVisibleTo(centre_)) return;
   if (o.object_count == 0 || o.vertex_count[o.current_object] == 0) return;
-  if (auto* all = editor_.menuObject->Control<QAbstractButton>("SpeedButton12"); all && all->isEnabled()) all->click();
+  auto* all = editor_.menuObject->Control<QAbstractButton>("SpeedButton12");
+  // Read before "Continue" (`kyr PROJECT`): it shows once the panels take clicks.
+  if (!all->isEnabled()) {
+    show_object_pending_ = true;
+    return;
+  }
+  all->click();
 }
 
 void MainWindow::UpdateTitle() {

@@ -82,6 +82,7 @@ class MainWindow : public QMainWindow {
   QLabel* closed_view_ = nullptr;  // shown in the centre while the object view is closed
   QLabel* figures_ = nullptr;
   QMenu* recent_menu_ = nullptr;
+  bool show_object_pending_ = false;  // an object came in while the panels took no clicks
 };
 
 }  // namespace kyr::ui

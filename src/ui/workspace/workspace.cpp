@@ -156,7 +156,6 @@ void Workspace::HostInMain() {
   editor_.main->hide();
   window_->HoldPanels();
   hosting_ = Hosting::Main;
-  ParentDialogs(window_.get());
   if (!layout_restored_) {
     layout_restored_ = true;
     const auto settings = Settings();
@@ -173,6 +172,9 @@ void Workspace::HostInMain() {
   editor_.main->View_ObjClick();
   window_->SyncPanels(view_shown, texture_shown);
   window_->show();
+  // The dialogs and the splash belong to the window once it is mapped: a Wayland compositor
+  // stacks an owned window over its owner only when the owner is there first.
+  ParentDialogs(window_.get());
   window_->SetChromeEnabled(editor_.main->isEnabled());
 }
 
