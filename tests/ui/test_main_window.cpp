@@ -7,7 +7,9 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
+#include <QTableWidget>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
@@ -125,6 +127,7 @@ class MainWindowTest : public QObject {
   void droppedProjectAsksAboutUnsavedWork();
   void projectNamedAtStartShowsItsObject();
   void newAndSaveWithAKnownName();
+  void recentFilesAndTheShortcutList();
   void meshNamedAtStartGoesThroughTheMeshDialog();
   void editingRoadInBothHosts_data();
   void editingRoadInBothHosts();
@@ -470,6 +473,38 @@ void MainWindowTest::newAndSaveWithAKnownName() {
   w->action("ActionNew")->trigger();
   w->action("ActionSave")->trigger();
   QVERIFY(ed->saveProject->isVisible());
+}
+
+void MainWindowTest::recentFilesAndTheShortcutList() {
+  QTemporaryDir dir;
+  const QString first = dir.filePath(QStringLiteral("first.kyr"));
+  const QString second = dir.filePath(QStringLiteral("second.kyr"));
+  WriteCubeProject(first, "first");
+  WriteCubeProject(second, "second");
+  QTemporaryDir settings;
+  auto ed = StartMain(settings.filePath(QStringLiteral("kyr.ini")));
+  MainWindow* w = Window(*ed);
+  std::string error;
+  QVERIFY(ed->ReadProject(first, error));
+  QVERIFY(ed->ReadProject(second, error));
+  QCOMPARE(w->RecentFiles(), QStringList({second, first}));
+  // Open Recent lists them newest first; an entry opens its project.
+  auto* recent = w->findChild<QMenu*>(QStringLiteral("MenuOpenRecent"));
+  QVERIFY(QMetaObject::invokeMethod(recent, "aboutToShow"));
+  QAction* older = recent->findChild<QAction*>(QStringLiteral("ActionRecent2"));
+  QVERIFY(older && older->text().contains(QStringLiteral("first.kyr")));
+  older->trigger();
+  QCOMPARE(QString::fromStdString(ed->objects().object_name[0]).trimmed(), QStringLiteral("first"));
+  QCOMPARE(w->RecentFiles().first(), first);
+  // F1: every key of the menus, listed.
+  QVERIFY(Activate(w));
+  QTest::keyClick(w, Qt::Key_F1);
+  auto* list = w->findChild<QTableWidget*>(QStringLiteral("ShortcutsTable"));
+  QVERIFY(list && list->isVisible());
+  QStringList keys;
+  for (int row = 0; row < list->rowCount(); ++row) keys << list->item(row, 0)->text();
+  for (const char* k : {"Ctrl+O", "Ctrl+S", "Ctrl+Z", "Ctrl+Shift+Z, Ctrl+Y", "Ctrl+Shift+M"})
+    QVERIFY2(keys.contains(QString::fromLatin1(k)), k);
 }
 
 void MainWindowTest::meshNamedAtStartGoesThroughTheMeshDialog() {
