@@ -286,9 +286,9 @@ void MainWindow::ApplyDefaultLayout() {
   // Room for the menus, the material view and the object view side by side.
   QSize size(1180, 720);
   if (const QScreen* s = screen()) size = size.boundedTo(s->availableGeometry().size());
-  showNormal();
+  // Where it goes is the desktop's choice.
+  setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized));
   resize(size);
-  if (const QScreen* s = screen()) move(s->availableGeometry().center() - QPoint(size.width() / 2, size.height() / 2));
 }
 
 void MainWindow::SetChromeEnabled(bool enabled) {
