@@ -3,6 +3,7 @@
 // `kyr MESH` at start.
 #include <QAbstractButton>
 #include <QAction>
+#include <QActionGroup>
 #include <QDockWidget>
 #include <QDropEvent>
 #include <QFile>
@@ -251,6 +252,12 @@ void MainWindowTest::windowHostsThePanels() {
   w->action("ActionObjectMenu")->trigger();
   QVERIFY(Dock(*ed, "DockObject")->isVisible());
   QVERIFY(ed->menuObject->isVisible());
+  // The buttons of one exclusive group are radio items of one group in the menu.
+  QActionGroup* view = w->action("ActionViewAll")->actionGroup();
+  QVERIFY(view && view->isExclusive());
+  QCOMPARE(w->action("ActionViewClose")->actionGroup(), view);
+  QVERIFY(w->action("ActionViewClose")->isChecked());
+  QCOMPARE(w->action("ActionFlat")->actionGroup()->actions().size(), 2);
 }
 
 void MainWindowTest::layoutIsKeptAndReset() {

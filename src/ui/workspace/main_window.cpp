@@ -2,7 +2,9 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDockWidget>
@@ -231,6 +233,12 @@ void MainWindow::BindButton(QAction* action, const ActionEntry& entry) {
     return;
   }
   action->setCheckable(button->isCheckable());
+  // The buttons of one exclusive group ("All", "Selected", "Close") show as radio items.
+  if (QButtonGroup* group = button->group(); group && group->exclusive()) {
+    QActionGroup*& actions = radio_groups_[group];
+    if (actions == nullptr) actions = new QActionGroup(this);
+    actions->addAction(action);
+  }
   auto* link = new ButtonLink(action, button);
   // The action presses the button: one handler, the button's own.
   connect(action, &QAction::triggered, link, [button, link] {

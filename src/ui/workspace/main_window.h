@@ -14,6 +14,7 @@
 #include "ui/workspace/action_table.h"
 
 class QAction;
+class QActionGroup;
 class QDockWidget;
 class QLabel;
 class QMenu;
@@ -75,6 +76,7 @@ class MainWindow : public QMainWindow {
   Editor& editor_;
   Workspace& workspace_;
   std::map<std::string, QAction*> actions_;
+  std::map<const QObject*, QActionGroup*> radio_groups_;  // by the buttons' exclusive group
   QDockWidget* object_dock_ = nullptr;
   QDockWidget* material_dock_ = nullptr;
   QDockWidget* texture_dock_ = nullptr;
