@@ -116,6 +116,11 @@ void Editor::ConnectChangeRoute() {
   QObject::connect(objRender, &TObj_Render::planeMouseDown, menuObject, &TMenu_Object::ObjViewMouseDown);
   QObject::connect(objRender, &TObj_Render::planeMouseMove, menuObject, &TMenu_Object::ObjViewMouseMove);
   QObject::connect(objRender, &TObj_Render::planeMouseUp, menuObject, &TMenu_Object::ObjViewMouseUp);
+  // Its turning, moving and zooming too: the view page's scroll bars follow every move.
+  QObject::connect(objRender, &TObj_Render::viewDragStarted, menuObject, &TMenu_Object::ObjViewDragStarted);
+  QObject::connect(objRender, &TObj_Render::viewDrag, menuObject, &TMenu_Object::ObjViewDrag);
+  QObject::connect(objRender, &TObj_Render::viewWheel, menuObject, &TMenu_Object::ObjViewWheel);
+  QObject::connect(objRender, &TObj_Render::viewKey, menuObject, &TMenu_Object::ObjViewKey);
   // Its menu's mapping tools are the object menu's edits of the selected faces.
   auto tool = [this](const char* action, auto handler) {
     QObject::connect(objRender->mappingMenu()->findChild<QAction*>(QString::fromLatin1(action)), &QAction::triggered,

@@ -1,5 +1,10 @@
 #include "ui/object_menu.h"
 
+#include <cmath>
+#include <optional>
+
+#include "render/view_moves.h"
+
 #include <QButtonGroup>
 #include <QEvent>
 #include <QGuiApplication>
@@ -653,6 +658,86 @@ void TMenu_Object::SpeedButton13Click() {
 void TMenu_Object::SpeedButton14Click() { editor().objRender->hide(); }
 
 void TMenu_Object::OnObjectViewClosed() { Control<QToolButton>("SpeedButton14")->setChecked(true); }
+
+void TMenu_Object::ShowView(const ViewControls& view) {
+  const int values[] = {view.move_x, view.move_y, view.move_z, view.ax, view.ay, view.az};
+  for (int i = 0; i < 6; ++i) {
+    auto* bar = Control<QScrollBar>(kBars[i].bar);
+    const QSignalBlocker quiet(bar);
+    bar->setValue(values[i]);
+    SetLabel(kBars[i].label, bar->value());
+  }
+  Render();
+}
+
+namespace {
+// The point the view turns about: the selected faces' centre when the preference asks for it and
+// faces are selected, else the object's centre, else the origin.
+ModelPoint Pivot(const object_lib& objects, bool about_selection) {
+  std::optional<ModelBox> box;
+  if (about_selection && objects.SelectedFaceCount > 0) box = CurrentObjectBox(objects, true);
+  if (!box) box = CurrentObjectBox(objects, false);
+  return box ? box->centre : ModelPoint{};
+}
+}  // namespace
+
+void TMenu_Object::ObjViewDragStarted(ViewGesture) { drag_start_ = ReadViewControls(); }
+
+void TMenu_Object::ObjViewDrag(ViewGesture gesture, int dx, int dy, int x, int y) {
+  const ViewControls& view = drag_start_;
+  const ModelPoint pivot = Pivot(editor().objects(), editor().objRender->navigation().orbit_about_selection);
+  switch (gesture) {
+    case ViewGesture::kOrbit:
+      // Right turns the object's front to the right, down turns it down.
+      ShowView(Orbit(view, static_cast<int>(std::lround(-dy * kOrbitUnitsPerPixel)),
+                     static_cast<int>(std::lround(dx * kOrbitUnitsPerPixel)), pivot));
+      break;
+    case ViewGesture::kPan:
+      ShowView(Pan(view, dx, dy));
+      break;
+    case ViewGesture::kZoom:
+      // Dragging up comes nearer, about the picture's middle.
+      ShowView(ZoomAt(view, -dy / 20.0, kObjectViewSize / 2, kObjectViewSize / 2, pivot));
+      break;
+    default:
+      break;
+  }
+  (void)x;
+  (void)y;
+}
+
+void TMenu_Object::ObjViewWheel(double steps, int x, int y) {
+  const ModelPoint pivot = Pivot(editor().objects(), editor().objRender->navigation().orbit_about_selection);
+  ShowView(ZoomAt(ReadViewControls(), steps, x, y, pivot));
+}
+
+void TMenu_Object::ObjViewKey(int key, Qt::KeyboardModifiers modifiers) {
+  const object_lib& objects = editor().objects();
+  const ViewControls view = ReadViewControls();
+  const ModelPoint pivot = Pivot(objects, editor().objRender->navigation().orbit_about_selection);
+  const bool opposite = modifiers & Qt::ControlModifier;
+  auto side = [&](ViewSide s) {
+    const ViewAngles a = SideAngles(s, opposite);
+    ShowView(TurnTo(view, a.ax, a.ay, a.az, pivot));
+  };
+  switch (key) {
+    case Qt::Key_1: side(ViewSide::kFront); break;
+    case Qt::Key_3: side(ViewSide::kRight); break;
+    case Qt::Key_7: side(ViewSide::kTop); break;
+    case Qt::Key_5:
+      if (auto* b = Control<QAbstractButton>("SpeedButton21"); b->isEnabled()) b->click();
+      break;
+    case Qt::Key_Home:
+    case Qt::Key_Period:
+      if (const auto box = CurrentObjectBox(objects, key == Qt::Key_Period)) ShowView(Frame(view, *box));
+      break;
+    case Qt::Key_Left: ShowView(Orbit(view, 0, -kArrowTurn, pivot)); break;
+    case Qt::Key_Right: ShowView(Orbit(view, 0, kArrowTurn, pivot)); break;
+    case Qt::Key_Up: ShowView(Orbit(view, -kArrowTurn, 0, pivot)); break;
+    case Qt::Key_Down: ShowView(Orbit(view, kArrowTurn, 0, pivot)); break;
+    default: break;
+  }
+}
 
 void TMenu_Object::ScrollBarChange(int bar, int position) {
   SetLabel(kBars[bar].label, position);

@@ -9,6 +9,7 @@
 #include "render/view_controls.h"
 #include "ui/change_hub.h"
 #include "ui/kyr_form.h"
+#include "ui/view_gestures.h"
 
 class QStackedWidget;
 class QLineEdit;
@@ -91,6 +92,15 @@ class TMenu_Object : public KyrForm {
   void ObjViewMouseDown(int x, int y);
   void ObjViewMouseMove(int x, int y);
   void ObjViewMouseUp(int x, int y);
+  // The object view's navigation: a turning, moving or zooming drag, the wheel, a view key. Each
+  // sets the view page's scroll bars (and their labels) and renders once.
+  // A drag's moves count from the view it began on (one rounding, not one a mouse event).
+  void ObjViewDragStarted(ViewGesture gesture);
+  void ObjViewDrag(ViewGesture gesture, int dx, int dy, int x, int y);
+  void ObjViewWheel(double steps, int x, int y);
+  void ObjViewKey(int key, Qt::KeyboardModifiers modifiers);
+  // Puts the view controls' moves and angles into the scroll bars and renders once.
+  void ShowView(const ViewControls& view);
 
   // "View" page.
   void SpeedButton12Click();  // "All"
@@ -122,6 +132,7 @@ class TMenu_Object : public KyrForm {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  ViewControls drag_start_;  // the view a drag of the object view began on
   // Runs a face edit of the current object as an undo step (of its faces, or of the whole object
   // when it also changes frames), tells the change route, then renders.
   template <typename Edit>

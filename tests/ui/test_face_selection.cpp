@@ -4,6 +4,7 @@
 // The faces are laid out on the screen with a parallel view and "Move Z:" at −1, where screen
 // x = 200 − model x and screen y = 200 − model y, so every corner's place is known by hand.
 #include <QLabel>
+#include <QMenu>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QtTest>
@@ -83,7 +84,7 @@ class FaceSelectionTest : public QObject {
   void pickTwiceSelectsThenDeselects();
   void pickOnOverlapTogglesTheFrontFace();
   void pickOnEmptySpaceStillRecounts();
-  void anyMouseButtonPicks();
+  void leftButtonPicksOthersDoNot();
   void boxes_data();
   void boxes();
   void boxPutsFaceUpAndNeedsANewPress();
@@ -134,9 +135,15 @@ void FaceSelectionTest::pickOnEmptySpaceStillRecounts() {
   QCOMPARE(EnabledButtons(*ed), QStringLiteral("BitBtn18 BitBtn17 BitBtn23 BitBtn19 SpeedButton10"));
 }
 
-void FaceSelectionTest::anyMouseButtonPicks() {
+void FaceSelectionTest::leftButtonPicksOthersDoNot() {
   auto ed = WithScene();
+  // The right button opens the view's menu, the middle one turns the view: neither picks.
   ClickAt(*ed, 300, 60, Qt::RightButton);
+  QCOMPARE(Flags(*ed), (std::vector<int>{0, 0, 0, 0}));
+  ed->objRender->navigationMenu()->close();
+  ClickAt(*ed, 300, 60, Qt::MiddleButton);
+  QCOMPARE(Flags(*ed), (std::vector<int>{0, 0, 0, 0}));
+  ClickAt(*ed, 300, 60);
   QCOMPARE(Flags(*ed), (std::vector<int>{0, 0, 0, 1}));
 }
 

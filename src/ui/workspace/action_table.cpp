@@ -36,6 +36,8 @@ const std::vector<ActionEntry>& ActionTable() {
       {"Edit", "ActionSelectNone", "Select &none", O, "BitBtn2", "Ctrl+Shift+A", false},
       {"Edit", "ActionSelectInverse", "&Invert selection", O, "BitBtn4", "Ctrl+I", false},
       {"Edit", "ActionBoxSelection", "&Box selection", O, "SpeedButton15", "B", false},
+      {"Edit", nullptr, nullptr, W, nullptr, nullptr, false},
+      {"Edit", "ActionPreferences", "&Preferences…", W, nullptr, nullptr, false},
 
       {"Object", "ActionPreviousObject", "&Previous object", O, "BitBtn5", nullptr, false},
       {"Object", "ActionNextObject", "&Next object", O, "BitBtn6", nullptr, false},

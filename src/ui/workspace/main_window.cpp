@@ -219,6 +219,7 @@ void MainWindow::BuildActions() {
   connect(actions_["ActionClassicWindows"], &QAction::triggered, &workspace_,
           [this] { workspace_.SwitchTo(Hosting::Classic); });
   connect(actions_["ActionShortcuts"], &QAction::triggered, this, &MainWindow::ShowShortcuts);
+  connect(actions_["ActionPreferences"], &QAction::triggered, &workspace_, &Workspace::ShowPreferences);
   connect(actions_["ActionAbout"], &QAction::triggered, this, &MainWindow::ShowAbout);
 }
 
@@ -264,6 +265,7 @@ void MainWindow::HoldPanels() {
   material_dock_->setWidget(editor_.menuMap);
   texture_dock_->setWidget(editor_.mapRender);
   static_cast<QGridLayout*>(centre_->layout())->addWidget(editor_.objRender, 0, 0, Qt::AlignCenter);
+  centre_->setFocusProxy(editor_.objRender);
   for (KyrForm* panel : std::initializer_list<KyrForm*>{editor_.menuObject, editor_.menuMap, editor_.mapRender,
                                                         editor_.objRender}) {
     panel->installEventFilter(this);
@@ -304,7 +306,7 @@ void MainWindow::SetChromeEnabled(bool enabled) {
   for (QToolBar* bar : findChildren<QToolBar*>()) bar->setEnabled(enabled);
   centre_->setEnabled(enabled);
   for (QDockWidget* dock : {object_dock_, material_dock_, texture_dock_}) dock->setEnabled(enabled);
-  if (!enabled) return;
+  if (!enabled || !isVisible()) return;
   if (show_object_pending_) ShowObjectIfClosed();
   if (focusWidget() == nullptr) centre_->setFocus();
   // The splash or a dialog has gone: the keys come back to this window.
@@ -395,7 +397,16 @@ void MainWindow::ShowShortcuts() {
       const char* what;
     } more[] = {{"Ctrl + right button", "The mapping tools' menu (object view)"},
                 {"Enter, Esc", "A dialog's accepting button, its Cancel"},
-                {"Ctrl+Shift+M", "Back to the main window from the classic windows"}};
+                {"Ctrl+Shift+M", "Back to the main window from the classic windows"},
+                {"Numpad 1, 3, 7", "Front, right, top view (with Ctrl: back, left, bottom)"},
+                {"Numpad 5", "Perspective on/off"},
+                {"Home", "Frame the whole object"},
+                {".", "Frame the selected faces"},
+                {"Arrow keys", "Turn the view by 15 degrees"},
+                {"Wheel", "Zoom toward the cursor"},
+                {"Middle drag, Alt + left drag", "Turn the view (KYR preset; see Edit > Preferences)"},
+                {"Shift + middle drag, Alt + Shift + left drag", "Move the view (KYR preset)"},
+                {"Right button", "The view's menu"}};
     for (const auto& m : more) {
       const int row = table->rowCount();
       table->insertRow(row);

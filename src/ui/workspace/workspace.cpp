@@ -25,6 +25,7 @@
 #include "ui/material_view.h"
 #include "ui/object_menu.h"
 #include "ui/object_view.h"
+#include "ui/preferences_dialog.h"
 #include "ui/save_project_dialog.h"
 #include "ui/splash.h"
 #include "ui/workspace/main_window.h"
@@ -80,13 +81,19 @@ Workspace::Workspace(Editor& editor) : editor_(editor) {
     menu.setObjectName(QStringLiteral("ClassicMenu"));
     QAction* back = menu.addAction(QStringLiteral("Main window"));
     back->setObjectName(QStringLiteral("ActionMainWindow"));
-    if (menu.exec(editor_.main->mapToGlobal(at)) == back) SwitchTo(Hosting::Main);
+    QAction* preferences = menu.addAction(QStringLiteral("Preferences…"));
+    QAction* chosen = menu.exec(editor_.main->mapToGlobal(at));
+    if (chosen == back) SwitchTo(Hosting::Main);
+    if (chosen == preferences) ShowPreferences();
   });
   auto* back = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+M")), editor_.main);
   back->setContext(Qt::ApplicationShortcut);
   connect(back, &QShortcut::activated, this, [this] {
     if (hosting_ == Hosting::Classic && editor_.main->isEnabled()) SwitchTo(Hosting::Main);
   });
+  // The mouse as the user chose it last.
+  editor_.objRender->setNavigation(LoadNavigation(*Settings()));
+  connect(editor_.objRender, &TObj_Render::preferencesWanted, this, &Workspace::ShowPreferences);
   connect(editor_.hub(), &ChangeHub::leaving, this, [this] {
     SaveLayout();
     if (window_) window_->hide();
@@ -239,6 +246,16 @@ bool Workspace::eventFilter(QObject* watched, QEvent* event) {
   if (watched == editor_.main && event->type() == QEvent::EnabledChange && window_)
     window_->SetChromeEnabled(editor_.main->isEnabled());
   return QObject::eventFilter(watched, event);
+}
+
+void Workspace::ShowPreferences() {
+  auto* dialog = new PreferencesDialog(editor_.objRender->navigation(), dialogParent());
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  connect(dialog, &QDialog::accepted, this, [this, dialog] {
+    editor_.objRender->setNavigation(dialog->choice());
+    SaveNavigation(*Settings(), dialog->choice());
+  });
+  dialog->open();
 }
 
 void Workspace::Tell(const char* name, const QString& text, bool log) {

@@ -76,6 +76,9 @@ class Workspace : public QObject {
   // Runs `then` once the user agreed to leave the current work: at once when nothing is unsaved,
   // after "Save" (once the project is saved) or "Discard"; never after "Cancel".
   void AfterUnsavedQuestion(std::function<void()> then);
+  // The preferences dialog; "OK" keeps the choice and the object view follows it.
+  void ShowPreferences();
+
   // A warning box `name` over the editor's window with `text`, also said on stderr when `log`.
   void Tell(const char* name, const QString& text, bool log = true);
 
