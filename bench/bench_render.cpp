@@ -6,7 +6,11 @@
 // editor renders (cores 0: the render chooses, kAutoCores), and modes 3 and 4 the two mapped ones
 // with textures of sizes that are not powers of two on one core; blocks of floors run between its
 // blocks of renders, so its counters floor_us and x_floor (the render's median over the floor's
-// median) come from the same run on the same machine load. The step benchmarks split a render into
+// median) come from the same run on the same machine load.
+// BM_RenderPicture/W/H/PC/CORES is MAP of the sphere filling a picture of W by H pixels (zoom 1.6:
+// 400 pixels of the classic picture across, the picture's height), affine (PC 0) or with
+// perspective-correct textures in the perspective view (PC 1), on one core or two, against the
+// floor of that picture, with its pictures per second. The step benchmarks split a render into
 // rotation, projection, draw list and drawing.
 #include <benchmark/benchmark.h>
 
@@ -136,9 +140,11 @@ struct SphereScene {
   }
 };
 
+// Clearing the FrameBuffer and copying it to the plane, at the picture's size.
 void Floor(object_lib& objects) {
-  std::memset(objects.frame_buffer.data(), 0, kFrameBufferBytes);
-  CopyFrameBufferToSurface(objects.object_view, objects.frame_buffer.data());
+  std::memset(objects.frame_buffer.data(), 0, objects.frame_buffer.size());
+  CopyFrameBufferToSurface(objects.object_view, objects.frame_buffer.data(), objects.frame_width,
+                           objects.frame_height);
   benchmark::DoNotOptimize(objects.object_view.plane.data());
 }
 
@@ -159,11 +165,9 @@ double Median(std::vector<double>& v) {
 // editor, where nothing but the render writes the FrameBuffer between two renders: a floor
 // between every two renders would write every row from this thread, and each band a helper draws
 // would then begin by fetching its rows from this core (and the floor its rows from the helper's).
-void BM_Render(benchmark::State& state) {
+void RenderAgainstFloor(benchmark::State& state, SphereScene& scene, int cores) {
   using Clock = std::chrono::steady_clock;
   constexpr int kBlock = 64;
-  SphereScene scene(static_cast<SphereScene::Mode>(state.range(0)));
-  const int cores = static_cast<int>(state.range(1));
   mapping_lib& maps = *scene.project.maps;
   object_lib& objects = *scene.project.objects;
   std::vector<double> render, floor;
@@ -200,10 +204,16 @@ void BM_Render(benchmark::State& state) {
   state.counters["floor_us"] = floor_median * 1e6;
   state.counters["render_us"] = render_median * 1e6;
   state.counters["x_floor"] = floor_median > 0 ? render_median / floor_median : 0;
+  state.counters["pictures_per_s"] = render_median > 0 ? 1 / render_median : 0;
   if (!render.empty()) {
     state.counters["floor_best_us"] = *std::min_element(floor.begin(), floor.end()) * 1e6;
     state.counters["render_best_us"] = *std::min_element(render.begin(), render.end()) * 1e6;
   }
+}
+
+void BM_Render(benchmark::State& state) {
+  SphereScene scene(static_cast<SphereScene::Mode>(state.range(0)));
+  RenderAgainstFloor(state, scene, static_cast<int>(state.range(1)));
 }
 BENCHMARK(BM_Render)
     ->ArgNames({"mode", "cores"})
@@ -214,6 +224,29 @@ BENCHMARK(BM_Render)
 BENCHMARK(BM_Render)
     ->ArgNames({"mode", "cores"})
     ->ArgsProduct({{SphereScene::kMapOddSize, SphereScene::kMapMaskEnvOddSize}, {1}})
+    ->UseManualTime();
+
+void BM_RenderPicture(benchmark::State& state) {
+  SphereScene scene(SphereScene::kMap);
+  ViewControls& view = scene.view;
+  view.width = static_cast<int>(state.range(0));
+  view.height = static_cast<int>(state.range(1));
+  view.zoom = 1.6;
+  if (state.range(2) != 0) {
+    // The nearest point of the sphere at e = 1, the farthest at e = 2.
+    view.perspective = true;
+    view.move_z = -125;
+    view.perspective_correct = true;
+  }
+  ResizeViewBuffers(*scene.project.objects, view.width, view.height);
+  RenderAgainstFloor(state, scene, static_cast<int>(state.range(3)));
+}
+BENCHMARK(BM_RenderPicture)
+    ->ArgNames({"w", "h", "pc", "cores"})
+    ->ArgsProduct({{1920}, {1080}, {0, 1}, {1, 2}})
+    ->Args({3840, 2160, 0, 1})
+    ->Args({3840, 2160, 0, 2})
+    ->Args({3840, 2160, 1, 2})
     ->UseManualTime();
 
 void BM_RenderStepRotate(benchmark::State& state) {

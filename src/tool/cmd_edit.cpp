@@ -145,7 +145,7 @@ int RunEdit(const Args& args) {
       steps.push_back(op->prepare(values, session));
 
   NoWindow window;
-  CreateDisplaySurface(objects.object_view, &window, kObjectViewSize);
+  AttachViewBuffers(objects, window, view);
   // The render the face operations read (the picture the user aims at), and the count it shows.
   session.Render();
   SelectionRecount(maps, objects, AdjustRule::kTexturedFace);
@@ -161,7 +161,8 @@ const Registrar kEdit({"edit",
                        "[--rotate AX AY AZ] [--parallel] [--mapped] [--back-faced] "
                        "[--selected-only] [--gradient-bar|--gradient-mode] [--planar-frame] "
                        "[--keys \"P0:R,G,B P1:R,G,B P2:R,G,B P3:R,G,B\"] "
-                       "[--paint \"R,G,B R,G,B R,G,B\"] [--select LIST] OPERATION...",
+                       "[--paint \"R,G,B R,G,B R,G,B\"] [--select LIST] [--size WxH] [--zoom Z] "
+                       "[--wireframe] [--grid] [--perspective-correct] OPERATION...",
                        RunEdit});
 
 }  // namespace

@@ -1,4 +1,5 @@
-// kyr-tool render: the object view's picture of a project file in given view states, as a BMP.
+// kyr-tool render: the object view's picture of a project file in given view states and size, as
+// a BMP.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -33,7 +34,7 @@ int RunRender(const Args& args) {
       p.Has("--cores") ? ParseInt("--cores", (*p.Get("--cores"))[0], 1, 64) : kAutoCores;
 
   NoWindow window;
-  CreateDisplaySurface(objects.object_view, &window, kObjectViewSize);
+  AttachViewBuffers(objects, window, view);
   std::vector<double> micros;
   micros.reserve(repeat);
   for (int i = 0; i < repeat; ++i) {
@@ -47,7 +48,7 @@ int RunRender(const Args& args) {
 
   const DisplaySurface& s = objects.object_view;
   std::string error;
-  if (!WriteBmp24(p.positional[1], s.plane.data(), s.size, s.size, s.pitch, error))
+  if (!WriteBmp24(p.positional[1], s.plane.data(), s.width, s.height, s.pitch, error))
     throw InputError(error);
   if (p.Has("--repeat")) {
     std::sort(micros.begin(), micros.end());
@@ -62,7 +63,8 @@ const Registrar kRender({"render",
                          "IN.kyr OUT.bmp [--object N] [--frame F] [--texture T] [--move X Y Z] "
                          "[--rotate AX AY AZ] [--parallel] [--mapped] [--back-faced] "
                          "[--select LIST] [--selected-only] [--gradient-bar] [--planar-frame] "
-                         "[--keys \"P0:R,G,B P1:R,G,B P2:R,G,B P3:R,G,B\"] [--repeat N] [--cores N]",
+                         "[--keys \"P0:R,G,B P1:R,G,B P2:R,G,B P3:R,G,B\"] [--size WxH] [--zoom Z] "
+                         "[--wireframe] [--grid] [--perspective-correct] [--repeat N] [--cores N]",
                          RunRender});
 
 }  // namespace

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <new>
 #include <sstream>
 
 #include "colour/colour_text.h"
 #include "colour/ramp.h"
+#include "render/render_view.h"
 
 namespace kyr::tool {
 namespace {
@@ -46,19 +49,45 @@ void ParseSelection(const std::string& text, object_lib& objects, int o) {
   if (text.empty() || text.back() == ',') ParseInt("--select", "", 0, faces - 1);  // throws
 }
 
+// "WxH": the picture's width and height, each kMinViewSize … kMaxViewSize.
+void ParseSize(const std::string& text, ViewControls& view) {
+  const std::string bad = "bad value for --size: " + text + " (expected WxH with whole numbers " +
+                          std::to_string(kMinViewSize) + " … " + std::to_string(kMaxViewSize) +
+                          ", such as 800x600)";
+  const size_t x = text.find('x');
+  if (x == std::string::npos) throw InputError(bad);
+  try {
+    view.width = ParseInt("--size", text.substr(0, x), kMinViewSize, kMaxViewSize);
+    view.height = ParseInt("--size", text.substr(x + 1), kMinViewSize, kMaxViewSize);
+  } catch (const InputError&) {
+    throw InputError(bad);
+  }
+}
+
+// The view zoom: a number from 1/64 to 64.
+double ParseZoom(const std::string& text) {
+  char* end = nullptr;
+  const double v = std::strtod(text.c_str(), &end);
+  if (text.empty() || *end != '\0' || !(v >= kMinViewZoom && v <= kMaxViewZoom))
+    throw InputError("bad value for --zoom: " + text +
+                     " (expected a number from 0.015625 (1/64) to 64)");
+  return v;
+}
+
 }  // namespace
 
 const std::vector<std::pair<std::string, int>>& ViewOptionValues() {
   static const std::vector<std::pair<std::string, int>> options = {
-      {"--object", 1}, {"--frame", 1},  {"--texture", 1}, {"--move", 3},
-      {"--rotate", 3}, {"--select", 1}, {"--keys", 1}};
+      {"--object", 1}, {"--frame", 1},  {"--texture", 1}, {"--move", 3}, {"--rotate", 3},
+      {"--select", 1}, {"--keys", 1},   {"--size", 1},    {"--zoom", 1}};
   return options;
 }
 
 const std::vector<std::string>& ViewOptionFlags() {
-  static const std::vector<std::string> flags = {"--parallel",      "--mapped",
-                                                 "--back-faced",    "--selected-only",
-                                                 "--gradient-bar",  "--planar-frame"};
+  static const std::vector<std::string> flags = {
+      "--parallel",     "--mapped",       "--back-faced", "--selected-only",
+      "--gradient-bar", "--planar-frame", "--wireframe",  "--grid",
+      "--perspective-correct"};
   return flags;
 }
 
@@ -92,11 +121,26 @@ ViewControls ApplyViewOptions(const ParsedArgs& p, mapping_lib& maps, object_lib
   view.selected_only = p.Has("--selected-only");
   view.gradient_bar = p.Has("--gradient-bar") || p.Has("--gradient-mode");
   view.planar_frame = p.Has("--planar-frame");
+  if (const Args* v = p.Get("--size")) ParseSize((*v)[0], view);
+  if (const Args* v = p.Get("--zoom")) view.zoom = ParseZoom((*v)[0]);
+  view.wireframe = p.Has("--wireframe");
+  view.grid = p.Has("--grid");
+  view.perspective_correct = p.Has("--perspective-correct");
   if (const Args* v = p.Get("--select")) ParseSelection((*v)[0], objects, o);
   if (const Args* v = p.Get("--keys")) objects.gradient_keys = ParseKeys((*v)[0]);
   if (const Args* v = p.Get("--paint")) objects.paint_colours = ParsePaint((*v)[0]);
   if (view.gradient_bar) BuildColourRamp(objects);
   return view;
+}
+
+void AttachViewBuffers(object_lib& objects, NoWindow& window, const ViewControls& view) {
+  CreateDisplaySurface(objects.object_view, &window, kObjectViewSize);
+  try {
+    if (ResizeViewBuffers(objects, view.width, view.height)) return;
+  } catch (const std::bad_alloc&) {
+  }
+  throw InputError("not enough memory for a picture of " + std::to_string(view.width) + " by " +
+                   std::to_string(view.height) + " pixels");
 }
 
 std::vector<int> ParseIntList(const std::string& option, const std::string& text, int count,

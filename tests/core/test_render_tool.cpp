@@ -231,7 +231,16 @@ TEST(ToolRender, RefusesBadValues) {
       {{"--repeat", "0"}, 1, "bad value for --repeat: 0"},
       {{"--cores", "0"}, 1, "bad value for --cores: 0"},
       {{"--cores", "65"}, 1, "bad value for --cores: 65"},
-      {{"--zoom", "2"}, 2, "unknown option --zoom"},
+      {{"--size", "800"}, 1, "bad value for --size: 800"},
+      {{"--size", "0x400"}, 1, "bad value for --size: 0x400"},
+      {{"--size", "400x8193"}, 1, "bad value for --size: 400x8193"},
+      {{"--size", "400x"}, 1, "bad value for --size"},
+      {{"--size", "ax400"}, 1, "bad value for --size: ax400"},
+      {{"--zoom", "0"}, 1, "bad value for --zoom: 0"},
+      {{"--zoom", "65"}, 1, "bad value for --zoom: 65"},
+      {{"--zoom", "2x"}, 1, "bad value for --zoom: 2x"},
+      {{"--zoom", "nan"}, 1, "bad value for --zoom: nan"},
+      {{"--spin", "2"}, 2, "unknown option --spin"},
       {{"--move", "1", "2"}, 2, "--move needs 3 value(s)"},
   };
   for (const Case& c : cases) {

@@ -113,14 +113,14 @@ void StartupTest::menusCreateNewSurfaces() {
   QCOMPARE(label->text(), QStringLiteral("OKKKKKKK!!!!!!!!"));
   QVERIFY(ed->menuMap->isVisible());
   QVERIFY(!ed->mapRender->isVisible());  // the material view itself is not shown here
-  QCOMPARE(ed->maps().material_view.size, 256);
+  QCOMPARE(ed->maps().material_view.width, 256);
   QCOMPARE(ed->maps().material_view.window, static_cast<PresentationTarget*>(ed->mapRender->presentation()));
 
   auto* progress = Find<QProgressBar>(ed->saveProject, "ProgressBar1");
   progress->setValue(40);
   Click(ed->main, "View_Obj");
   QCOMPARE(progress->value(), 0);
-  QCOMPARE(ed->objects().object_view.size, 400);
+  QCOMPARE(ed->objects().object_view.width, 400);
   // A second click gives a new, black plane.
   ed->objects().object_view.plane[0] = 99;
   Click(ed->main, "View_Obj");

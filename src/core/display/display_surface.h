@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "display/result_codes.h"
+#include "model/limits.h"
 
 namespace kyr {
 
@@ -35,20 +36,22 @@ class PresentationTarget {
 
 struct DisplaySurface {
   PresentationTarget* window = nullptr;  // null until created: nothing is presented
-  int size = 0;                          // plane width and height in pixels; 0 = no plane
+  int width = 0;                         // plane width and height in pixels; 0 = no plane
+  int height = 0;
   int pitch = 0;                         // bytes from one plane row to the next
-  std::vector<uint8_t> plane;            // size rows of pitch bytes
+  std::vector<uint8_t> plane;            // height rows of pitch bytes
   bool locked = false;
   bool lost = false;  // set by a test or the platform: locks and presentation then fail
 
-  bool HasPlane() const { return size > 0 && !plane.empty(); }
+  bool HasPlane() const { return width > 0 && height > 0 && !plane.empty(); }
 };
 
 // Access to the plane between LockPlane and UnlockPlane.
 struct PlaneLock {
   uint8_t* pixels = nullptr;  // first byte of row 0
   int pitch = 0;
-  int size = 0;
+  int width = 0;
+  int height = 0;
 };
 
 // Binds `surface` to `window` with a new black plane of `size` by `size` pixels (256 for the
@@ -57,19 +60,28 @@ struct PlaneLock {
 // plane and draws nothing.
 SurfaceResult CreateDisplaySurface(DisplaySurface& surface, PresentationTarget* window, int size);
 
+// Gives a created surface a new black plane of width × height pixels (the object view at any
+// size, kMinViewSize … kMaxViewSize each way); a plane of that size already is kept as it is.
+// Failures, which change nothing: DDERR_NOHWND (never created), DDERR_INVALIDPARAMS (a size out
+// of range), DDERR_SURFACEBUSY (locked).
+SurfaceResult ResizeDisplayPlane(DisplaySurface& surface, int width, int height);
+
 // Locks the whole plane. Failures: DDERR_NOTINITIALIZED (no plane), DDERR_SURFACELOST,
 // DDERR_SURFACEBUSY (already locked). Only a successful lock must be unlocked.
 SurfaceResult LockPlane(DisplaySurface& surface, PlaneLock& lock);
 SurfaceResult UnlockPlane(DisplaySurface& surface);
 
-// Copies the 400 rows of 1200 bytes of `frame_buffer` into the object view plane, row r at
-// r × pitch. Returns the lock's code; a failed lock leaves the plane as it was.
-SurfaceResult CopyFrameBufferToSurface(DisplaySurface& object_view, const uint8_t* frame_buffer);
+// Copies the `height` rows of 3 × `width` bytes of `frame_buffer` (400 by 400: the classic
+// picture) into the object view plane, row r at r × pitch. Returns the lock's code; a failed lock
+// leaves the plane as it was.
+SurfaceResult CopyFrameBufferToSurface(DisplaySurface& object_view, const uint8_t* frame_buffer,
+                                       int width = kObjectViewSize, int height = kObjectViewSize);
 
 // The two halves of CopyFrameBufferToSurface, for a copy made piece by piece: the lock (as
-// LockPlane, and DDERR_INVALIDPARAMS for a plane that is not 400 by 400), and the copy of rows
-// first … end − 1 into the locked plane.
-SurfaceResult LockFrameBufferPlane(DisplaySurface& object_view, PlaneLock& lock);
+// LockPlane, and DDERR_INVALIDPARAMS for a plane that is not width by height), and the copy of
+// rows first … end − 1 of a FrameBuffer of the locked plane's size into it.
+SurfaceResult LockFrameBufferPlane(DisplaySurface& object_view, PlaneLock& lock,
+                                   int width = kObjectViewSize, int height = kObjectViewSize);
 void CopyFrameBufferRows(const PlaneLock& lock, const uint8_t* frame_buffer, int first, int end);
 
 enum MaterialFillMode : int { kFillTexture = 1, kFillMask = 2, kFillRender = 3 };
@@ -101,6 +113,10 @@ void DrawLine(uint8_t* frame_buffer, int x0, int y0, int x1, int y1, uint8_t b0,
 // that cover the FrameBuffer, a line gives the pixels it gives when drawn whole.
 void DrawLine(uint8_t* frame_buffer, int x0, int y0, int x1, int y1, uint8_t b0, uint8_t b1,
               uint8_t b2, int first_row, int end_row);
+// The same into a FrameBuffer of width × height pixels (points inside it, off row and column 0).
+// Coordinates are 16-bit screen positions: the 8.8 values stay inside 32 bits.
+void DrawPictureLine(uint8_t* frame_buffer, int width, int height, int x0, int y0, int x1, int y1,
+                     uint8_t b0, uint8_t b1, uint8_t b2, int first_row, int end_row);
 
 // Lines straight into the object view plane under a lock of their own. The horizontal line covers
 // columns min(x1, x2) up to but not including max(x1, x2) of row y; the vertical line rows
@@ -111,7 +127,9 @@ SurfaceResult DrawSurfaceHLine(DisplaySurface& surface, int x1, int x2, int y, u
 SurfaceResult DrawSurfaceVLine(DisplaySurface& surface, int y1, int y2, int xb, uint8_t b0,
                                uint8_t b1, uint8_t b2);
 
-// Presents the object view: the source rectangle (0, 0, 399, 399).
+// Presents the object view: the classic plane of 400 by 400 with the source rectangle
+// (0, 0, 399, 399), as the classic view always has; a plane of any other size whole, (0, 0, width,
+// height), so that shown pixel for pixel it stays sharp.
 SurfaceResult PresentObjectView(DisplaySurface& object_view);
 
 // Sizes the material view window to the texture (client width × scale by height × scale, scale 2

@@ -7,11 +7,11 @@
 #include "io/message.h"
 #include "model/normals.h"
 #include "render/transform.h"
+#include "render/view_scale.h"
 
 namespace kyr {
 namespace {
 
-constexpr int kViewCentre = kObjectViewSize / 2;
 constexpr double kPi = 3.14159265358979323846;
 
 struct Slot {
@@ -53,15 +53,22 @@ FaceEditResult ApplyPlanarMapping(const mapping_lib& maps, object_lib& objects) 
   EditResult refusal;
   const Slot slot = CurrentSlot(maps, refusal);
   if (refusal.refused()) return Refusal(refusal);
-  const int left = kViewCentre - slot.width / 2;
-  const int top = kViewCentre - slot.height / 2;
+  // Screen positions back to the classic picture's offsets from its centre: the classic
+  // picture's own integers, or floor((x − W / 2) / s) of another.
+  const ViewScale scale =
+      ScaleOf(objects.projection_width, objects.projection_height, objects.projection_zoom);
+  constexpr int kCentre = kObjectViewSize / 2;
+  auto offset = [&](int x, double centre) -> int64_t {
+    if (scale.classic) return x - kCentre;
+    return static_cast<int64_t>(std::floor((x - centre) / scale.scale));
+  };
   const LastRender render(objects);
   return EditSelectedFaces(objects, [&](Face& face) {
     if (!render.Readable(face)) return false;
     for (int k = 0; k < 3; ++k) {
       const Vec16& p = render.Screen(face, k);
-      face[kU0 + 2 * k] = Wrap16(p.x - left);
-      face[kV0 + 2 * k] = Wrap16(p.y - top);
+      face[kU0 + 2 * k] = Wrap16(offset(p.x, scale.centre_x) + slot.width / 2);
+      face[kV0 + 2 * k] = Wrap16(offset(p.y, scale.centre_y) + slot.height / 2);
     }
     SetTextured(face, slot);
     face[kTransparent] = slot.masked ? 1 : 0;

@@ -17,7 +17,10 @@ namespace kyr {
 
 // Planar: the slot laid one texel per pixel over the 400 by 400 view with its centre on (200, 200):
 // u = x − (200 − W/2), v = y − (200 − H/2) for a corner drawn at (x, y), stored as computed
-// (corners outside the planar frame get coordinates outside the image). Word 24 becomes 1 for a
+// (corners outside the planar frame get coordinates outside the image). In a picture of another
+// size or zoom (the last render's, objects.projection_width, _height, _zoom), one texel per pixel
+// of the classic picture, as the planar frame shows it: u = floor((x − width / 2) / s) + W/2,
+// v likewise, s the picture's scale (render/view_scale.h). Word 24 becomes 1 for a
 // slot with a mask (kind 2), else 0.
 // Refused, changing nothing, when the current slot holds no image (width or height 0).
 FaceEditResult ApplyPlanarMapping(const mapping_lib& maps, object_lib& objects);

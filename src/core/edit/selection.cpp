@@ -111,16 +111,15 @@ SelectionResult SelectionRecount(const mapping_lib& maps, object_lib& objects, A
 PickResult FacePick(const mapping_lib& maps, object_lib& objects, const ViewControls& view, int x,
                     int y) {
   int hit = -1;
-  if (objects.frame_buffer.size() >= static_cast<size_t>(kFrameBufferBytes)) {
+  if (ViewFitsBuffers(objects, view)) {
     BuildViewDrawList(objects, view);
-    std::memset(objects.frame_buffer.data(), 0, kFrameBufferBytes);
+    const PixelTarget target = FrameBufferTarget(objects);
+    std::fill(objects.frame_buffer.begin(), objects.frame_buffer.end(), 0);
     // A point off the plane would address another row or lie outside the FrameBuffer: it is
     // covered by no face.
-    const bool on_plane = x >= 0 && x < kObjectViewSize && y >= 0 && y < kObjectViewSize;
+    const bool on_plane = x >= 0 && x < target.width && y >= 0 && y < target.height;
     const uint8_t* probe =
-        on_plane ? objects.frame_buffer.data() + (static_cast<size_t>(y) * kObjectViewSize + x) * 3
-                 : nullptr;
-    const PixelTarget target = FrameBufferTarget(objects);
+        on_plane ? target.pixels + (static_cast<size_t>(y) * target.width + x) * 3 : nullptr;
     const Vec16* p = objects.projection_buffer.data();
     TriangleSetup tri;
     tri.kind = kShadeFlat;
@@ -208,16 +207,16 @@ SelectionResult SelectInvert(const mapping_lib& maps, object_lib& objects,
   return Recount(maps, objects, AdjustRule::kTexturedFace, faces > 0);
 }
 
-PlanePos PlanePoint(int x, int y, int widget_w, int widget_h) {
+PlanePos PlanePoint(int x, int y, int widget_w, int widget_h, int plane_w, int plane_h) {
   // Floor division: a point just left of or above the widget lies off the plane, not on row 0.
-  auto scale = [](int v, int size) {
+  auto scale = [](int v, int size, int plane) {
     if (size < 1) return v;
-    const long long num = static_cast<long long>(v) * kObjectViewSize;
+    const long long num = static_cast<long long>(v) * plane;
     long long q = num / size;
     if (num % size != 0 && num < 0) --q;
     return static_cast<int>(std::clamp<long long>(q, INT32_MIN, INT32_MAX));
   };
-  return PlanePos{scale(x, widget_w), scale(y, widget_h)};
+  return PlanePos{scale(x, widget_w, plane_w), scale(y, widget_h, plane_h)};
 }
 
 }  // namespace kyr
@@ -226,13 +225,16 @@ namespace kyr {
 
 SurfaceResult DrawRubberBand(object_lib& objects, int x1, int y1, int x, int y) {
   DisplaySurface& plane = objects.object_view;
-  if (objects.frame_buffer.size() != size_t(kFrameBufferBytes)) return PresentObjectView(plane);
-  SurfaceResult r = CopyFrameBufferToSurface(plane, objects.frame_buffer.data());
+  const int w = objects.frame_width, h = objects.frame_height;
+  if (w < kMinViewSize || h < kMinViewSize ||
+      objects.frame_buffer.size() != 3 * static_cast<size_t>(w) * h)
+    return PresentObjectView(plane);
+  SurfaceResult r = CopyFrameBufferToSurface(plane, objects.frame_buffer.data(), w, h);
   if (r != kSurfaceOk) return r;
-  x = std::clamp(x, 0, kObjectViewSize - 1);
-  y = std::clamp(y, 0, kObjectViewSize - 1);
-  x1 = std::clamp(x1, 0, kObjectViewSize - 1);
-  y1 = std::clamp(y1, 0, kObjectViewSize - 1);
+  x = std::clamp(x, 0, w - 1);
+  y = std::clamp(y, 0, h - 1);
+  x1 = std::clamp(x1, 0, w - 1);
+  y1 = std::clamp(y1, 0, h - 1);
   DrawSurfaceHLine(plane, x1, x, y1, 255, 255, 255);
   DrawSurfaceHLine(plane, x1, x, y, 255, 255, 255);
   // The vertical lines take byte columns: three bytes a pixel.

@@ -64,17 +64,20 @@ FaceButtons SelectionButtons(const mapping_lib& maps, const object_lib& objects,
 // is met); returns the buttons that count enables. Changes no flag.
 SelectionResult SelectionRecount(const mapping_lib& maps, object_lib& objects, AdjustRule rule);
 
-// A click at plane pixel (x, y). Rotates, projects and rebuilds the draw list with `view`, clears
-// the FrameBuffer, then fills each entry back to front with the rasterizer as a flat (1, 1, 1)
-// triangle, notes the entry's face when pixel (x, y) has become 1, and fills it again with
-// (0, 0, 0): the face noted last is the front-most one the renderer draws there. That face's flag
-// is toggled (and becomes LastPickedFace when it is now selected, or stops being it when not);
-// then SelectionRecount (kTexturedFace). A point outside 0 … 399 hits nothing. The
+// A click at plane pixel (x, y) of the view's picture (view.width × view.height; 400 by 400 is the
+// classic one). Rotates, projects and rebuilds the draw list with `view`, clears the FrameBuffer,
+// then fills each entry back to front with the rasterizer as a flat (1, 1, 1) triangle, notes the
+// entry's face when pixel (x, y) has become 1, and fills it again with (0, 0, 0): the face noted
+// last is the front-most one the renderer draws there. That face's flag is toggled (and becomes
+// LastPickedFace when it is now selected, or stops being it when not); then SelectionRecount
+// (kTexturedFace). A point outside the picture hits nothing, and so does every point when the
+// FrameBuffer is not of the view's size (ViewFitsBuffers; nothing is projected then). The
 // FrameBuffer is left black: the caller renders.
 PickResult FacePick(const mapping_lib& maps, object_lib& objects, const ViewControls& view, int x,
                     int y);
 
-// A box dragged from (x1, y1) to (x2, y2) in plane pixels, taken as dragged (not clamped, not
+// A box dragged from (x1, y1) to (x2, y2) in plane pixels of the last render's picture, taken as
+// dragged (not clamped, not
 // reordered): toggles the flag of every draw-list entry whose three projected corners all satisfy
 // x1 < x < x2 and y1 < y < y2; then SelectionRecount (kTexturedFace). Reads the projection and the
 // draw list of the last render; projects nothing.
@@ -94,15 +97,16 @@ SelectionResult SelectNone(object_lib& objects);
 SelectionResult SelectInvert(const mapping_lib& maps, object_lib& objects,
                              const ViewControls& view);
 
-// A position in a widget of widget_w by widget_h pixels that shows the 400 by 400 plane stretched
-// over it, as the plane pixel under it: floor(x × 400 / widget_w), likewise y. Positions outside
-// the widget map outside 0 … 399 (a box end point is not clamped). A size below 1 leaves the
-// coordinate as it is.
+// A position in a widget of widget_w by widget_h pixels that shows a plane of plane_w by plane_h
+// pixels (the classic 400 by 400 one by default) stretched over it, as the plane pixel under it:
+// floor(x × plane_w / widget_w), likewise y. Positions outside the widget map outside the plane (a
+// box end point is not clamped). A widget size below 1 leaves the coordinate as it is.
 struct PlanePos {
   int x = 0;
   int y = 0;
 };
-PlanePos PlanePoint(int x, int y, int widget_w, int widget_h);
+PlanePos PlanePoint(int x, int y, int widget_w, int widget_h, int plane_w = kObjectViewSize,
+                    int plane_h = kObjectViewSize);
 
 }  // namespace kyr
 
@@ -110,8 +114,8 @@ namespace kyr {
 
 // The rubber band of a box drag from (x1, y1) to the pointer at (x, y), in plane pixels: the
 // FrameBuffer is copied to the object view plane again (which removes the last band), the pointer
-// is clamped to 0 … 399, four white lines join the corners on the plane, and the plane is
-// presented. The FrameBuffer itself is not touched.
+// is clamped into the picture (0 … 399 in the classic one), four white lines join the corners on
+// the plane, and the plane is presented. The FrameBuffer itself is not touched.
 SurfaceResult DrawRubberBand(object_lib& objects, int x1, int y1, int x, int y);
 
 }  // namespace kyr

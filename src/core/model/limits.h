@@ -15,9 +15,11 @@ constexpr int kMinAnimationRate = 1;
 constexpr int kMaxAnimationRate = 30;
 constexpr int kDefaultAnimationRate = 10;
 
-constexpr int kObjectViewSize = 400;   // the object view picture is 400 by 400
+constexpr int kObjectViewSize = 400;   // the classic object view picture is 400 by 400
+constexpr int kMinViewSize = 1;        // the object view's picture: 1 … 8192 pixels each way
+constexpr int kMaxViewSize = 8192;
 constexpr int kMaterialViewSize = 256; // the material view plane is 256 by 256
-constexpr int kFrameBufferPitch = kObjectViewSize * 3;
+constexpr int kFrameBufferPitch = kObjectViewSize * 3;                  // the classic picture's
 constexpr int kFrameBufferBytes = kFrameBufferPitch * kObjectViewSize;  // 480 000
 constexpr int kPatternBytes = 256 * 256 * 3;                            // 196 608
 constexpr int kDepthBuckets = 4000;

@@ -1,5 +1,6 @@
 #include "model/project_model.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kyr {
@@ -72,7 +73,18 @@ void InitialiseProject(mapping_lib& maps, object_lib& objects, const std::string
   TheTables();
   objects.start_directory = start_directory.substr(0, 254);
 
-  objects.frame_buffer.assign(kFrameBufferBytes, 0);
+  // The FrameBuffer belongs to the object view: one the view has sized keeps its size.
+  const int w = objects.frame_width, h = objects.frame_height;
+  const bool sized = w >= kMinViewSize && w <= kMaxViewSize && h >= kMinViewSize &&
+                     h <= kMaxViewSize && objects.frame_buffer.size() == size_t(3) * w * h;
+  if (sized) {
+    std::fill(objects.frame_buffer.begin(), objects.frame_buffer.end(), 0);
+  } else {
+    objects.frame_width = objects.frame_height = kObjectViewSize;
+    objects.frame_buffer.assign(kFrameBufferBytes, 0);
+  }
+  objects.projection_width = objects.projection_height = kObjectViewSize;
+  objects.projection_zoom = 1.0;
   objects.projection_buffer.assign(kMaxFaces, Vec16{0, 0, 0});
   objects.draw_list.assign(kMaxFaces, Face{});
   objects.cull_list.assign(kMaxFaces, Face{});

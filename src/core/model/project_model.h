@@ -90,7 +90,16 @@ struct object_lib {
   int16_t SelectedFaceCount = 0;
   // Entries 0 … N − 1: projected positions (x, y, depth); N … 2N − 1: rotated normals.
   std::vector<Vec16> projection_buffer;  // 4500 triples, allocated once
-  std::vector<uint8_t> frame_buffer;     // 400 rows of 1200 bytes, blue, green, red
+  // The picture the screen positions of the projection buffer belong to (its last projection):
+  // width, height and view zoom (render/view_scale.h).
+  int32_t projection_width = kObjectViewSize;
+  int32_t projection_height = kObjectViewSize;
+  double projection_zoom = 1.0;
+  // The object view's picture: frame_height rows of 3 × frame_width bytes, blue, green, red;
+  // 400 by 400 from the start, resized with the view (ResizeViewBuffers), never by a render.
+  std::vector<uint8_t> frame_buffer;
+  int32_t frame_width = kObjectViewSize;
+  int32_t frame_height = kObjectViewSize;
   std::array<std::string, kMaxObjects> object_name;
   std::string project_name;
 };

@@ -145,7 +145,7 @@ void SplitFaces(const object_lib& objects, CulledPart* parts, int count, const d
 void CullFaces(const object_lib& objects, const ViewControls& view, const Vec16* p,
                CulledPart& part) {
   std::fill(part.buckets, part.buckets + kDepthBuckets, 0);
-  std::fill(part.marks, part.marks + kObjectViewSize + 1, 0);
+  std::fill(part.marks, part.marks + MarkedRows(view) + 1, 0);
   int count = 0;
   int low = kDepthBuckets, high = -1;
   if (CurrentVertexBlock(objects) != nullptr)

@@ -44,14 +44,18 @@ struct EntryRows {
 };
 constexpr EntryRows kNoRows{INT16_MAX, INT16_MIN};
 
+// The rows the marks of a view's picture cover: its height, at most kMaxViewSize.
+inline int MarkedRows(const ViewControls& view) { return std::clamp(view.height, 0, kMaxViewSize); }
+
 // The rows of an entry of face `face` with projected corners a, b, c, noted in `marks` (see
 // CulledPart) when DrawBand draws it.
 inline EntryRows MarkRows(const object_lib& objects, const ViewControls& view, int face,
                           const Vec16& a, const Vec16& b, const Vec16& c, int32_t* marks) {
   if (view.selected_only && objects.SelectionFlags[face] != 1) return kNoRows;
   const EntryRows rows{std::min({a.y, b.y, c.y}), std::max({a.y, b.y, c.y})};
-  ++marks[std::clamp<int>(rows.top, 0, kObjectViewSize)];
-  --marks[std::clamp<int>(rows.bottom, 0, kObjectViewSize)];
+  const int height = MarkedRows(view);
+  ++marks[std::clamp<int>(rows.top, 0, height)];
+  --marks[std::clamp<int>(rows.bottom, 0, height)];
   return rows;
 }
 
@@ -68,8 +72,8 @@ struct CulledPart {
   uint32_t* culled = nullptr;  // kMaxFaces: bucket << 16 | face number, in face order
   EntryRows* rows = nullptr;   // kMaxFaces: the rows of each face kept
   int32_t* buckets = nullptr;  // kDepthBuckets: faces kept per bucket
-  // kObjectViewSize + 1: how many of its faces DrawBand draws on each row, as +1 on a face's
-  // first row and −1 on its last, both clamped into 0 … 400.
+  // height + 1 (the view's picture): how many of its faces DrawBand draws on each row, as +1 on a
+  // face's first row and −1 on its last, both clamped into 0 … height.
   int32_t* marks = nullptr;
 };
 

@@ -130,6 +130,32 @@ KYR_ALWAYS_INLINE void FillRows(Edge<F::kNeeds>& left, Edge<F::kNeeds>& right, i
   }
 }
 
+// The planes of 1 / w, u / w and v / w over a triangle, relative to its corner 0. A triangle of no
+// area (its corners on one line) takes corner 0's values throughout.
+PerspectivePlanes PlanesOf(const TriangleSetup& tri) {
+  PerspectivePlanes p;
+  p.x0 = tri.x[0];
+  p.y0 = tri.y[0];
+  const double x1 = tri.x[1] - p.x0, y1 = tri.y[1] - p.y0;
+  const double x2 = tri.x[2] - p.x0, y2 = tri.y[2] - p.y0;
+  const double det = x1 * y2 - x2 * y1;
+  auto plane = [&](double f0, double f1, double f2, double (&out)[3]) {
+    out[0] = f0;
+    out[1] = det == 0 ? 0 : ((f1 - f0) * y2 - (f2 - f0) * y1) / det;
+    out[2] = det == 0 ? 0 : ((f2 - f0) * x1 - (f1 - f0) * x2) / det;
+  };
+  double q[3], a[3], b[3];
+  for (int k = 0; k < 3; ++k) {
+    q[k] = 1.0 / tri.w[k];
+    a[k] = tri.u[k] * q[k];
+    b[k] = tri.v[k] * q[k];
+  }
+  plane(q[0], q[1], q[2], p.q);
+  plane(a[0], a[1], a[2], p.a);
+  plane(b[0], b[1], b[2], p.b);
+  return p;
+}
+
 // Set-up and rows of one triangle for one filler and texel walk: one function each, called once
 // per triangle (kept out of RasterizeTriangle, which would otherwise take in some of them and
 // draw those with other register choices).
@@ -143,6 +169,11 @@ KYR_NEVER_INLINE void DrawTriangle(const TriangleSetup& tri, const PixelTarget& 
   src.colour[0] = tri.colour[0][0];  // a flat face keeps its corner-0 colour, whatever the order
   src.colour[1] = tri.colour[0][1];
   src.colour[2] = tri.colour[0][2];
+  PerspectivePlanes planes;
+  if constexpr (Walk::kPerspective) {
+    planes = PlanesOf(tri);
+    src.planes = &planes;
+  }
 
   // Three compare-and-swaps on corner numbers; corners on equal rows keep their order.
   int i0 = 0, i1 = 1, i2 = 2;
@@ -227,10 +258,14 @@ void RasterizeTriangle(const TriangleSetup& tri, const PixelTarget& target, RowR
       (tri.texture.pixels == nullptr || (tri.transparent != 0 && tri.texture.mask == nullptr)))
     return;
   if (tri.environment != 0 && tri.environment_map.pixels == nullptr) return;
+  const bool perspective = tri.perspective && tri.kind == 1;
   span_rows::WithFiller(filler, [&](auto f) {
     using F = decltype(f);
-    span_rows::WithWalk<F>(tri.texture, tri.environment_map,
-                           [&](auto walk) { DrawTriangle<F, decltype(walk)>(tri, target, rows); });
+    auto draw = [&](auto walk) { DrawTriangle<F, decltype(walk)>(tri, target, rows); };
+    if (perspective)
+      span_rows::WithPerspectiveWalk<F>(tri.texture, tri.environment_map, draw);
+    else
+      span_rows::WithWalk<F>(tri.texture, tri.environment_map, draw);
   });
 }
 

@@ -4,8 +4,13 @@
 // corner, two edges one after the other) whose x (24.8) and interpolants (18.14) are set up once
 // and then stepped row by row; each row is filled between its two sides by the span filler chosen
 // once for the triangle, with the texel wrap its textures' sizes call for (spans.h).
-// Interpolation is affine in screen space; there is no depth test. Coverage rules: the bottom row
-// of a triangle (y2) is never drawn, nor the target's last row.
+// Interpolation is affine in screen space, except for the texture coordinates of a textured
+// triangle set up with `perspective`: these are perspective-correct, per pixel (x, y) u =
+// (u / w)(x, y) / (1 / w)(x, y) with each of u / w, v / w, 1 / w the plane through its three corner
+// values (w the corner's projection divisor e), in double precision, the texel the whole parts
+// wrapped as in the affine fillers; covered pixels, columns and every other value are the affine
+// triangle's. There is no depth test. Coverage rules: the bottom row of a triangle (y2) is never
+// drawn, nor the target's last row.
 
 #include <cstdint>
 
@@ -24,6 +29,8 @@ struct TriangleSetup {
   uint8_t environment = 0;      // 0 off; otherwise the environment texture is mixed in
   TexelSource texture;          // kind 1: pixels, and the mask when transparent
   TexelSource environment_map;  // environment on: pixels
+  bool perspective = false;     // kind 1: texture coordinates perspective-correct by w
+  float w[3] = {1, 1, 1};       // each corner's projection divisor, above 0, when perspective
 };
 
 // The rows an edge covers: first_row … first_row + length − 1 (the end corner's row is not).

@@ -16,17 +16,20 @@
 #include "render/draw_list.h"
 #include "render/transform.h"
 #include "render/vector_clones.h"
+#include "render/view_aids.h"
+#include "render/view_scale.h"
 
 namespace kyr {
 namespace {
 
-constexpr int kCentre = kObjectViewSize / 2;
-
 inline uint8_t LowByte(int16_t word) { return static_cast<uint8_t>(word & 0xFF); }
 inline int16_t Low16(int v) { return static_cast<int16_t>(static_cast<uint16_t>(v & 0xFFFF)); }
 
+// The FrameBuffer holds the picture of the size objects.frame_width × frame_height says.
 bool WorkBuffersReady(const object_lib& objects) {
-  return objects.frame_buffer.size() >= static_cast<size_t>(kFrameBufferBytes);
+  return ValidViewSize(objects.frame_width, objects.frame_height) &&
+         objects.frame_buffer.size() ==
+             3 * static_cast<size_t>(objects.frame_width) * objects.frame_height;
 }
 
 // Asks for the cache line of `p` ahead of its use; nothing where the compiler cannot.
@@ -67,36 +70,24 @@ struct OrderEntries {
   const Face& Words(int j, const FaceArray& faces) const { return faces[order[j]]; }
 };
 
-// Draws rows `rows` of the FrameBuffer: clears them, then walks the draw list back to front and
-// draws each entry that the selection display lets through, cut to these rows, with the outline
-// of a selected face right after it. The corners come from the projection; `looks(entry, face,
-// rotated normals, corner vertex numbers, tri)` fills in the triangle's looks. Drawn over bands
-// that cover the 400 rows, the picture is the one a single band of all rows gives: every pixel
-// sees the same faces in the same order. With `entry_rows` the entries that miss the rows are
-// passed over without reading them.
-template <typename Looks, typename Entries>
-void DrawBand(object_lib& objects, const ViewControls& view, Looks& looks, RowRange rows,
-              const Vec16* p, Entries entries, int count, const EntryRows* entry_rows) {
-  uint8_t* fb = objects.frame_buffer.data();
-  std::memset(fb + static_cast<size_t>(rows.first) * kFrameBufferPitch, 0,
-              static_cast<size_t>(rows.end - rows.first) * kFrameBufferPitch);
-  const VertexBlock* block = CurrentVertexBlock(objects);
-  if (block == nullptr) return;
+// Walks the draw list back to front and calls visit(entry, face number, corners, selected) for
+// each entry that the selection display lets through and that reaches rows `rows`. The corners
+// come from the projection `p`. With `entry_rows` the entries that miss the rows are passed over
+// without reading them. kPrefetch asks for the looks of faces some entries ahead.
+template <bool kPrefetch, typename Entries, typename Visit>
+inline void WalkEntries(const object_lib& objects, const ViewControls& view,
+                        RowRange rows, const Vec16* p, Entries entries, int count,
+                        const EntryRows* entry_rows, Visit visit) {
   const int o = objects.current_object;
   const FaceArray& faces = objects.face_array[o];
   const unsigned n = static_cast<unsigned>(objects.vertex_count[o]);
-  const PixelTarget target = FrameBufferTarget(objects);
-
-  // One set-up for the whole list: `looks` writes every field the face's filler reads, so
-  // nothing needs clearing per face.
-  TriangleSetup tri;
   for (int j = 0; j < count; ++j) {
     if (entry_rows != nullptr &&
         (entry_rows[j].bottom < rows.first || entry_rows[j].top >= rows.end))
       continue;
     // The list is in depth order, so its source faces are read all over the face array: ask for
     // the looks of a face some entries ahead while this one is drawn.
-    if (Looks::kReadsFaces && j + kFaceLookAhead < count) {
+    if (kPrefetch && j + kFaceLookAhead < count) {
       const unsigned ahead = entries.SourceFace(j + kFaceLookAhead);
       if (ahead < faces.size()) {
         Prefetch(&faces[ahead][kColour0]);
@@ -117,31 +108,69 @@ void DrawBand(object_lib& objects, const ViewControls& view, Looks& looks, RowRa
     if (bottom < rows.first || top >= rows.end) continue;
     const bool selected = objects.SelectionFlags[f] == 1;
     if (view.selected_only && !selected) continue;
-
     const unsigned corner[3] = {a, b, c};
-    for (int k = 0; k < 3; ++k) {
-      tri.x[k] = p[corner[k]].x;
-      tri.y[k] = p[corner[k]].y;
-    }
-    looks(entry, faces[f], p + n, corner, tri);
-    RasterizeTriangle(tri, target, rows);
-
-    if (selected && !view.selected_only) {
-      const uint8_t* oc = kOutlineColour;
-      for (int k = 0; k < 3; ++k) {
-        const int e = (k + 1) % 3;
-        DrawLine(fb, tri.x[k], tri.y[k], tri.x[e], tri.y[e], oc[0], oc[1], oc[2], rows.first,
-                 rows.end);
-      }
-    }
+    visit(entry, f, corner, selected);
   }
+}
+
+// Draws rows `rows` of the FrameBuffer: clears them, draws the ground grid when the view asks for
+// it, then each entry of the draw list back to front (WalkEntries), cut to these rows, with the
+// outline of a selected face right after it; then the wireframe and the axis gizmo when asked
+// for. `looks(entry, face, projection, vertex count, corner vertex numbers, tri)` fills in a
+// triangle's looks. Drawn over bands that cover the picture's rows, the picture is the one a
+// single band of all rows gives: every pixel sees the same faces in the same order.
+template <typename Looks, typename Entries>
+void DrawBand(object_lib& objects, const ViewControls& view, Looks& looks, RowRange rows,
+              const Vec16* p, Entries entries, int count, const EntryRows* entry_rows) {
+  uint8_t* fb = objects.frame_buffer.data();
+  const PixelTarget target = FrameBufferTarget(objects);
+  const size_t pitch = 3 * static_cast<size_t>(target.width);
+  std::memset(fb + static_cast<size_t>(rows.first) * pitch, 0,
+              static_cast<size_t>(rows.end - rows.first) * pitch);
+  if (view.grid) DrawGroundGrid(view, target, rows);
+  if (CurrentVertexBlock(objects) != nullptr) {
+    const int o = objects.current_object;
+    const FaceArray& faces = objects.face_array[o];
+    const unsigned n = static_cast<unsigned>(objects.vertex_count[o]);
+    // One set-up for the whole list: `looks` writes every field the face's filler reads, so
+    // nothing needs clearing per face.
+    TriangleSetup tri;
+    WalkEntries<Looks::kReadsFaces>(
+        objects, view, rows, p, entries, count, entry_rows,
+        [&](const Face& entry, unsigned f, const unsigned* corner, bool selected) {
+          for (int k = 0; k < 3; ++k) {
+            tri.x[k] = p[corner[k]].x;
+            tri.y[k] = p[corner[k]].y;
+          }
+          looks(entry, faces[f], p, n, corner, tri);
+          RasterizeTriangle(tri, target, rows);
+          if (selected && !view.selected_only) {
+            const uint8_t* oc = kOutlineColour;
+            for (int k = 0; k < 3; ++k) {
+              const int e = (k + 1) % 3;
+              DrawPictureLine(fb, target.width, target.height, tri.x[k], tri.y[k], tri.x[e],
+                              tri.y[e], oc[0], oc[1], oc[2], rows.first, rows.end);
+            }
+          }
+        });
+    if (view.wireframe)
+      WalkEntries<false>(objects, view, rows, p, entries, count, entry_rows,
+                         [&](const Face&, unsigned, const unsigned* corner, bool) {
+                           for (int k = 0; k < 3; ++k) {
+                             const Vec16& a = p[corner[k]];
+                             const Vec16& b = p[corner[(k + 1) % 3]];
+                             DrawThinLine(target, a.x, a.y, b.x, b.y, kWireframeColour, rows);
+                           }
+                         });
+  }
+  if (view.grid) DrawAxisGizmo(view, target, rows);
 }
 
 // Flat mode: every face grey in the shade of its corner-0 vertex.
 struct FlatLooks {
   static constexpr bool kReadsFaces = false;
   const uint8_t* shades;
-  void operator()(const Face&, const Face&, const Vec16*, const unsigned* corner,
+  void operator()(const Face&, const Face&, const Vec16*, unsigned, const unsigned* corner,
                   TriangleSetup& tri) const {
     const uint8_t shade = shades[corner[0]];
     tri.kind = kShadeFlat;
@@ -168,10 +197,12 @@ struct MappedLooks {
     }
   };
   const mapping_lib* maps;
+  bool perspective_correct;  // textures interpolated perspective-correctly (perspective view)
   SlotCache textures, environments;
 
-  void operator()(const Face& entry, const Face& face, const Vec16* normals,
+  void operator()(const Face& entry, const Face& face, const Vec16* p, unsigned n,
                   const unsigned* corner, TriangleSetup& tri) {
+    const Vec16* normals = p + n;
     tri.kind = LowByte(entry[kShadingKind]);
     tri.transparent = LowByte(face[kTransparent]);
     tri.environment = LowByte(face[kEnvOn]);
@@ -188,6 +219,15 @@ struct MappedLooks {
         tri.v[k] = entry[kV0 + 2 * k];
       }
     }
+    tri.perspective = perspective_correct && tri.kind == kShadeTextured;
+    if (tri.perspective) {
+      // Each corner's divisor e, from its depth as the projection formed it; a corner at or
+      // behind the eye (e ≤ 0) leaves the face affine.
+      for (int k = 0; k < 3; ++k) {
+        tri.w[k] = ProjectionDivisor(p[corner[k]].z);
+        if (!(tri.w[k] > 0)) tri.perspective = false;
+      }
+    }
     if (tri.environment != 0) {
       tri.environment_map = environments.Get(*maps, face[kEnvSlot]);
       if (tri.environment_map.pixels == nullptr) tri.environment = 0;
@@ -202,14 +242,16 @@ struct MappedLooks {
 
 constexpr int kMaxBands = 8;
 
-// How many bands a render's work of `size` (faces or draw-list entries) is cut into: one per
+// How many bands a render's work of `size` (faces or draw-list entries) in the picture of the
+// FrameBuffer is cut into: one per
 // thread of the pool, or as many as the caller asks for (on at most as many threads). One band
 // per thread measured best: each band walks the whole draw list, so every further band costs a
 // walk and the set-up of the faces it shares with its neighbours.
-int Bands(int cores, int size) {
+int Bands(int cores, int size, const object_lib& objects) {
   if (cores == 1) return 1;
   if (cores == kAutoCores) {
-    if (size < kBandedDrawMinimum) return 1;
+    const int64_t pixels = int64_t{objects.frame_width} * objects.frame_height;
+    if (size < kBandedDrawMinimum && pixels < kBandedPixelMinimum) return 1;
     // Asked once: the library reads it from a file each time.
     static const bool one_core = std::thread::hardware_concurrency() < 2;
     if (one_core) return 1;
@@ -223,7 +265,7 @@ int Helpers(int bands) { return std::min(bands, BandPool::Shared().threads()) - 
 
 // The marks of the model's draw list (see BuildDrawList), for a list built without them.
 void MarkDrawList(const object_lib& objects, const ViewControls& view, int32_t* marks) {
-  std::fill(marks, marks + kObjectViewSize + 1, 0);
+  std::fill(marks, marks + objects.frame_height + 1, 0);
   if (CurrentVertexBlock(objects) == nullptr) return;
   const ListView list = ModelList(objects);  // its records
   const int o = objects.current_object;
@@ -287,23 +329,21 @@ class ShareRates {
 // The rows of each band: band i covers rows bounds[i] … bounds[i + 1] − 1.
 struct BandPlan {
   int bands = 1;
-  int bounds[kMaxBands + 1] = {0, kObjectViewSize};
+  int bounds[kMaxBands + 1] = {};
   int64_t work[kMaxBands] = {};  // each band's estimate
 };
 
-// Cuts the 400 rows into plan.bands bands whose work, weighted by `weights` (ShareRates::Rows), is
-// about the same. The estimate of a row: the count of entries crossing it (from the marks), a span
-// per entry and row being what a small face costs, and the clearing and copying of the row. Every
-// thread of a render cuts the same rows from the same marks and weights.
-void SplitRows(const int32_t* marks, const double* weights, BandPlan& plan) {
+// Cuts the `height` rows into plan.bands bands whose work, weighted by `weights`
+// (ShareRates::Rows), is about the same. The estimate of a row: the count of entries crossing it
+// (from the marks), a span per entry and row being what a small face costs, and the clearing and
+// copying of the row. Every thread of a render cuts the same rows from the same marks and weights.
+void SplitRows(const int32_t* marks, int height, const double* weights, BandPlan& plan) {
   const int bands = plan.bands;
-  int32_t row_work[kObjectViewSize];
   int64_t total = 0;
   int32_t crossing = 0;
-  for (int y = 0; y < kObjectViewSize; ++y) {
+  for (int y = 0; y < height; ++y) {
     crossing += marks[y];
-    row_work[y] = crossing + 2;
-    total += row_work[y];
+    total += crossing + 2;
   }
   double weight_sum = 0;
   for (int b = 0; b < bands; ++b) weight_sum += weights[b];
@@ -312,15 +352,18 @@ void SplitRows(const int32_t* marks, const double* weights, BandPlan& plan) {
   int64_t done = 0;
   double target = static_cast<double>(total) * weights[0] / weight_sum;
   std::fill(plan.work, plan.work + bands, 0);
-  for (int y = 0; y < kObjectViewSize; ++y) {
+  crossing = 0;
+  for (int y = 0; y < height; ++y) {
+    crossing += marks[y];
+    const int32_t row_work = crossing + 2;
     while (band < bands && static_cast<double>(done) >= target) {
       plan.bounds[band++] = y;
       target += static_cast<double>(total) * weights[band - 1] / weight_sum;
     }
-    done += row_work[y];
-    plan.work[band - 1] += row_work[y];
+    done += row_work;
+    plan.work[band - 1] += row_work;
   }
-  while (band <= bands) plan.bounds[band++] = kObjectViewSize;
+  while (band <= bands) plan.bounds[band++] = height;
 }
 
 // What a band does with its rows once its faces are drawn: the gradient bar's part, and the
@@ -331,13 +374,27 @@ struct BandFinish {
   const PlaneLock* plane = nullptr;  // null: no copy
 };
 
+// The bar scales with the picture (not with the zoom) about its centre: ramp entry i on the rows
+// from FrameY(kGradientBarRow + i − 200) on, columns floor(FrameX(0)) … floor(FrameX(3)) − 1 (at
+// least one). In the classic picture that is rows 72 + i and columns 200 … 202.
 void DrawGradientBarRows(object_lib& objects, RowRange rows) {
-  const int first = std::max(rows.first, kGradientBarRow);
-  const int end = std::min(rows.end, kGradientBarRow + 256);
+  const int width = objects.frame_width, height = objects.frame_height;
+  const ViewScale scale = ScaleOf(width, height, 1.0);
+  constexpr int kCentre = kObjectViewSize / 2;
+  const double bar_top = scale.FrameY(kGradientBarRow - kCentre);
+  const int top = static_cast<int>(std::floor(bar_top));
+  const int bottom = static_cast<int>(std::floor(scale.FrameY(kGradientBarRow + 256 - kCentre)));
+  const int left = std::max(0, static_cast<int>(std::floor(scale.FrameX(kGradientBarColumn - kCentre))));
+  const int right = std::min(
+      width, std::max(left + 1, static_cast<int>(std::floor(scale.FrameX(
+                                    kGradientBarColumn + kGradientBarWidth - kCentre)))));
+  const int first = std::max({rows.first, top, 0});
+  const int end = std::min({rows.end, bottom, height});
   for (int y = first; y < end; ++y) {
-    const RGB& rgb = objects.colour_ramp[y - kGradientBarRow];
-    uint8_t* row = objects.frame_buffer.data() + y * kFrameBufferPitch;
-    for (int x = kGradientBarColumn; x < kGradientBarColumn + kGradientBarWidth; ++x) {
+    const int entry = std::clamp(static_cast<int>(std::floor((y - bar_top) / scale.frame)), 0, 255);
+    const RGB& rgb = objects.colour_ramp[entry];
+    uint8_t* row = objects.frame_buffer.data() + static_cast<size_t>(y) * 3 * width;
+    for (int x = left; x < right; ++x) {
       row[3 * x] = rgb.b;
       row[3 * x + 1] = rgb.g;
       row[3 * x + 2] = rgb.r;
@@ -369,7 +426,7 @@ void DrawRows(const mapping_lib* maps, object_lib& objects, const ViewControls& 
     FlatLooks looks{shades};
     draw(looks);
   } else {
-    MappedLooks looks{maps, {}, {}};
+    MappedLooks looks{maps, view.perspective_correct && view.perspective, {}, {}};
     draw(looks);
   }
   if (finish.gradient_bar) DrawGradientBarRows(objects, rows);
@@ -404,25 +461,6 @@ struct ListJob {
   }
 };
 
-// The draw list as DrawFlatView and DrawMappedView draw it.
-void DrawModelList(const mapping_lib* maps, object_lib& objects, const ViewControls& view,
-                   bool flat, int cores) {
-  const int bands = Bands(cores, objects.draw_list_count);
-  if (bands <= 1) {
-    DrawRows(maps, objects, view, flat, ModelList(objects), RowRange{0, kObjectViewSize},
-             BandFinish{});
-    return;
-  }
-  ListJob job{maps, &objects, &view, flat, {}};
-  job.plan.bands = bands;
-  int32_t marks[kObjectViewSize + 1];
-  MarkDrawList(objects, view, marks);
-  double weights[kMaxBands];
-  ShareRates::Rows().Weights(job.plan.bands, weights);
-  SplitRows(marks, weights, job.plan);
-  BandPool::Shared().Run(bands, Helpers(bands), &ListJob::Draw, &job);
-}
-
 // What the thread of a band of a whole render works in: its own projection (band 0 uses the
 // projection buffer), the part of the faces it culls, and its own draw order. A thread then reads
 // only what it wrote itself, what no thread writes during a render (vertices, faces, textures)
@@ -433,7 +471,9 @@ struct BandCopy {
   std::vector<uint32_t> culled = std::vector<uint32_t>(kMaxFaces);
   std::vector<EntryRows> culled_rows = std::vector<EntryRows>(kMaxFaces);
   std::array<int32_t, kDepthBuckets> buckets{};
-  std::array<int32_t, kObjectViewSize + 1> marks{};
+  // kMaxViewSize + 1 each: the marks of the faces this band culls, and the sum of every band's.
+  std::vector<int32_t> marks = std::vector<int32_t>(kMaxViewSize + 1);
+  std::vector<int32_t> summed_marks = std::vector<int32_t>(kMaxViewSize + 1);
   std::array<int32_t, kDepthBuckets> next{};
   std::vector<uint16_t> order = std::vector<uint16_t>(kMaxFaces);
   std::vector<EntryRows> rows = std::vector<EntryRows>(kMaxFaces);
@@ -460,6 +500,27 @@ class BandCopies {
   std::mutex mutex_;
   std::unique_ptr<BandCopy> copies_[kMaxBands];
 };
+
+// The draw list as DrawFlatView and DrawMappedView draw it.
+void DrawModelList(const mapping_lib* maps, object_lib& objects, const ViewControls& view,
+                   bool flat, int cores) {
+  const int bands = Bands(cores, objects.draw_list_count, objects);
+  if (bands <= 1) {
+    DrawRows(maps, objects, view, flat, ModelList(objects), RowRange{0, objects.frame_height},
+             BandFinish{});
+    return;
+  }
+  ListJob job{maps, &objects, &view, flat, {}};
+  job.plan.bands = bands;
+  BandCopies& copies = BandCopies::Shared();
+  const std::unique_lock<std::mutex> turn = copies.Reserve(bands);
+  int32_t* marks = copies[0].summed_marks.data();
+  MarkDrawList(objects, view, marks);
+  double weights[kMaxBands];
+  ShareRates::Rows().Weights(job.plan.bands, weights);
+  SplitRows(marks, objects.frame_height, weights, job.plan);
+  BandPool::Shared().Run(bands, Helpers(bands), &ListJob::Draw, &job);
+}
 
 // A whole render in bands, in two steps on the pool. Cull: each band's task rotates and projects
 // the frame (band 0 into the projection buffer, the others into their copies) and culls its part
@@ -505,12 +566,14 @@ struct RenderJob {
         OrderParts(job.parts, job.bands, copy.next.data(), copy.order.data(), copy.rows.data());
     if (band == 0) WriteCullList(objects, job.parts, job.bands, copy.next.data());
     if (band == 1) WriteDrawList(objects, copy.order.data(), count);
-    int32_t marks[kObjectViewSize + 1] = {};
+    const int height = objects.frame_height;
+    int32_t* marks = copy.summed_marks.data();
+    std::fill(marks, marks + height + 1, 0);
     for (int b = 0; b < job.bands; ++b)
-      for (int y = 0; y <= kObjectViewSize; ++y) marks[y] += job.parts[b].marks[y];
+      for (int y = 0; y <= height; ++y) marks[y] += job.parts[b].marks[y];
     BandPlan plan;
     plan.bands = job.bands;
-    SplitRows(marks, job.weights, plan);
+    SplitRows(marks, height, job.weights, plan);
     const ListView list{job.Projection(band), nullptr, copy.order.data(), count,
                         copy.rows.data()};
     DrawPlannedBand(job.maps, objects, *job.view, job.view->flat, list, plan, band, job.finish,
@@ -527,11 +590,11 @@ int CurrentFaces(const object_lib& objects) {
 // Steps 1 to 5 of a render and the finish of the rows: on one thread, or in bands.
 void Render(const mapping_lib& maps, object_lib& objects, const ViewControls& view, int cores,
             const BandFinish& finish) {
-  const int bands = Bands(cores, CurrentFaces(objects));
+  const int bands = Bands(cores, CurrentFaces(objects), objects);
   if (bands <= 1) {
     BuildViewDrawList(objects, view);
-    DrawRows(&maps, objects, view, view.flat, ModelList(objects), RowRange{0, kObjectViewSize},
-             finish);
+    DrawRows(&maps, objects, view, view.flat, ModelList(objects),
+             RowRange{0, objects.frame_height}, finish);
     return;
   }
   RenderJob job{&maps, &objects, &view, finish, bands, {}, {}};
@@ -591,7 +654,26 @@ KYR_VECTOR_CLONES void VertexShades(const Vec16* __restrict normals, int n,
 }
 
 PixelTarget FrameBufferTarget(object_lib& objects) {
-  return PixelTarget{objects.frame_buffer.data(), kObjectViewSize, kObjectViewSize};
+  return PixelTarget{objects.frame_buffer.data(), objects.frame_width, objects.frame_height};
+}
+
+bool ViewFitsBuffers(const object_lib& objects, const ViewControls& view) {
+  return WorkBuffersReady(objects) && view.width == objects.frame_width &&
+         view.height == objects.frame_height;
+}
+
+bool ResizeViewBuffers(object_lib& objects, int width, int height) {
+  if (!ValidViewSize(width, height)) return false;
+  if (objects.object_view.window != nullptr &&
+      ResizeDisplayPlane(objects.object_view, width, height) != kSurfaceOk)
+    return false;
+  if (WorkBuffersReady(objects) && objects.frame_width == width && objects.frame_height == height)
+    return true;
+  // A new block rather than a resize: the old one's memory goes back at once.
+  std::vector<uint8_t>(3 * static_cast<size_t>(width) * height, 0).swap(objects.frame_buffer);
+  objects.frame_width = width;
+  objects.frame_height = height;
+  return true;
 }
 
 int BuildViewDrawList(object_lib& objects, const ViewControls& view) {
@@ -600,19 +682,19 @@ int BuildViewDrawList(object_lib& objects, const ViewControls& view) {
 }
 
 void DrawFlatView(object_lib& objects, const ViewControls& view, int cores) {
-  if (!WorkBuffersReady(objects)) return;
+  if (!ViewFitsBuffers(objects, view)) return;
   DrawModelList(nullptr, objects, view, true, cores);
 }
 
 void DrawMappedView(const mapping_lib& maps, object_lib& objects, const ViewControls& view,
                     int cores) {
-  if (!WorkBuffersReady(objects)) return;
+  if (!ViewFitsBuffers(objects, view)) return;
   DrawModelList(&maps, objects, view, false, cores);
 }
 
 void DrawGradientBar(object_lib& objects) {
   if (!WorkBuffersReady(objects)) return;
-  DrawGradientBarRows(objects, RowRange{0, kObjectViewSize});
+  DrawGradientBarRows(objects, RowRange{0, objects.frame_height});
 }
 
 void DrawPlanarFrame(const mapping_lib& maps, object_lib& objects) {
@@ -622,30 +704,38 @@ void DrawPlanarFrame(const mapping_lib& maps, object_lib& objects) {
   const int w = slot ? std::clamp(maps.texture_width[t], 0, kMaxTextureSize) : 0;
   const int h = slot ? std::clamp(maps.texture_height[t], 0, kMaxTextureSize) : 0;
   const int a = w / 2, b = h / 2;
+  // Scaled as the last projection scaled the faces, so the frame shows where planar mapping lays
+  // the texture; the classic picture's (200 ± a, 200 ± b).
+  const ViewScale scale =
+      ScaleOf(objects.projection_width, objects.projection_height, objects.projection_zoom);
+  auto at = [](double v) { return Saturate16(v); };
+  const int left = at(scale.X(-a)), right = at(scale.X(a));
+  const int top = at(scale.Y(-b)), bottom = at(scale.Y(b));
   const uint8_t* c = kPlanarFrameColour;
   DisplaySurface& s = objects.object_view;
-  DrawSurfaceHLine(s, kCentre - a, kCentre + a, kCentre - b, c[0], c[1], c[2]);
-  DrawSurfaceHLine(s, kCentre - a, kCentre + a, kCentre + b, c[0], c[1], c[2]);
-  DrawSurfaceVLine(s, kCentre - b, kCentre + b, 3 * (kCentre - a), c[0], c[1], c[2]);
-  DrawSurfaceVLine(s, kCentre - b, kCentre + b, 3 * (kCentre + a), c[0], c[1], c[2]);
+  DrawSurfaceHLine(s, left, right, top, c[0], c[1], c[2]);
+  DrawSurfaceHLine(s, left, right, bottom, c[0], c[1], c[2]);
+  DrawSurfaceVLine(s, top, bottom, 3 * left, c[0], c[1], c[2]);
+  DrawSurfaceVLine(s, top, bottom, 3 * right, c[0], c[1], c[2]);
 }
 
-void RenderFrameBuffer(const mapping_lib& maps, object_lib& objects, const ViewControls& view,
+bool RenderFrameBuffer(const mapping_lib& maps, object_lib& objects, const ViewControls& view,
                        int cores) {
-  if (!WorkBuffersReady(objects)) return;
+  if (!ViewFitsBuffers(objects, view)) return false;
   BandFinish finish;
   finish.gradient_bar = view.gradient_bar;
   Render(maps, objects, view, cores, finish);
+  return true;
 }
 
-void RenderObjectView(mapping_lib& maps, object_lib& objects, const ViewControls& view,
+bool RenderObjectView(mapping_lib& maps, object_lib& objects, const ViewControls& view,
                       int cores) {
-  if (!WorkBuffersReady(objects)) return;
+  if (!ViewFitsBuffers(objects, view)) return false;
   // The rows go to the plane as they are finished, under one lock; a plane that cannot be locked
   // (none, lost, busy, another size) is left as it was.
   DisplaySurface& surface = objects.object_view;
   PlaneLock lock;
-  const bool copy = LockFrameBufferPlane(surface, lock) == kSurfaceOk;
+  const bool copy = LockFrameBufferPlane(surface, lock, view.width, view.height) == kSurfaceOk;
   BandFinish finish;
   finish.gradient_bar = view.gradient_bar;
   if (copy) finish.plane = &lock;
@@ -653,6 +743,7 @@ void RenderObjectView(mapping_lib& maps, object_lib& objects, const ViewControls
   if (copy) UnlockPlane(surface);
   if (view.planar_frame) DrawPlanarFrame(maps, objects);
   PresentObjectView(objects.object_view);
+  return true;
 }
 
 }  // namespace kyr

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <type_traits>
 
 #include "render/spans.h"
 
@@ -69,15 +70,21 @@ KYR_ALWAYS_INLINE uint8_t* PixelAt(const PixelTarget& t, int x, int y) {
 
 // Texel addressing. The texel of a coordinate pair is its whole parts (floor) as non-negative
 // remainders, column u mod width and row v mod height. A walk carries the pair of a span from
-// pixel to pixel and gives that column and row; there are two, and a filler's body is compiled
-// for each (the `Walk` parameter of the texel rows below).
+// pixel to pixel and gives that column and row; there are two affine ones and the perspective one
+// on each of them, and a filler's body is compiled for each (the `Walk` parameter of the texel
+// rows below). A walk starts from the span's interpolants at its first column, or (the
+// perspective walk) from the pixel where it starts: Start(source, u, v, SpanStart). Walk::Affine is
+// the affine walk the same filler reads the environment with.
 
 // Sizes that are powers of two: the remainder is an AND of the whole part (two's complement) with
 // size − 1, read per pixel from the source as the fillers always have. The masks are
 // non-negative, so the results are too.
 struct MaskWalk {
+  static constexpr bool kPerspective = false;
+  using Affine = MaskWalk;
   Lerp u, v;
-  KYR_ALWAYS_INLINE static MaskWalk Start(const TexelSource&, const Lerp& u0, const Lerp& v0) {
+  KYR_ALWAYS_INLINE static MaskWalk Start(const TexelSource&, const Lerp& u0, const Lerp& v0,
+                                          const SpanStart&) {
     return {u0, v0};
   }
   KYR_ALWAYS_INLINE uint32_t Column(const TexelSource& s) const {
@@ -120,9 +127,11 @@ struct PeriodicLerp {
 
 // Any size: both interpolants walk as remainders.
 struct RemainderWalk {
+  static constexpr bool kPerspective = false;
+  using Affine = RemainderWalk;
   PeriodicLerp u, v;
   KYR_ALWAYS_INLINE static RemainderWalk Start(const TexelSource& s, const Lerp& u0,
-                                               const Lerp& v0) {
+                                               const Lerp& v0, const SpanStart&) {
     return {PeriodicLerp::Of(u0, s.width_mask + 1), PeriodicLerp::Of(v0, s.height_mask + 1)};
   }
   KYR_ALWAYS_INLINE uint32_t Column(const TexelSource&) const { return u.Whole(); }
@@ -132,6 +141,73 @@ struct RemainderWalk {
     v.Next();
   }
 };
+
+// floor(v) for |v| below 2^30, saturated outside (and −2^30 for a value that is not a number).
+KYR_ALWAYS_INLINE int32_t FloorSaturated(double v) {
+  if (!(v > -1073741824.0)) return -1073741824;
+  if (v > 1073741823.0) return 1073741823;
+  const int32_t t = static_cast<int32_t>(v);  // toward zero
+  return t - (static_cast<double>(t) > v);
+}
+
+// Perspective-correct coordinates: per pixel (x, y), u = (u / w)(x, y) / (1 / w)(x, y), likewise v,
+// each of the three a plane over the triangle (PerspectivePlanes), stepped by its column step in
+// double precision from the span's first pixel, where it is evaluated afresh. The whole parts are
+// wrapped as Base wraps (masks for sizes that are powers of two, remainders otherwise).
+template <typename Base>
+struct PerspectiveWalk {
+  static constexpr bool kPerspective = true;
+  using Affine = Base;
+  double q, a, b;     // 1/w, u/w, v/w at the current pixel
+  double dq, da, db;  // their steps per column
+  uint32_t column, row;
+  KYR_ALWAYS_INLINE static PerspectiveWalk Start(const TexelSource& s, const Lerp&, const Lerp&,
+                                                 const SpanStart& at) {
+    const PerspectivePlanes& p = *at.planes;
+    const double dx = at.x - p.x0, dy = at.y - p.y0;
+    PerspectiveWalk w;
+    w.q = p.q[0] + p.q[1] * dx + p.q[2] * dy;
+    w.a = p.a[0] + p.a[1] * dx + p.a[2] * dy;
+    w.b = p.b[0] + p.b[1] * dx + p.b[2] * dy;
+    w.dq = p.q[1];
+    w.da = p.a[1];
+    w.db = p.b[1];
+    w.Fix(s);
+    return w;
+  }
+  KYR_ALWAYS_INLINE uint32_t Column(const TexelSource&) const { return column; }
+  KYR_ALWAYS_INLINE uint32_t Row(const TexelSource&) const { return row; }
+  // The texel of the current pixel.
+  KYR_ALWAYS_INLINE void Fix(const TexelSource& s) {
+    const double w = 1.0 / q;
+    column = Wrap(FloorSaturated(a * w), s.width_mask);
+    row = Wrap(FloorSaturated(b * w), s.height_mask);
+  }
+  KYR_ALWAYS_INLINE void Next(const TexelSource& s) {
+    q += dq;
+    a += da;
+    b += db;
+    Fix(s);
+  }
+  KYR_ALWAYS_INLINE static uint32_t Wrap(int32_t whole, int size_mask) {
+    if constexpr (std::is_same_v<Base, MaskWalk>) {
+      return static_cast<uint32_t>(whole & size_mask);
+    } else {
+      const int32_t size = size_mask + 1;
+      const int32_t r = whole % size;
+      return static_cast<uint32_t>(r < 0 ? r + size : r);
+    }
+  }
+};
+
+// Steps a walk to the next pixel (the perspective walk reads its source's size for the wrap).
+template <typename Walk>
+KYR_ALWAYS_INLINE void Step(Walk& w, const TexelSource& s) {
+  if constexpr (Walk::kPerspective)
+    w.Next(s);
+  else
+    w.Next();
+}
 
 // A texel's bytes and its mask byte. The offsets are formed unsigned (no sign extension per
 // pixel).
@@ -185,30 +261,31 @@ KYR_ALWAYS_INLINE void FlatBlendRow(const SpanRow& r, const SpanSources& s, cons
 // SpanTexture and SpanEnv: the same procedure on different sources and coordinates.
 template <typename Walk>
 KYR_ALWAYS_INLINE void TexelRow(const SpanRow& r, const TexelSource& src, const Fix14 (&u_ends)[2],
-                                const Fix14 (&v_ends)[2], const PixelTarget& t) {
+                                const Fix14 (&v_ends)[2], const SpanSources& s,
+                                const PixelTarget& t) {
   const int start = FirstColumn(r);
   const int end = EndAdvancing(r, t);
   if (end <= start) return;
   const TruncatingDivisor n = SpanWidth(r);
   Walk uv = Walk::Start(src, Lerp::Advanced(u_ends, n, start - r.xl),
-                        Lerp::Advanced(v_ends, n, start - r.xl));
+                        Lerp::Advanced(v_ends, n, start - r.xl), SpanStart{s.planes, start, r.y});
   uint8_t* p = PixelAt(t, start, r.y);
   for (int x = start; x < end; ++x, p += 3) {
     const uint8_t* texel = TexelAt(src, uv);
     std::memcpy(p, texel, 2);
     p[2] = texel[2];
-    uv.Next();
+    Step(uv, src);
   }
 }
 
 template <typename Walk>
 KYR_ALWAYS_INLINE void TextureRow(const SpanRow& r, const SpanSources& s, const PixelTarget& t) {
-  TexelRow<Walk>(r, s.texture, r.u, r.v, t);
+  TexelRow<Walk>(r, s.texture, r.u, r.v, s, t);
 }
 
 template <typename Walk>
 KYR_ALWAYS_INLINE void EnvRow(const SpanRow& r, const SpanSources& s, const PixelTarget& t) {
-  TexelRow<Walk>(r, s.environment, r.eu, r.ev, t);
+  TexelRow<typename Walk::Affine>(r, s.environment, r.eu, r.ev, s, t);
 }
 
 template <typename Walk>
@@ -217,7 +294,8 @@ KYR_ALWAYS_INLINE void EnvBlendRow(const SpanRow& r, const SpanSources& s, const
   const int end = EndShort(r, t);
   if (end <= start) return;
   const TruncatingDivisor n = SpanWidth(r);
-  Walk env = Walk::Start(s.environment, Lerp::AtLeft(r.eu, n), Lerp::AtLeft(r.ev, n));
+  using Env = typename Walk::Affine;
+  Env env = Env::Start(s.environment, Lerp::AtLeft(r.eu, n), Lerp::AtLeft(r.ev, n), SpanStart{});
   uint8_t* p = PixelAt(t, start, r.y);
   for (int x = start; x < end; ++x, p += 3) {
     const uint8_t* e = TexelAt(s.environment, env);
@@ -232,14 +310,16 @@ KYR_ALWAYS_INLINE void TextureEnvRow(const SpanRow& r, const SpanSources& s, con
   const int end = EndShort(r, t);
   if (end <= start) return;
   const TruncatingDivisor n = SpanWidth(r);
-  Walk uv = Walk::Start(s.texture, Lerp::AtLeft(r.u, n), Lerp::AtLeft(r.v, n));
-  Walk env = Walk::Start(s.environment, Lerp::AtLeft(r.eu, n), Lerp::AtLeft(r.ev, n));
+  using Env = typename Walk::Affine;
+  Walk uv = Walk::Start(s.texture, Lerp::AtLeft(r.u, n), Lerp::AtLeft(r.v, n),
+                        SpanStart{s.planes, start, r.y});
+  Env env = Env::Start(s.environment, Lerp::AtLeft(r.eu, n), Lerp::AtLeft(r.ev, n), SpanStart{});
   uint8_t* p = PixelAt(t, start, r.y);
   for (int x = start; x < end; ++x, p += 3) {
     const uint8_t* tx = TexelAt(s.texture, uv);
     const uint8_t* e = TexelAt(s.environment, env);
     for (int k = 0; k < 3; ++k) p[k] = static_cast<uint8_t>((tx[k] + e[k]) >> 1);
-    uv.Next();
+    Step(uv, s.texture);
     env.Next();
   }
 }
@@ -251,13 +331,14 @@ KYR_ALWAYS_INLINE void TextureMaskRow(const SpanRow& r, const SpanSources& s,
   const int end = EndShort(r, t);
   if (end <= start) return;
   const TruncatingDivisor n = SpanWidth(r);
-  Walk uv = Walk::Start(s.texture, Lerp::AtLeft(r.u, n), Lerp::AtLeft(r.v, n));
+  Walk uv = Walk::Start(s.texture, Lerp::AtLeft(r.u, n), Lerp::AtLeft(r.v, n),
+                        SpanStart{s.planes, start, r.y});
   uint8_t* p = PixelAt(t, start, r.y);
   for (int x = start; x < end; ++x, p += 3) {
     const uint8_t* tx = TexelAt(s.texture, uv);
     const int m = MaskAt(s.texture, uv);
     for (int k = 0; k < 3; ++k) p[k] = static_cast<uint8_t>((tx[k] * m + (255 - m) * p[k]) >> 8);
-    uv.Next();
+    Step(uv, s.texture);
   }
 }
 
@@ -268,8 +349,10 @@ KYR_ALWAYS_INLINE void TextureEnvMaskRow(const SpanRow& r, const SpanSources& s,
   const int end = EndShort(r, t);
   if (end <= start) return;
   const TruncatingDivisor n = SpanWidth(r);
-  Walk uv = Walk::Start(s.texture, Lerp::AtLeft(r.u, n), Lerp::AtLeft(r.v, n));
-  Walk env = Walk::Start(s.environment, Lerp::AtLeft(r.eu, n), Lerp::AtLeft(r.ev, n));
+  using Env = typename Walk::Affine;
+  Walk uv = Walk::Start(s.texture, Lerp::AtLeft(r.u, n), Lerp::AtLeft(r.v, n),
+                        SpanStart{s.planes, start, r.y});
+  Env env = Env::Start(s.environment, Lerp::AtLeft(r.eu, n), Lerp::AtLeft(r.ev, n), SpanStart{});
   uint8_t* p = PixelAt(t, start, r.y);
   for (int x = start; x < end; ++x, p += 3) {
     const uint8_t* tx = TexelAt(s.texture, uv);
@@ -277,7 +360,7 @@ KYR_ALWAYS_INLINE void TextureEnvMaskRow(const SpanRow& r, const SpanSources& s,
     const int m = MaskAt(s.texture, uv);
     for (int k = 0; k < 3; ++k)
       p[k] = static_cast<uint8_t>((((tx[k] + e[k]) >> 1) * m + (255 - m) * p[k]) >> 8);
-    uv.Next();
+    Step(uv, s.texture);
     env.Next();
   }
 }
@@ -332,7 +415,8 @@ KYR_ALWAYS_INLINE void GouraudEnvRow(const SpanRow& r, const SpanSources& s, con
   if (end <= start) return;
   const TruncatingDivisor n = SpanWidth(r);
   Lerp c[3] = {Lerp::AtLeft(r.c[0], n), Lerp::AtLeft(r.c[1], n), Lerp::AtLeft(r.c[2], n)};
-  Walk env = Walk::Start(s.environment, Lerp::AtLeft(r.eu, n), Lerp::AtLeft(r.ev, n));
+  using Env = typename Walk::Affine;
+  Env env = Env::Start(s.environment, Lerp::AtLeft(r.eu, n), Lerp::AtLeft(r.ev, n), SpanStart{});
   uint8_t* p = PixelAt(t, start, r.y);
   for (int x = start; x < end; ++x, p += 3) {
     const uint8_t* e = TexelAt(s.environment, env);
@@ -404,6 +488,20 @@ KYR_ALWAYS_INLINE void WithWalk(const TexelSource& texture, const TexelSource& e
     if (!by_mask) return fn(RemainderWalk{});
   }
   return fn(MaskWalk{});
+}
+
+// The same with the texture read perspective-correctly (PerspectiveWalk on the walk WithWalk
+// chooses) by the fillers that read a texture.
+template <typename F, typename Fn>
+KYR_ALWAYS_INLINE void WithPerspectiveWalk(const TexelSource& texture,
+                                           const TexelSource& environment, Fn&& fn) {
+  WithWalk<F>(texture, environment, [&](auto walk) {
+    using W = decltype(walk);
+    if constexpr ((F::kNeeds & kNeedTexture) != 0)
+      fn(PerspectiveWalk<W>{});
+    else
+      fn(walk);
+  });
 }
 
 // The filler of shading kind 0 … 2 with its transparency and environment flags.

@@ -105,11 +105,28 @@ struct TexelSource {
   int height_mask = 0;              // height − 1
 };
 
+// Perspective-correct texturing (rasterizer.h): over a triangle whose corners have the projection
+// divisors w, the values 1 / w, u / w and v / w are affine in the screen position, each the plane
+// value(x, y) = p[0] + p[1] × (x − x0) + p[2] × (y − y0).
+struct PerspectivePlanes {
+  double x0 = 0, y0 = 0;
+  double q[3] = {0, 0, 0};  // 1 / w
+  double a[3] = {0, 0, 0};  // u / w
+  double b[3] = {0, 0, 0};  // v / w
+};
+
+// Where a span's first drawn pixel lies, for a walk that starts from it.
+struct SpanStart {
+  const PerspectivePlanes* planes = nullptr;
+  int x = 0, y = 0;
+};
+
 // Everything a filler reads besides its row and the target.
 struct SpanSources {
   TexelSource texture;            // the textured fillers
   TexelSource environment;        // the environment fillers
   uint8_t colour[3] = {0, 0, 0};  // the flat fillers: bytes in target order
+  const PerspectivePlanes* planes = nullptr;  // the texture's, when read perspective-correctly
 };
 
 // One row as a filler sees it: index 0 of each pair is the left side, 1 the right side.

@@ -4,6 +4,7 @@
 
 #include "model/limits.h"
 #include "render/vector_clones.h"
+#include "render/view_scale.h"
 
 namespace kyr {
 namespace {
@@ -28,13 +29,40 @@ inline void ProjectPositions(Vec16* __restrict p, int n, const ViewControls& vie
   }
 }
 
+// The same for a picture other than the classic one: the classic offset −c / e + move, before
+// any truncation, scaled about the picture's centre and floored once, saturated to 16 bits.
+template <typename DivisorOf>
+inline void ProjectPositionsScaled(Vec16* __restrict p, int n, const ViewControls& view,
+                                   const ViewScale& scale, DivisorOf divisor_of) {
+  for (int i = 0; i < n; ++i) {
+    const int32_t zz = p[i].z + view.move_z;
+    const double e = divisor_of(zz);
+    const double dx = -static_cast<double>(p[i].x) / e + view.move_x;
+    const double dy = -static_cast<double>(p[i].y) / e + view.move_y;
+    p[i].x = static_cast<int16_t>(Saturate16(scale.X(dx)));
+    p[i].y = static_cast<int16_t>(Saturate16(scale.Y(dy)));
+    p[i].z = Low16(zz);
+  }
+}
+
+// The classic picture takes the classic arithmetic itself; every other one the scaled.
 KYR_VECTOR_CLONES void ProjectPerspective(Vec16* p, int n, const ViewControls& view) {
-  ProjectPositions(p, n, view, [](int32_t zz) { return ProjectionDivisor(zz); });
+  const auto divisor = [](int32_t zz) { return ProjectionDivisor(zz); };
+  const ViewScale scale = ScaleOf(view);
+  if (scale.classic)
+    ProjectPositions(p, n, view, divisor);
+  else
+    ProjectPositionsScaled(p, n, view, scale, divisor);
 }
 
 KYR_VECTOR_CLONES void ProjectParallel(Vec16* p, int n, const ViewControls& view) {
   const float e = ProjectionDivisor(view.move_z + 1);
-  ProjectPositions(p, n, view, [e](int32_t) { return e; });
+  const auto divisor = [e](int32_t) { return e; };
+  const ViewScale scale = ScaleOf(view);
+  if (scale.classic)
+    ProjectPositions(p, n, view, divisor);
+  else
+    ProjectPositionsScaled(p, n, view, scale, divisor);
 }
 
 // Rotates the 2N triples of `block` into `out`.
@@ -77,14 +105,24 @@ void RotateFrame(object_lib& objects, const ViewControls& view) {
   Rotate(*block, VerticesOf(objects), view, objects.projection_buffer.data());
 }
 
+// The picture the projection buffer's screen positions now belong to.
+void NoteProjectedPicture(object_lib& objects, const ViewControls& view) {
+  const ViewScale scale = ScaleOf(view);
+  objects.projection_width = scale.width;
+  objects.projection_height = scale.height;
+  objects.projection_zoom = scale.zoom;
+}
+
 void ProjectPerspective(object_lib& objects, const ViewControls& view) {
   if (CurrentVertexBlock(objects) == nullptr) return;
   ProjectPerspective(objects.projection_buffer.data(), VerticesOf(objects), view);
+  NoteProjectedPicture(objects, view);
 }
 
 void ProjectParallel(object_lib& objects, const ViewControls& view) {
   if (CurrentVertexBlock(objects) == nullptr) return;
   ProjectParallel(objects.projection_buffer.data(), VerticesOf(objects), view);
+  NoteProjectedPicture(objects, view);
 }
 
 void TransformFrame(object_lib& objects, const ViewControls& view) {

@@ -1,9 +1,12 @@
 #pragma once
 // The first steps of a render: rotation of the current frame by the view's three angles and its
-// projection onto the 400 by 400 screen. Both write the projection buffer of `objects`:
+// projection onto the screen, the classic 400 by 400 one or a picture of the view's size and zoom
+// (view_scale.h). Both write the projection buffer of `objects`:
 //   triple i, i < N:   screen x, screen y (pixels) and depth (rotated z + "Move Z:") of vertex i;
 //   triple N + i:      the normal of vertex i, rotated but not projected.
-// Every value is cut to its low 16 bits. The selection and mapping code read these after a render.
+// Every value is cut to its low 16 bits (in a picture other than the classic one, screen positions
+// are saturated instead: −32768 … 32767). The selection and mapping code read these after a
+// render; objects.projection_width, _height and _zoom name the picture they belong to.
 //
 // Arithmetic: angles index SinTable/CosTable (scale 512); products and sums are 32-bit; ">> 9"
 // is an arithmetic shift, so rotation rounds toward minus infinity. The projection divide is the
@@ -68,6 +71,8 @@ void RotateFrame(object_lib& objects, const ViewControls& view);
 
 // Projects the N rotated positions in place: zz = z + move_z, e = 1 − zz / 256 (1 when it is 0),
 // screen x = trunc(−x / e) + 200 + move_x, screen y = trunc(−y / e) + 200 + move_y, depth = zz.
+// In a picture other than the classic one: screen x = floor(W / 2 + s × (−x / e + move_x)), y
+// likewise with H / 2 and move_y, s = zoom × min(W, H) / 400, each saturated to 16 bits.
 void ProjectPerspective(object_lib& objects, const ViewControls& view);
 
 // The same with one e = 1 − (move_z + 1) / 256 for all vertices (1 when it is 0);
