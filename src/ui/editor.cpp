@@ -121,6 +121,10 @@ void Editor::ConnectChangeRoute() {
   QObject::connect(objRender, &TObj_Render::viewDrag, menuObject, &TMenu_Object::ObjViewDrag);
   QObject::connect(objRender, &TObj_Render::viewWheel, menuObject, &TMenu_Object::ObjViewWheel);
   QObject::connect(objRender, &TObj_Render::viewKey, menuObject, &TMenu_Object::ObjViewKey);
+  QObject::connect(objRender, &TObj_Render::pictureResized, menuObject, &TMenu_Object::OnPictureResized);
+  QObject::connect(objRender, &TObj_Render::aidsChanged, menuObject, [this] {
+    if (objRender->isVisible()) menuObject->Render();
+  });
   // Its menu's mapping tools are the object menu's edits of the selected faces.
   auto tool = [this](const char* action, auto handler) {
     QObject::connect(objRender->mappingMenu()->findChild<QAction*>(QString::fromLatin1(action)), &QAction::triggered,
@@ -259,7 +263,12 @@ SurfaceResult Editor::AttachMaterialView() {
 }
 
 SurfaceResult Editor::AttachObjectView() {
-  return CreateDisplaySurface(objects().object_view, objRender->presentation(), kObjectViewSize);
+  const SurfaceResult r = CreateDisplaySurface(objects().object_view, objRender->presentation(), kObjectViewSize);
+  // A view of its own size (the main window's centre) keeps its picture's size.
+  const object_lib& o = objects();
+  if (r == kSurfaceOk && (o.frame_width != kObjectViewSize || o.frame_height != kObjectViewSize))
+    return ResizeDisplayPlane(objects().object_view, o.frame_width, o.frame_height);
+  return r;
 }
 
 QWidget* Editor::DialogParent() const {

@@ -3,7 +3,9 @@
 #include <cmath>
 #include <optional>
 
+#include "render/render_view.h"
 #include "render/view_moves.h"
+#include "render/view_scale.h"
 
 #include <QButtonGroup>
 #include <QEvent>
@@ -363,7 +365,20 @@ ViewControls TMenu_Object::ReadViewControls() const {
   v.back_faced = Control<QToolButton>("SpeedButton18")->isChecked();
   v.gradient_bar = Control<QToolButton>("SpeedButton22")->isChecked();
   v.planar_frame = Control<QToolButton>("SpeedButton6")->isChecked();
+  // The view's own state: its picture's size, its zoom, its aids.
+  const object_lib& o = editor().objects();
+  v.width = o.frame_width;
+  v.height = o.frame_height;
+  const TObj_Render* view = editor().objRender;
+  v.zoom = view->zoom();
+  v.wireframe = view->aid("MenuWireframe")->isChecked();
+  v.grid = view->aid("MenuGrid")->isChecked();
+  v.perspective_correct = view->aid("MenuPerspectiveCorrect")->isChecked();
   return v;
+}
+
+void TMenu_Object::OnPictureResized(int w, int h) {
+  if (ResizeViewBuffers(editor().objects(), w, h) && editor().objRender->isVisible()) Render();
 }
 
 void TMenu_Object::Render() {
@@ -667,6 +682,7 @@ void TMenu_Object::ShowView(const ViewControls& view) {
     bar->setValue(values[i]);
     SetLabel(kBars[i].label, bar->value());
   }
+  editor().objRender->setZoom(view.zoom);
   Render();
 }
 
@@ -686,18 +702,21 @@ void TMenu_Object::ObjViewDragStarted(ViewGesture) { drag_start_ = ReadViewContr
 void TMenu_Object::ObjViewDrag(ViewGesture gesture, int dx, int dy, int x, int y) {
   const ViewControls& view = drag_start_;
   const ModelPoint pivot = Pivot(editor().objects(), editor().objRender->navigation().orbit_about_selection);
+  // Drags count in pixels of a picture of the classic size: a drag across the view turns as far
+  // whatever its size; a move follows the pointer at any zoom.
+  const ViewScale scale = ScaleOf(view);
   switch (gesture) {
     case ViewGesture::kOrbit:
       // Right turns the object's front to the right, down turns it down.
-      ShowView(Orbit(view, static_cast<int>(std::lround(-dy * kOrbitUnitsPerPixel)),
-                     static_cast<int>(std::lround(dx * kOrbitUnitsPerPixel)), pivot));
+      ShowView(Orbit(view, static_cast<int>(std::lround(-dy * kOrbitUnitsPerPixel / scale.frame)),
+                     static_cast<int>(std::lround(dx * kOrbitUnitsPerPixel / scale.frame)), pivot));
       break;
     case ViewGesture::kPan:
-      ShowView(Pan(view, dx, dy));
+      ShowView(Pan(view, static_cast<int>(std::lround(dx / scale.scale)), static_cast<int>(std::lround(dy / scale.scale))));
       break;
     case ViewGesture::kZoom:
       // Dragging up comes nearer, about the picture's middle.
-      ShowView(ZoomAt(view, -dy / 20.0, kObjectViewSize / 2, kObjectViewSize / 2, pivot));
+      ShowView(ZoomView(view, WheelZoomFactor(-dy / 20.0 / scale.frame), scale.centre_x, scale.centre_y));
       break;
     default:
       break;
@@ -707,8 +726,7 @@ void TMenu_Object::ObjViewDrag(ViewGesture gesture, int dx, int dy, int x, int y
 }
 
 void TMenu_Object::ObjViewWheel(double steps, int x, int y) {
-  const ModelPoint pivot = Pivot(editor().objects(), editor().objRender->navigation().orbit_about_selection);
-  ShowView(ZoomAt(ReadViewControls(), steps, x, y, pivot));
+  ShowView(ZoomView(ReadViewControls(), WheelZoomFactor(steps), x, y));
 }
 
 void TMenu_Object::ObjViewKey(int key, Qt::KeyboardModifiers modifiers) {

@@ -99,7 +99,10 @@ class TMenu_Object : public KyrForm {
   void ObjViewDrag(ViewGesture gesture, int dx, int dy, int x, int y);
   void ObjViewWheel(double steps, int x, int y);
   void ObjViewKey(int key, Qt::KeyboardModifiers modifiers);
-  // Puts the view controls' moves and angles into the scroll bars and renders once.
+  // The object view's picture is now w × h device pixels: the buffers follow, the view renders.
+  void OnPictureResized(int w, int h);
+  // Puts the view controls' moves and angles into the scroll bars (its zoom into the view) and
+  // renders once.
   void ShowView(const ViewControls& view);
 
   // "View" page.

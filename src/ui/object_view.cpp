@@ -3,11 +3,15 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QKeyEvent>
+#include <QResizeEvent>
+#include <algorithm>
+#include <cmath>
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <QScreen>
 
 #include "edit/selection.h"
+#include "model/limits.h"
 #include "ui/editor.h"
 
 namespace kyr::ui {
@@ -77,6 +81,21 @@ TObj_Render::TObj_Render(Editor& editor)
     connect(a, &QAction::triggered, this, [this, key, modifiers] { emit viewKey(key, modifiers); });
   }
   view_menu_->addSeparator();
+  const struct {
+    const char* name;
+    const char* caption;
+  } aids[] = {{"MenuWireframe", "Wireframe"},
+              {"MenuGrid", "Ground grid and axes"},
+              {"MenuPerspectiveCorrect", "Perspective-correct textures"}};
+  for (const auto& a : aids) {
+    QAction* action = view_menu_->addAction(QString::fromLatin1(a.caption));
+    action->setObjectName(QString::fromLatin1(a.name));
+    action->setCheckable(true);
+    connect(action, &QAction::toggled, this, &TObj_Render::aidsChanged);
+  }
+  aid("MenuWireframe")->setShortcut(QKeySequence(Qt::Key_Z));
+  aid("MenuWireframe")->setShortcutContext(Qt::WidgetShortcut);
+  view_menu_->addSeparator();
   QAction* preferences = view_menu_->addAction(QStringLiteral("Preferences…"));
   preferences->setObjectName(QStringLiteral("MenuPreferences"));
   connect(preferences, &QAction::triggered, this, &TObj_Render::preferencesWanted);
@@ -110,7 +129,8 @@ bool TObj_Render::eventFilter(QObject* watched, QEvent* event) {
   if (type == QEvent::Wheel) {
     const auto* wheel = static_cast<QWheelEvent*>(event);
     const QPoint at = wheel->position().toPoint();
-    const PlanePos p = PlanePoint(at.x(), at.y(), view_->width(), view_->height());
+    const object_lib& o = editor().objects();
+    const PlanePos p = PlanePoint(at.x(), at.y(), view_->width(), view_->height(), o.frame_width, o.frame_height);
     if (wheel->angleDelta().y() != 0) emit viewWheel(wheel->angleDelta().y() / 120.0, p.x, p.y);
     return true;
   }
@@ -119,7 +139,8 @@ bool TObj_Render::eventFilter(QObject* watched, QEvent* event) {
   const auto* mouse = static_cast<QMouseEvent*>(event);
   const QPoint at = mouse->position().toPoint();
   // The picture is stretched over the widget: the pixel under the pointer is the plane's.
-  const PlanePos p = PlanePoint(at.x(), at.y(), view_->width(), view_->height());
+  const object_lib& o = editor().objects();
+  const PlanePos p = PlanePoint(at.x(), at.y(), view_->width(), view_->height(), o.frame_width, o.frame_height);
   if (type == QEvent::MouseButtonPress) {
     if (drag_ != ViewGesture::kNone) return true;  // a second button during a drag
     const ViewGesture gesture = GestureFor(navigation_.preset, mouse->button(), mouse->modifiers());
@@ -163,8 +184,43 @@ bool TObj_Render::eventFilter(QObject* watched, QEvent* event) {
   return true;
 }
 
+QAction* TObj_Render::aid(const char* name) const {
+  return view_menu_->findChild<QAction*>(QString::fromLatin1(name));
+}
+
+void TObj_Render::setSizeFree(bool free) {
+  size_free_ = free;
+  view_->setSizeFree(free);
+  if (free) {
+    setMinimumSize(16, 16);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  } else {
+    setFixedSize(398, 398);
+  }
+  view_->setGeometry(rect());
+}
+
+QSize TObj_Render::pictureSize() const {
+  const double dpr = view_->devicePixelRatioF();
+  return QSize(std::clamp(static_cast<int>(std::lround(width() * dpr)), kMinViewSize, kMaxViewSize),
+               std::clamp(static_cast<int>(std::lround(height() * dpr)), kMinViewSize, kMaxViewSize));
+}
+
+void TObj_Render::resizeEvent(QResizeEvent* event) {
+  KyrForm::resizeEvent(event);
+  if (!size_free_) return;
+  view_->setGeometry(rect());
+  const QSize picture = pictureSize();
+  emit pictureResized(picture.width(), picture.height());
+}
+
 void TObj_Render::keyPressEvent(QKeyEvent* event) {
   const int key = event->key();
+  if (key == Qt::Key_Z && event->modifiers() == Qt::NoModifier) {
+    aid("MenuWireframe")->toggle();
+    return;
+  }
   const bool view_key = key == Qt::Key_Home || key == Qt::Key_Period || key == Qt::Key_Left ||
                         key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down ||
                         ((event->modifiers() & Qt::KeypadModifier) &&

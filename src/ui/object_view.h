@@ -34,6 +34,20 @@ class TObj_Render : public KyrForm {
   const NavigationChoice& navigation() const { return navigation_; }
   void setNavigation(const NavigationChoice& choice) { navigation_ = choice; }
 
+  // The view's own zoom (1: the classic scale), set by the wheel and the zoom drags.
+  double zoom() const { return zoom_; }
+  void setZoom(double zoom) { zoom_ = zoom; }
+  // The view aids' actions (checkable, in the view's menu): "MenuWireframe" (Z),
+  // "MenuGrid", "MenuPerspectiveCorrect".
+  QAction* aid(const char* name) const;
+
+  // Free: the view takes the size its host gives it (the main window's centre), drawing a
+  // picture of that size in device pixels; not free: the classic 398 by 398 window.
+  void setSizeFree(bool free);
+  bool sizeFree() const { return size_free_; }
+  // The picture's size in device pixels for the view's current size.
+  QSize pictureSize() const;
+
  signals:
   // Mouse down, move (while a button is held) and up, at plane pixel (x, y). A position outside
   // the picture (a drag that left the window) maps outside 0 … 399.
@@ -50,17 +64,24 @@ class TObj_Render : public KyrForm {
   void viewKey(int key, Qt::KeyboardModifiers modifiers);
   // The view menu's "Preferences…".
   void preferencesWanted();
+  // A free view changed size: its picture is now w × h device pixels.
+  void pictureResized(int w, int h);
+  // A view aid was turned on or off.
+  void aidsChanged();
 
  protected:
   void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   PresentationWidget* view_;
   QMenu* menu_;
   QMenu* view_menu_;
   NavigationChoice navigation_;
+  double zoom_ = 1.0;
+  bool size_free_ = false;
   ViewGesture drag_ = ViewGesture::kNone;  // the gesture of the button held
   int start_x_ = 0, start_y_ = 0;          // where the drag began, plane pixels
   int last_x_ = 0, last_y_ = 0;            // where it was last

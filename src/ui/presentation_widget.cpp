@@ -13,7 +13,7 @@ void PresentationWidget::SetClientSize(int w, int h) {
   // The view that holds the plane takes its size, whether it is a window of its own or a panel
   // inside the main window.
   QWidget* top = parentWidget() ? parentWidget() : this;
-  if (w <= 0 || h <= 0) return;
+  if (w <= 0 || h <= 0 || size_free_) return;
   top->setFixedSize(w, h);
   setGeometry(0, 0, w, h);
 }

@@ -16,6 +16,9 @@ class PresentationWidget : public QWidget, public PresentationTarget {
   explicit PresentationWidget(QWidget* parent = nullptr);
 
   void SetClientSize(int w, int h) override;
+  // True: the view's size is its own (it follows its host) and the plane takes it; a new plane
+  // then leaves the view's size as it is.
+  void setSizeFree(bool free) { size_free_ = free; }
   SurfaceResult Present(const uint8_t* plane, int pitch, int plane_w, int plane_h,
                         SurfaceRect src) override;
 
@@ -32,6 +35,7 @@ class PresentationWidget : public QWidget, public PresentationTarget {
   QImage picture_;
   int presents_ = 0;
   bool in_paint_ = false;
+  bool size_free_ = false;
 };
 
 }  // namespace kyr::ui

@@ -8,6 +8,7 @@
 #include "model/face.h"
 #include "render/transform.h"
 #include "render/view_moves.h"
+#include "render/view_scale.h"
 
 using namespace kyr;
 
@@ -68,18 +69,27 @@ TEST(ViewMoves, TurnsKeepThePivotWhereItStands) {
 }
 
 TEST(ViewMoves, ZoomKeepsThePointUnderTheCursor) {
+  // The picture position of a model point: the classic projection scaled about the centre.
+  auto on_picture = [](const ViewControls& v, const ModelPoint& p) {
+    const ViewScale s = ScaleOf(v);
+    const ScreenPoint c = ProjectPoint(v, p);
+    return ScreenPoint{s.X(c.x - 200), s.Y(c.y - 200)};
+  };
   for (bool perspective : {false, true}) {
     ViewControls v = Parallel();
     v.perspective = perspective;
-    // A point of the pivot's depth under the cursor at (260, 170).
+    v.width = 800;
+    v.height = 600;
     const ModelPoint p{-48, 24, 0};
-    const ScreenPoint under = ProjectPoint(v, p);
-    const ViewControls nearer = ZoomAt(v, 2, under.x, under.y, {});
-    EXPECT_EQ(nearer.move_z, v.move_z + 2 * kZoomUnitsPerStep);
-    EXPECT_LT(Distance(ProjectPoint(nearer, p), under), 1.0) << perspective;
-    // The object grows.
-    EXPECT_GT(Distance(ProjectPoint(nearer, {100, 0, 0}), ProjectPoint(nearer, {})),
-              Distance(ProjectPoint(v, {100, 0, 0}), ProjectPoint(v, {})));
+    const ScreenPoint under = on_picture(v, p);
+    const ViewControls nearer = ZoomView(v, WheelZoomFactor(2), under.x, under.y);
+    EXPECT_DOUBLE_EQ(nearer.zoom, kZoomPerStep * kZoomPerStep);
+    EXPECT_EQ(nearer.move_z, v.move_z);  // the classic "Move Z:" stays
+    // Within the rounding of "Move" to whole classic pixels, scaled.
+    EXPECT_LT(Distance(on_picture(nearer, p), under), ScaleOf(nearer).scale) << perspective;
+    // Back out: the zoom comes back.
+    const ViewControls back = ZoomView(nearer, WheelZoomFactor(-2), under.x, under.y);
+    EXPECT_NEAR(back.zoom, 1.0, 1e-12);
   }
 }
 
@@ -87,10 +97,10 @@ TEST(ViewMoves, ControlsStayInTheirRanges) {
   ViewControls v = Pan(ViewControls{}, 500, -500);
   EXPECT_EQ(v.move_x, 128);
   EXPECT_EQ(v.move_y, -128);
-  v = ZoomAt(ViewControls{}, 100, 200, 200, {});
-  EXPECT_LE(v.move_z, 240);
-  v = ZoomAt(ViewControls{}, -100, 200, 200, {});
-  EXPECT_EQ(v.move_z, -256);
+  v = ZoomView(ViewControls{}, WheelZoomFactor(200), 200, 200);
+  EXPECT_EQ(v.zoom, kMaxViewZoom);
+  v = ZoomView(ViewControls{}, WheelZoomFactor(-200), 200, 200);
+  EXPECT_EQ(v.zoom, kMinViewZoom);
   v = Orbit(ViewControls{}, -5, -600, {});
   EXPECT_EQ(v.ax, 507);
   EXPECT_EQ(v.ay, 512 - 88);
@@ -124,11 +134,13 @@ TEST(ViewMoves, FrameCentresAndFitsTheBoxOrTheSelection) {
     ViewControls v = Parallel();
     v.perspective = perspective;
     v.ay = 40;
+    v.zoom = 3;
     const ViewControls framed = Frame(v, *selected);
     EXPECT_LT(Distance(ProjectPoint(framed, selected->centre), {200, 200}), 1.0) << perspective;
     double e = 0;
     ProjectPoint(framed, selected->centre, &e);
     EXPECT_NEAR(selected->radius / e, 170, 12) << perspective;
     EXPECT_EQ(framed.ay, 40);
+    EXPECT_EQ(framed.zoom, 1.0);
   }
 }

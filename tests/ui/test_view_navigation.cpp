@@ -12,6 +12,9 @@
 #include <QTest>
 #include <QToolButton>
 #include <QWheelEvent>
+#include <QWindow>
+
+#include "ui/workspace/main_window.h"
 
 #include "render/view_moves.h"
 #include "ui/main_toolbar.h"
@@ -74,6 +77,7 @@ class ViewNavigationTest : public QObject {
   void gesturesOfEachPreset_data();
   void gesturesOfEachPreset();
   void wheelZoomsTowardTheCursor();
+  void viewFillsTheMainWindowAtAnyScale();
   void keysGiveViewsFramesAndTurns();
   void rightButtonMenuAndPreferences();
 };
@@ -122,7 +126,8 @@ void ViewNavigationTest::gesturesOfEachPreset() {
     QCOMPARE(Bar(*ed, "ScrollBar2"), my - 30);
     QCOMPARE(Bar(*ed, "ScrollBar5"), ay);
   } else if (does == QLatin1String("zoom")) {
-    QVERIFY(Bar(*ed, "ScrollBar3") > mz);  // dragged up: nearer
+    QVERIFY(ed->objRender->zoom() > 1.0);  // dragged up: nearer, by the view's own zoom
+    QCOMPARE(Bar(*ed, "ScrollBar3"), mz);
     QCOMPARE(Bar(*ed, "ScrollBar5"), ay);
   } else {
     QCOMPARE(Bar(*ed, "ScrollBar5"), ay);
@@ -134,9 +139,10 @@ void ViewNavigationTest::gesturesOfEachPreset() {
 void ViewNavigationTest::wheelZoomsTowardTheCursor() {
   auto ed = WithCube();
   const int mz = Bar(*ed, "ScrollBar3");
-  // At the middle: nearer, nothing moves sideways.
+  // At the middle: nearer by the view's own zoom, nothing moves sideways, "Move Z:" stays.
   Wheel(*ed, 200, 200, 1);
-  QCOMPARE(Bar(*ed, "ScrollBar3"), mz + kyr::kZoomUnitsPerStep);
+  QCOMPARE(ed->objRender->zoom(), kyr::kZoomPerStep);
+  QCOMPARE(Bar(*ed, "ScrollBar3"), mz);
   QCOMPARE(Bar(*ed, "ScrollBar1"), 0);
   QCOMPARE(Bar(*ed, "ScrollBar2"), 0);
   // Right of the middle: the picture moves left, so the point under the cursor stays there.
@@ -144,8 +150,42 @@ void ViewNavigationTest::wheelZoomsTowardTheCursor() {
   QVERIFY(Bar(*ed, "ScrollBar1") < 0);
   QCOMPARE(Bar(*ed, "ScrollBar2"), 0);
   Wheel(*ed, 300, 200, -2);
-  QCOMPARE(Bar(*ed, "ScrollBar3"), mz + kyr::kZoomUnitsPerStep);
+  QVERIFY(std::abs(ed->objRender->zoom() - kyr::kZoomPerStep) < 1e-9);
   QVERIFY(std::abs(Bar(*ed, "ScrollBar1")) <= 1);
+  // Home frames at zoom 1.
+  Wheel(*ed, 200, 200, 4);
+  QTest::keyClick(ed->objRender, Qt::Key_Home);
+  QCOMPARE(ed->objRender->zoom(), 1.0);
+}
+
+void ViewNavigationTest::viewFillsTheMainWindowAtAnyScale() {
+  // Run also with QT_SCALE_FACTOR=2 (ctest does): the picture has the device pixels.
+  EditorOptions options;
+  options.hosting = Hosting::Main;
+  auto ed = StartEditor(options);
+  Click(ed->main, "View_Obj");
+  PutCube(ed->objects(), 0);
+  ShowPutObject(*ed);
+  TObj_Render* view = ed->objRender;
+  QVERIFY(view->sizeFree());
+  ed->workspace()->mainWindow()->resize(1000, 700);
+  QCoreApplication::processEvents();
+  QVERIFY(view->width() > 400 && view->height() > 300);
+  const QSize picture = view->pictureSize();
+  const qreal ratio = view->devicePixelRatioF();
+  QCOMPARE(picture, QSize(qRound(view->width() * ratio), qRound(view->height() * ratio)));
+  QCOMPARE(ed->objects().frame_width, picture.width());
+  QCOMPARE(ed->objects().frame_height, picture.height());
+  QCOMPARE(ed->objects().object_view.width, picture.width());
+  QCOMPARE(view->presentation()->picture().size(), picture);
+  // A click picks the face under the cursor at this size: the cube's front, in the middle.
+  QTest::mouseClick(view->presentation(), Qt::LeftButton, {}, view->presentation()->rect().center());
+  QCOMPARE(ed->objects().SelectedFaceCount, 1);
+  // The classic windows draw the classic picture again.
+  ed->workspace()->SwitchTo(Hosting::Classic, false);
+  QCOMPARE(ed->objects().frame_width, 400);
+  QVERIFY(!view->sizeFree());
+  QCOMPARE(view->size(), QSize(398, 398));
 }
 
 void ViewNavigationTest::keysGiveViewsFramesAndTurns() {

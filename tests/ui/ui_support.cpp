@@ -12,6 +12,7 @@
 #include "ui/workspace/action_table.h"
 #include "ui/workspace/main_window.h"
 #include "ui/object_menu.h"
+#include "ui/object_view.h"
 #include "ui/splash.h"
 
 namespace kyr::uitest {
@@ -35,9 +36,10 @@ std::unique_ptr<kyr::ui::Editor> StartEditor(bool press_continue, const QString&
 }
 
 std::unique_ptr<kyr::ui::Editor> StartEditor(kyr::ui::EditorOptions options, bool press_continue) {
-  // The same tests run with the panels in the main window when the test run asks for it.
-  if (options.hosting == kyr::ui::Hosting::Classic && InMainWindow())
-    options.hosting = kyr::ui::Hosting::Main;
+  // The same tests run with the panels in the main window when the test run asks for it, the
+  // object view there at the classic size, so that their plane pixels are the classic picture's.
+  const bool hosted_for_the_run = options.hosting == kyr::ui::Hosting::Classic && InMainWindow();
+  if (hosted_for_the_run) options.hosting = kyr::ui::Hosting::Main;
   if (options.pattern_path.isEmpty()) options.pattern_path = QStringLiteral(KYR_ASSETS "/patern.bmp");
   // Each editor of a test remembers its colours in a file of its own, never in the user's.
   static QTemporaryDir settings;
@@ -45,6 +47,10 @@ std::unique_ptr<kyr::ui::Editor> StartEditor(kyr::ui::EditorOptions options, boo
   if (options.settings_file.isEmpty())
     options.settings_file = settings.filePath(QStringLiteral("settings-%1.ini").arg(++editors));
   auto editor = std::make_unique<kyr::ui::Editor>(options);
+  if (hosted_for_the_run) {
+    editor->objRender->setFixedSize(kyr::kObjectViewSize, kyr::kObjectViewSize);
+    QCoreApplication::processEvents();
+  }
   if (press_continue) Click(editor->splash, "Button1");
   return editor;
 }

@@ -7,6 +7,7 @@
 #include "model/face.h"
 #include "model/limits.h"
 #include "render/transform.h"
+#include "render/view_scale.h"
 
 namespace kyr {
 
@@ -115,24 +116,24 @@ ViewControls Pan(const ViewControls& view, int dx, int dy) {
   return moved;
 }
 
-ViewControls ZoomAt(const ViewControls& view, double steps, double qx, double qy, const ModelPoint& pivot) {
-  double e_before = 1;
-  const ScreenPoint at = ProjectPoint(view, pivot, &e_before);
+double WheelZoomFactor(double steps) { return std::pow(kZoomPerStep, steps); }
+
+ViewControls ZoomView(const ViewControls& view, double factor, double qx, double qy) {
+  const ViewScale before = ScaleOf(view);
   ViewControls zoomed = view;
-  zoomed.move_z = ClampMoveZ(view.move_z + steps * kZoomUnitsPerStep);
-  double e_after = 1;
-  const ScreenPoint now = ProjectPoint(zoomed, pivot, &e_after);
-  // Offsets from the pivot grow by e_before / e_after; the point under (qx, qy) keeps its place.
-  const double f = e_before / e_after;
-  const double want_x = qx - (qx - at.x) * f;
-  const double want_y = qy - (qy - at.y) * f;
-  zoomed.move_x = ClampMove(zoomed.move_x + want_x - now.x);
-  zoomed.move_y = ClampMove(zoomed.move_y + want_y - now.y);
+  zoomed.zoom = std::clamp(ViewZoom(view) * factor, kMinViewZoom, kMaxViewZoom);
+  const ViewScale after = ScaleOf(zoomed);
+  // The scene point under q lies at classic offset o from the scene's centre; after the zoom it
+  // would show at centre + s_after × o: "Move" shifts it back under q.
+  const double ox = (qx - before.centre_x) / before.scale, oy = (qy - before.centre_y) / before.scale;
+  zoomed.move_x = ClampMove(view.move_x + (qx - after.centre_x) / after.scale - ox);
+  zoomed.move_y = ClampMove(view.move_y + (qy - after.centre_y) / after.scale - oy);
   return zoomed;
 }
 
 ViewControls Frame(const ViewControls& view, const ModelBox& box) {
   ViewControls framed = view;
+  framed.zoom = 1.0;
   const ModelPoint r = Rotated(view, box.centre);
   const double e = std::max(box.radius, 1.0) / kFramedRadius;
   framed.move_z = ClampMoveZ(256.0 * (1.0 - e) - (view.perspective ? r.z : 1.0));

@@ -37,8 +37,8 @@ std::optional<ModelBox> CurrentObjectBox(const object_lib& objects, bool selecte
 constexpr double kOrbitUnitsPerPixel = 0.8;
 // One arrow key turns 15 degrees.
 constexpr int kArrowTurn = 21;
-// "Move Z:" units one wheel step (120 eighths of a degree) moves.
-constexpr int kZoomUnitsPerStep = 16;
+// One wheel step (120 eighths of a degree) zooms by this factor.
+constexpr double kZoomPerStep = 1.125;
 
 // Turns the view by `dax` and `day` angle units (about the screen's horizontal and vertical axes)
 // about `pivot`.
@@ -47,10 +47,13 @@ ViewControls Orbit(const ViewControls& view, int dax, int day, const ModelPoint&
 ViewControls TurnTo(const ViewControls& view, int ax, int ay, int az, const ModelPoint& pivot);
 // Moves the picture by (dx, dy) pixels.
 ViewControls Pan(const ViewControls& view, int dx, int dy);
-// Zooms by `steps` wheel steps (positive: nearer) toward the plane point (qx, qy): the point of
-// the pivot's depth under it stays under it.
-ViewControls ZoomAt(const ViewControls& view, double steps, double qx, double qy, const ModelPoint& pivot);
-// The view that shows `box` whole in the middle of the picture, its angles kept.
+// Zooms the view's own zoom by `factor` (kept in kMinViewZoom … kMaxViewZoom) toward the
+// picture point (qx, qy) of a picture of view.width × view.height: the scene point under it stays
+// under it (as far as "Move X:" and "Move Y:" reach).
+ViewControls ZoomView(const ViewControls& view, double factor, double qx, double qy);
+// The zoom factor of `steps` wheel steps (positive: nearer).
+double WheelZoomFactor(double steps);
+// The view that shows `box` whole in the middle of the picture, its angles kept, at zoom 1.
 ViewControls Frame(const ViewControls& view, const ModelBox& box);
 
 // The standard views: front (+z toward the viewer), right (+x), top (+y); `opposite`: back,

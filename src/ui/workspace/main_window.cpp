@@ -213,6 +213,13 @@ void MainWindow::BuildActions() {
     a->setIcon(ActionIcon(e, button, style()));
     if (e.tool_bar) bar->addAction(a);
   }
+  // The view aids are the object view's own actions, in its menu and here.
+  if (QMenu* view = menus["View"]) {
+    QAction* before = actions_["ActionTextureMap"];
+    for (const char* aid : {"MenuWireframe", "MenuGrid", "MenuPerspectiveCorrect"})
+      view->insertAction(before, editor_.objRender->aid(aid));
+    view->insertSeparator(before);
+  }
   connect(actions_["ActionNew"], &QAction::triggered, &workspace_, &Workspace::NewProject);
   connect(actions_["ActionSave"], &QAction::triggered, &workspace_, &Workspace::SaveProject);
   connect(actions_["ActionResetLayout"], &QAction::triggered, &workspace_, &Workspace::ResetLayout);
@@ -264,7 +271,9 @@ void MainWindow::HoldPanels() {
   object_dock_->setWidget(editor_.menuObject);
   material_dock_->setWidget(editor_.menuMap);
   texture_dock_->setWidget(editor_.mapRender);
-  static_cast<QGridLayout*>(centre_->layout())->addWidget(editor_.objRender, 0, 0, Qt::AlignCenter);
+  // The object view fills the centre, drawing at its size.
+  editor_.objRender->setSizeFree(true);
+  static_cast<QGridLayout*>(centre_->layout())->addWidget(editor_.objRender, 0, 0);
   centre_->setFocusProxy(editor_.objRender);
   for (KyrForm* panel : std::initializer_list<KyrForm*>{editor_.menuObject, editor_.menuMap, editor_.mapRender,
                                                         editor_.objRender}) {

@@ -25,6 +25,7 @@
 #include "ui/material_view.h"
 #include "ui/object_menu.h"
 #include "ui/object_view.h"
+#include "model/limits.h"
 #include "ui/preferences_dialog.h"
 #include "ui/save_project_dialog.h"
 #include "ui/splash.h"
@@ -94,6 +95,17 @@ Workspace::Workspace(Editor& editor) : editor_(editor) {
   // The mouse as the user chose it last.
   editor_.objRender->setNavigation(LoadNavigation(*Settings()));
   connect(editor_.objRender, &TObj_Render::preferencesWanted, this, &Workspace::ShowPreferences);
+  // The view aids the user turns on or off are kept (perspective-correct textures only as the
+  // main window shows them).
+  connect(editor_.objRender, &TObj_Render::aidsChanged, this, [this] {
+    if (applying_aids_) return;
+    const auto settings = Settings();
+    settings->setValue(QStringLiteral("view/wireframe"), editor_.objRender->aid("MenuWireframe")->isChecked());
+    settings->setValue(QStringLiteral("view/grid"), editor_.objRender->aid("MenuGrid")->isChecked());
+    if (hosting_ == Hosting::Main)
+      settings->setValue(QStringLiteral("view/perspectiveCorrect"),
+                         editor_.objRender->aid("MenuPerspectiveCorrect")->isChecked());
+  });
   connect(editor_.hub(), &ChangeHub::leaving, this, [this] {
     SaveLayout();
     if (window_) window_->hide();
@@ -126,6 +138,7 @@ void Workspace::Start(Hosting hosting) {
   } else {
     hosting_ = Hosting::Classic;
     editor_.main->show();
+    ApplyViewAids();
     TellAboutWaylandOnce();
   }
   editor_.splash->BringToFront();
@@ -183,6 +196,7 @@ void Workspace::HostInMain() {
   // stacks an owned window over its owner only when the owner is there first.
   ParentDialogs(window_.get());
   window_->SetChromeEnabled(editor_.main->isEnabled());
+  ApplyViewAids();
 }
 
 void Workspace::HostInClassic() {
@@ -195,9 +209,25 @@ void Workspace::HostInClassic() {
   }
   hosting_ = Hosting::Classic;
   ParentDialogs(nullptr);
+  // The classic view: its window's size and the classic picture.
+  editor_.objRender->setSizeFree(false);
+  editor_.menuObject->OnPictureResized(kObjectViewSize, kObjectViewSize);
+  ApplyViewAids();
   for (const auto& [form, visible] : shown)
     if (visible) form->show();
   editor_.main->BringToFront();
+}
+
+void Workspace::ApplyViewAids() {
+  const auto settings = Settings();
+  applying_aids_ = true;
+  editor_.objRender->aid("MenuWireframe")->setChecked(settings->value(QStringLiteral("view/wireframe"), false).toBool());
+  editor_.objRender->aid("MenuGrid")->setChecked(settings->value(QStringLiteral("view/grid"), false).toBool());
+  // Perspective-correct textures show what engines show after an export; the classic windows keep
+  // the classic picture.
+  editor_.objRender->aid("MenuPerspectiveCorrect")
+      ->setChecked(hosting_ == Hosting::Main && settings->value(QStringLiteral("view/perspectiveCorrect"), true).toBool());
+  applying_aids_ = false;
 }
 
 void Workspace::ParentDialogs(QWidget* parent) {

@@ -101,6 +101,8 @@ class Workspace : public QObject {
   // owner (null: none), keeping whether they are shown.
   void ParentDialogs(QWidget* parent);
   void TellAboutWaylandOnce();
+  // The object view's aids as the settings keep them, for the current host.
+  void ApplyViewAids();
 
   Editor& editor_;
   Hosting hosting_ = Hosting::Classic;
@@ -108,6 +110,7 @@ class Workspace : public QObject {
   std::vector<ClassicPlace> places_;
   bool layout_restored_ = false;
   bool wayland_told_ = false;
+  bool applying_aids_ = false;
   std::function<void()> after_save_;  // what waits for the save dialog of the unsaved question
 };
 
