@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "project/project_file.h"
+#include "render/render_view.h"
 #include "test_render_scene.h"
 #include "test_support.h"
 
@@ -254,4 +256,62 @@ TEST(ToolRender, RefusesBadValues) {
   }
   EXPECT_EQ(RunTool({"render", in}).status, 2);
   EXPECT_EQ(RunTool({"render", dir / "missing.kyr", out}).status, 1);
+}
+
+// --size and --zoom give a picture of that size, the one the renderer draws for those controls,
+// with the view aids when asked for.
+TEST(ToolRender, SizeZoomAndAidsGiveThatPicture) {
+  TempDir dir;
+  WriteScene(dir / "scene.kyr");
+  struct Case {
+    std::vector<std::string> options;
+    ViewControls view;
+  };
+  ViewControls small;
+  small.width = 37;
+  small.height = 53;
+  ViewControls wide;
+  wide.width = 800;
+  wide.height = 300;
+  wide.zoom = 1.5;
+  wide.flat = false;
+  wide.grid = wide.wireframe = wide.perspective_correct = true;
+  wide.ax = 20;
+  ViewControls zoomed;
+  zoomed.zoom = 0.25;
+  zoomed.perspective = false;
+  const Case cases[] = {
+      {{"--size", "37x53"}, small},
+      {{"--size", "800x300", "--zoom", "1.5", "--mapped", "--grid", "--wireframe",
+        "--perspective-correct", "--rotate", "20", "0", "0"},
+       wide},
+      {{"--zoom", "0.25", "--parallel"}, zoomed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options[1]);
+    std::vector<std::string> args = {"render", dir / "scene.kyr", dir / "out.bmp"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const auto r = RunTool(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<uint8_t> bmp = ReadFile(dir / "out.bmp");
+    const int w = c.view.width, h = c.view.height;
+    const size_t row_bytes = (3 * static_cast<size_t>(w) + 3) / 4 * 4;
+    ASSERT_EQ(bmp.size(), 54 + row_bytes * h);
+    auto le32 = [&](size_t at) {
+      return bmp[at] | bmp[at + 1] << 8 | bmp[at + 2] << 16 | bmp[at + 3] << 24;
+    };
+    EXPECT_EQ(le32(18), w);
+    EXPECT_EQ(le32(22), h);
+
+    Project p = NewProject();
+    std::string error;
+    ASSERT_TRUE(ReadProjectFile(dir / "scene.kyr", *p.maps, *p.objects, error)) << error;
+    ASSERT_TRUE(ResizeViewBuffers(*p.objects, w, h));
+    ASSERT_TRUE(RenderFrameBuffer(*p.maps, *p.objects, c.view, 1));
+    size_t differing = 0;
+    for (int y = 0; y < h; ++y)
+      differing += std::memcmp(&bmp[54 + row_bytes * (h - 1 - y)],
+                               &p.objects->frame_buffer[3 * static_cast<size_t>(w) * y], 3 * w) != 0;
+    EXPECT_EQ(differing, 0u) << "rows differ";
+  }
 }

@@ -90,6 +90,16 @@ TEST(ToolEdit, Operations) {
       {"a box around every drawn face after a pick", {"--pick", "50,50", "--box", "-1,-1,400,400"},
        "count=4 last=1 faces=0,1,3,4"},
       {"object 1: one face", {"--object", "1", "--select-all"}, "count=1 last=0 faces=0"},
+      // 800 by 600 at zoom 1: s = 1.5 about (400, 300): classic (180, 190) at (370, 285), the
+      // overlap (110, 150) at (265, 225); classic column 400 lies at 700, inside this picture.
+      {"pick in a picture of 800 by 600", {"--size", "800x600", "--pick", "370,285"},
+       "count=1 last=0 faces=0"},
+      {"... where two faces overlap", {"--size", "800x600", "--pick", "265,225"},
+       "count=1 last=1 faces=1"},
+      {"... a box around face 0", {"--size", "800x600", "--box", "242,142,408,308"},
+       "count=1 last=0 faces=0"},
+      {"zoom 2 in the parallel view: (180, 190) at (160, 180)",
+       {"--zoom", "2", "--pick", "160,180"}, "count=1 last=0 faces=0"},
       {"colour options are taken",
        {"--paint", "1,2,3 4,5,6 7,8,9", "--gradient-mode", "--keys",
         "0:0,0,0 100:255,128,7 200:0,0,0 255:10,20,30", "--select-invert"},
