@@ -181,8 +181,11 @@ struct FlatLooks {
 };
 
 // Mapped mode: each face with its own shading kind, colours, texture, transparency and
-// environment. Faces of one slot tend to follow each other: the slot's texels are looked up once
-// per run. Each band has its own copy, caches included.
+// environment, its texture perspective-correct when kPerspectiveCorrect (the perspective view with
+// view.perspective_correct; otherwise `tri.perspective` keeps the false it starts with). Faces of
+// one slot tend to follow each other: the slot's texels are looked up once per run. Each band has
+// its own copy, caches included.
+template <bool kPerspectiveCorrect>
 struct MappedLooks {
   static constexpr bool kReadsFaces = true;
   struct SlotCache {
@@ -197,7 +200,6 @@ struct MappedLooks {
     }
   };
   const mapping_lib* maps;
-  bool perspective_correct;  // textures interpolated perspective-correctly (perspective view)
   SlotCache textures, environments;
 
   void operator()(const Face& entry, const Face& face, const Vec16* p, unsigned n,
@@ -219,13 +221,15 @@ struct MappedLooks {
         tri.v[k] = entry[kV0 + 2 * k];
       }
     }
-    tri.perspective = perspective_correct && tri.kind == kShadeTextured;
-    if (tri.perspective) {
-      // Each corner's divisor e, from its depth as the projection formed it; a corner at or
-      // behind the eye (e ≤ 0) leaves the face affine.
-      for (int k = 0; k < 3; ++k) {
-        tri.w[k] = ProjectionDivisor(p[corner[k]].z);
-        if (!(tri.w[k] > 0)) tri.perspective = false;
+    if constexpr (kPerspectiveCorrect) {
+      tri.perspective = tri.kind == kShadeTextured;
+      if (tri.perspective) {
+        // Each corner's divisor e, from its depth as the projection formed it; a corner at or
+        // behind the eye (e ≤ 0) leaves the face affine.
+        for (int k = 0; k < 3; ++k) {
+          tri.w[k] = ProjectionDivisor(p[corner[k]].z);
+          if (!(tri.w[k] > 0)) tri.perspective = false;
+        }
       }
     }
     if (tri.environment != 0) {
@@ -425,8 +429,11 @@ void DrawRows(const mapping_lib* maps, object_lib& objects, const ViewControls& 
     FlatShades(objects, list.projection, shades);
     FlatLooks looks{shades};
     draw(looks);
+  } else if (view.perspective_correct && view.perspective) {
+    MappedLooks<true> looks{maps, {}, {}};
+    draw(looks);
   } else {
-    MappedLooks looks{maps, view.perspective_correct && view.perspective, {}, {}};
+    MappedLooks<false> looks{maps, {}, {}};
     draw(looks);
   }
   if (finish.gradient_bar) DrawGradientBarRows(objects, rows);
