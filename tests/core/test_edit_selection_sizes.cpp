@@ -65,7 +65,8 @@ TEST(PickAtSizes, TheFaceUnderThePointIsTheClassicOnes) {
       const int x = ScaledX(scale, p.x), y = ScaledY(scale, p.y);
       if (x < 0 || x >= c.width || y < 0 || y + 1 >= c.height) continue;
       const PickResult r = FacePick(s.maps, s.objects, view, x, y);
-      EXPECT_EQ(r.face, p.face) << "at " << x << "," << y << " (classic " << p.x << "," << p.y << ")";
+      EXPECT_EQ(r.face, p.face) << "at " << x << "," << y << " (classic " << p.x << "," << p.y
+                                << ")";
       faces_hit += r.face >= 0;
     }
     EXPECT_GT(faces_hit, 3);

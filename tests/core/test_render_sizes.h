@@ -21,7 +21,8 @@ inline void BuildBoxScene(Scene& s) {
   int colour = 0;
   auto face = [&](int a, int b, int c) {
     ++colour;
-    s.AddFace(a, b, c, static_cast<uint8_t>(40 + 17 * colour), static_cast<uint8_t>(250 - 19 * colour),
+    s.AddFace(a, b, c, static_cast<uint8_t>(40 + 17 * colour),
+              static_cast<uint8_t>(250 - 19 * colour),
               static_cast<uint8_t>(60 + 31 * (colour % 6)));
   };
   int v[8];
@@ -96,7 +97,9 @@ inline int Reach(double scale) { return 2 + static_cast<int>(std::ceil(2 / scale
 struct Picture {
   int width = 0, height = 0;
   std::vector<uint8_t> pixels;
-  const uint8_t* At(int x, int y) const { return &pixels[(static_cast<size_t>(y) * width + x) * 3]; }
+  const uint8_t* At(int x, int y) const {
+    return &pixels[(static_cast<size_t>(y) * width + x) * 3];
+  }
   bool Same(int x, int y, const uint8_t* c) const {
     const uint8_t* p = At(x, y);
     return p[0] == c[0] && p[1] == c[1] && p[2] == c[2];

@@ -498,7 +498,8 @@ TEST(ViewBuffers, RendersOfAnySizeAllocateNothing) {
   Scene s;
   kyr::testing::BuildBoxScene(s);
   s.objects.SelectionFlags[2] = 1;
-  s.Texture(0, 48, 40, [](int u, int v) { return std::array<uint8_t, 3>{uint8_t(u), uint8_t(v), 9}; });
+  s.Texture(0, 48, 40,
+            [](int u, int v) { return std::array<uint8_t, 3>{uint8_t(u), uint8_t(v), 9}; });
   for (Face& f : s.objects.face_array[0]) f[kShadingKind] = kShadeTextured;
   NoWindow window;
   ASSERT_EQ(CreateDisplaySurface(s.objects.object_view, &window, 400), kSurfaceOk);

@@ -247,10 +247,9 @@ struct MappedLooks {
 constexpr int kMaxBands = 8;
 
 // How many bands a render's work of `size` (faces or draw-list entries) in the picture of the
-// FrameBuffer is cut into: one per
-// thread of the pool, or as many as the caller asks for (on at most as many threads). One band
-// per thread measured best: each band walks the whole draw list, so every further band costs a
-// walk and the set-up of the faces it shares with its neighbours.
+// FrameBuffer is cut into: one per thread of the pool, or as many as the caller asks for (on at
+// most as many threads). One band per thread measured best: each band walks the whole draw list, so
+// every further band costs a walk and the set-up of the faces it shares with its neighbours.
 int Bands(int cores, int size, const object_lib& objects) {
   if (cores == 1) return 1;
   if (cores == kAutoCores) {
@@ -388,14 +387,17 @@ void DrawGradientBarRows(object_lib& objects, RowRange rows) {
   const double bar_top = scale.FrameY(kGradientBarRow - kCentre);
   const int top = static_cast<int>(std::floor(bar_top));
   const int bottom = static_cast<int>(std::floor(scale.FrameY(kGradientBarRow + 256 - kCentre)));
-  const int left = std::max(0, static_cast<int>(std::floor(scale.FrameX(kGradientBarColumn - kCentre))));
-  const int right = std::min(
-      width, std::max(left + 1, static_cast<int>(std::floor(scale.FrameX(
-                                    kGradientBarColumn + kGradientBarWidth - kCentre)))));
+  auto column = [&](int classic) {
+    return static_cast<int>(std::floor(scale.FrameX(classic - kCentre)));
+  };
+  const int left = std::max(0, column(kGradientBarColumn));
+  const int right =
+      std::min(width, std::max(left + 1, column(kGradientBarColumn + kGradientBarWidth)));
   const int first = std::max({rows.first, top, 0});
   const int end = std::min({rows.end, bottom, height});
   for (int y = first; y < end; ++y) {
-    const int entry = std::clamp(static_cast<int>(std::floor((y - bar_top) / scale.frame)), 0, 255);
+    const int entry =
+        std::clamp(static_cast<int>(std::floor((y - bar_top) / scale.frame)), 0, 255);
     const RGB& rgb = objects.colour_ramp[entry];
     uint8_t* row = objects.frame_buffer.data() + static_cast<size_t>(y) * 3 * width;
     for (int x = left; x < right; ++x) {
