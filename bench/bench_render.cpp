@@ -61,8 +61,11 @@ double Median(std::vector<double>& v) {
 // would then begin by fetching its rows from this core (and the floor its rows from the helper's).
 void RenderAgainstFloor(benchmark::State& state, SphereScene& scene, int cores) {
   using Clock = std::chrono::steady_clock;
-  constexpr int kBlock = 64;
   mapping_lib& maps = *scene.project.maps;
+  // 64 renders a block at the classic size; fewer in larger pictures, so that a run of a second
+  // still measures floors (4 at 3840 by 2160).
+  const int64_t pixels = int64_t{scene.view.width} * scene.view.height;
+  const int kBlock = static_cast<int>(std::clamp<int64_t>(64 * 160000 / pixels, 4, 64));
   object_lib& objects = *scene.project.objects;
   std::vector<double> render, floor;
   render.reserve(1 << 16);

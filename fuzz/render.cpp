@@ -1,8 +1,11 @@
 // Fuzz target: the whole object view render of any project the reader accepts, and its export.
 // The input is a 16-byte view prefix followed by a project file:
 //   byte 0      view switches: 1 perspective, 2 selected only, 4 back faced, 8 gradient bar,
-//               16 planar frame; 32 the export takes all frames
-//   bytes 1…6   rotate X, Y, Z: little-endian 16-bit, low 9 bits used
+//               16 planar frame; 32 the export takes all frames; 64 a picture of another size
+//               with the grid and the wireframe; 128 perspective-correct textures
+//   bytes 1…6   rotate X, Y, Z: little-endian 16-bit, low 9 bits used; with switch 64 the high 7
+//               bits give the picture's width and height (1 + 5 × bits: 1 … 636) and the zoom
+//               (2 to the power (bits − 64) / 8)
 //   bytes 7, 8  move X, move Y: signed bytes
 //   bytes 9, 10 move Z: little-endian signed 16-bit, cut to −256 … 256
 //   byte 11     current object (modulo the count), byte 12 current texture (modulo the count)
@@ -17,6 +20,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -112,6 +116,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   view.move_x = int8_t(prefix[7]);
   view.move_y = int8_t(prefix[8]);
   view.move_z = std::max(-256, std::min(256, Word(prefix + 9)));
+  if (prefix[0] & 64) {
+    auto high = [&](int at) { return (static_cast<uint16_t>(Word(prefix + at)) >> 9) & 127; };
+    view.width = 1 + 5 * high(1);
+    view.height = 1 + 5 * high(3);
+    view.zoom = std::pow(2.0, (high(5) - 64) / 8.0);
+    view.grid = view.wireframe = true;
+  }
+  view.perspective_correct = prefix[0] & 128;
+  FUZZ_CHECK(ResizeViewBuffers(objects, view.width, view.height), "buffers of the picture's size");
   for (bool flat : {true, false}) {
     view.flat = flat;
     RenderObjectView(maps, objects, view);

@@ -198,10 +198,10 @@ TEST(PerspectiveCorrect, ParallelViewAndOtherFillersKeepTheirPictures) {
   view.perspective_correct = true;
   const Picture plain = RenderAt(sq.s, view);
   sq.s.Texture(1, 256, 256, [](int, int) { return std::array<uint8_t, 3>{0, 0, 0}; });
-  sq.s.Texture(
-      0, 64, 64,
-      [&](int u, int v) { return std::array<uint8_t, 3>{uint8_t(sq.ku * u), uint8_t(sq.kv * v), 77}; },
-      [](int, int) { return uint8_t{255}; });
+  auto texel = [&](int u, int v) {
+    return std::array<uint8_t, 3>{uint8_t(sq.ku * u), uint8_t(sq.kv * v), 77};
+  };
+  sq.s.Texture(0, 64, 64, texel, [](int, int) { return uint8_t{255}; });
   struct Mix {
     const char* name;
     int transparent, environment;
@@ -220,7 +220,8 @@ TEST(PerspectiveCorrect, ParallelViewAndOtherFillersKeepTheirPictures) {
     }
     const Picture mixed = RenderAt(sq.s, view);
     int wrong = 0;
-    for (size_t i = 0; i < plain.pixels.size(); ++i) wrong += mixed.pixels[i] != m.of(plain.pixels[i]);
+    for (size_t i = 0; i < plain.pixels.size(); ++i)
+      wrong += mixed.pixels[i] != m.of(plain.pixels[i]);
     EXPECT_EQ(wrong, 0);
   }
 }

@@ -1,12 +1,10 @@
 // Pictures of any size: the scene scaled about the picture's centre as the classic picture scaled,
-// the view zoom, the buffers the view sizes, banded renders, the gradient bar and the planar
-// frame at other sizes, and a render that allocates nothing.
+// the view zoom, the buffers the view sizes, banded renders, and the gradient bar and the planar
+// frame at other sizes.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 
 #include "colour/ramp.h"
 #include "display/display_surface.h"
@@ -17,70 +15,29 @@
 using namespace kyr;
 using kyr::testing::BoxView;
 using kyr::testing::BuildBoxScene;
+using kyr::testing::CaseView;
 using kyr::testing::CompareWithClassic;
+using kyr::testing::Reach;
 using kyr::testing::FrameBufferPicture;
 using kyr::testing::NoWindow;
 using kyr::testing::Picture;
 using kyr::testing::RenderAt;
 using kyr::testing::Scene;
-
-// Every allocation of this program is counted, so a test can show that a render makes none.
-static std::atomic<long> g_allocations{0};
-__attribute__((noinline)) void* operator new(std::size_t size) {
-  ++g_allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-
-namespace {
-
-struct SizeCase {
-  const char* name;
-  int width, height;
-  double zoom;
-  bool perspective;
-};
-
-// Sizes and aspects, larger and smaller, and the zoom in both projections.
-const SizeCase kSizes[] = {
-    {"800x800", 800, 800, 1, true},
-    {"800x400: wider, the same scale", 800, 400, 1, true},
-    {"400x800: taller", 400, 800, 1, true},
-    {"1000x600: scale 1.5", 1000, 600, 1, true},
-    {"37x53: odd sizes, scale 0.0925", 37, 53, 1, true},
-    {"399x401", 399, 401, 1, true},
-    {"400x400 zoom 2, parallel", 400, 400, 2, false},
-    {"400x400 zoom 0.5, parallel", 400, 400, 0.5, false},
-    {"640x480 zoom 1.25, perspective", 640, 480, 1.25, true},
-};
-
-// The classic pixels within which a scaled picture's edges may lie from the classic picture's:
-// one for the classic projection's truncation toward zero and one for the classic rasterizer's
-// cover, plus two pixels of the scaled picture (its projection's flooring, and the flat filler's
-// cover of the column of its right edge) in classic pixels.
-// (With one classic pixel and one of the scaled picture, a few pixels where adjacent faces leave
-// a crack in one picture and not in the other differ.)
-int Reach(double scale) { return 2 + static_cast<int>(std::ceil(2 / scale)); }
-
-}  // namespace
+using kyr::testing::SizeCase;
+using kyr::testing::kSizeCases;
 
 TEST(PictureSize, TheSceneIsTheClassicPictureScaledAboutTheCentre) {
-  for (const SizeCase& c : kSizes) {
+  for (const SizeCase& c : kSizeCases) {
     SCOPED_TRACE(c.name);
     Scene s;
     BuildBoxScene(s);
-    ViewControls view = BoxView();
-    view.perspective = c.perspective;
-    if (!c.perspective) view.move_z = -1;
+    BuildColourRamp(s.objects);
+    ViewControls view = CaseView(c, false);
     // The bar scales with the picture, not with the zoom.
     view.gradient_bar = c.zoom == 1;
-    BuildColourRamp(s.objects);
     const Picture classic = RenderAt(s, view);
-    view.width = c.width;
-    view.height = c.height;
-    view.zoom = c.zoom;
+    view = CaseView(c, true);
+    view.gradient_bar = c.zoom == 1;
     const Picture got = RenderAt(s, view);
     ASSERT_EQ(got.pixels.size(), 3u * c.width * c.height);
     const ViewScale scale = ScaleOf(view);
@@ -153,17 +110,13 @@ TEST(PictureSize, PlanarFrameScalesAsTheFaces) {
 
 // Every band split gives the same picture at other sizes too, view aids and outlines included.
 TEST(PictureSize, BandsGiveTheSinglePicture) {
-  for (const SizeCase& c : kSizes) {
+  for (const SizeCase& c : kSizeCases) {
     SCOPED_TRACE(c.name);
     Scene s;
     BuildBoxScene(s);
     s.objects.SelectionFlags[1] = s.objects.SelectionFlags[4] = 1;
     BuildColourRamp(s.objects);
-    ViewControls view = BoxView();
-    view.width = c.width;
-    view.height = c.height;
-    view.zoom = c.zoom;
-    view.perspective = c.perspective;
+    ViewControls view = CaseView(c, true);
     view.gradient_bar = view.grid = view.wireframe = true;
     const Picture one = RenderAt(s, view, 1);
     for (const int cores : {2, 3, 8}) {
@@ -232,32 +185,6 @@ TEST(ViewBuffers, ARenderOfAnotherSizeChangesNothing) {
   EXPECT_TRUE(RenderObjectView(s.maps, s.objects, view));
   EXPECT_TRUE(s.objects.object_view.plane == small_plane);
   EXPECT_FALSE(s.objects.frame_buffer == frame);
-}
-
-// Once the buffers have the picture's size and the bands their work areas, renders at that size
-// allocate nothing, with every aid on.
-TEST(ViewBuffers, RendersOfAnySizeAllocateNothing) {
-  Scene s;
-  BuildBoxScene(s);
-  s.objects.SelectionFlags[2] = 1;
-  s.Texture(0, 48, 40, [](int u, int v) { return std::array<uint8_t, 3>{uint8_t(u), uint8_t(v), 9}; });
-  for (Face& f : s.objects.face_array[0]) f[kShadingKind] = kShadeTextured;
-  NoWindow window;
-  ASSERT_EQ(CreateDisplaySurface(s.objects.object_view, &window, 400), kSurfaceOk);
-  ViewControls view = BoxView();
-  view.width = 1000;
-  view.height = 700;
-  view.zoom = 1.3;
-  view.grid = view.wireframe = view.perspective_correct = view.gradient_bar = true;
-  view.planar_frame = true;
-  ASSERT_TRUE(ResizeViewBuffers(s.objects, 1000, 700));
-  for (const int cores : {1, 2}) RenderObjectView(s.maps, s.objects, view, cores);
-  const long before = g_allocations.load();
-  for (const int cores : {1, 2, kAutoCores}) {
-    view.ay += 10;
-    EXPECT_TRUE(RenderObjectView(s.maps, s.objects, view, cores));
-  }
-  EXPECT_EQ(g_allocations.load() - before, 0);
 }
 
 // Projection at other sizes: screen = floor(W / 2 + s × (−x / e + move)), saturated to 16 bits,

@@ -21,7 +21,8 @@ inline void BuildBoxScene(Scene& s) {
   int colour = 0;
   auto face = [&](int a, int b, int c) {
     ++colour;
-    s.AddFace(a, b, c, static_cast<uint8_t>(40 + 17 * colour), static_cast<uint8_t>(250 - 19 * colour),
+    s.AddFace(a, b, c, static_cast<uint8_t>(40 + 17 * colour),
+              static_cast<uint8_t>(250 - 19 * colour),
               static_cast<uint8_t>(60 + 31 * (colour % 6)));
   };
   int v[8];
@@ -50,10 +51,55 @@ inline ViewControls BoxView() {
   return v;
 }
 
+// A picture size and zoom, compared with the classic picture.
+struct SizeCase {
+  const char* name;
+  int width, height;
+  double zoom;
+  bool perspective;  // else parallel, "Move Z:" −1
+};
+
+// Sizes and aspects, larger and smaller, and the zoom in both projections.
+inline constexpr SizeCase kSizeCases[] = {
+    {"800x800", 800, 800, 1, true},
+    {"800x400: wider, the same scale", 800, 400, 1, true},
+    {"400x800: taller", 400, 800, 1, true},
+    {"1000x600: scale 1.5", 1000, 600, 1, true},
+    {"37x53: odd sizes, scale 0.0925", 37, 53, 1, true},
+    {"399x401", 399, 401, 1, true},
+    {"400x400 zoom 2, parallel", 400, 400, 2, false},
+    {"400x400 zoom 0.5, parallel", 400, 400, 0.5, false},
+    {"640x480 zoom 1.25, perspective", 640, 480, 1.25, true},
+    {"1920x1080 zoom 0.7", 1920, 1080, 0.7, true},
+};
+
+// BoxView in the case's projection, at the classic size or at the case's size and zoom.
+inline ViewControls CaseView(const SizeCase& c, bool sized) {
+  ViewControls v = BoxView();
+  v.perspective = c.perspective;
+  if (!c.perspective) v.move_z = -1;
+  if (sized) {
+    v.width = c.width;
+    v.height = c.height;
+    v.zoom = c.zoom;
+  }
+  return v;
+}
+
+// The classic pixels within which a scaled picture's edges may lie from the classic picture's:
+// one for the classic projection's truncation toward zero and one for the classic rasterizer's
+// cover, plus two pixels of the scaled picture (its projection's flooring, and the flat filler's
+// cover of the column of its right edge) in classic pixels. (With one classic pixel and one of
+// the scaled picture, a few pixels where adjacent faces leave a crack in one picture and not in
+// the other differ.)
+inline int Reach(double scale) { return 2 + static_cast<int>(std::ceil(2 / scale)); }
+
 struct Picture {
   int width = 0, height = 0;
   std::vector<uint8_t> pixels;
-  const uint8_t* At(int x, int y) const { return &pixels[(static_cast<size_t>(y) * width + x) * 3]; }
+  const uint8_t* At(int x, int y) const {
+    return &pixels[(static_cast<size_t>(y) * width + x) * 3];
+  }
   bool Same(int x, int y, const uint8_t* c) const {
     const uint8_t* p = At(x, y);
     return p[0] == c[0] && p[1] == c[1] && p[2] == c[2];

@@ -309,9 +309,10 @@ TEST(ToolRender, SizeZoomAndAidsGiveThatPicture) {
     ASSERT_TRUE(ResizeViewBuffers(*p.objects, w, h));
     ASSERT_TRUE(RenderFrameBuffer(*p.maps, *p.objects, c.view, 1));
     size_t differing = 0;
+    const uint8_t* frame = p.objects->frame_buffer.data();
     for (int y = 0; y < h; ++y)
       differing += std::memcmp(&bmp[54 + row_bytes * (h - 1 - y)],
-                               &p.objects->frame_buffer[3 * static_cast<size_t>(w) * y], 3 * w) != 0;
+                               frame + 3 * static_cast<size_t>(w) * y, 3 * w) != 0;
     EXPECT_EQ(differing, 0u) << "rows differ";
   }
 }

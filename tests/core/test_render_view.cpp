@@ -13,6 +13,7 @@
 #include "render/render_view.h"
 #include "render/transform.h"
 #include "test_render_scene.h"
+#include "test_render_sizes.h"
 
 using namespace kyr;
 using kyr::testing::NoWindow;
@@ -489,4 +490,31 @@ TEST(RenderObjectView, WorksWithoutAWindowAndAllocatesNothing) {
   }
   EXPECT_EQ(g_allocations.load() - before, 0);
   EXPECT_EQ(window.presents, 2);
+}
+
+// Once the buffers have the picture's size and the bands their work areas, renders at that size
+// allocate nothing, with every aid on.
+TEST(ViewBuffers, RendersOfAnySizeAllocateNothing) {
+  Scene s;
+  kyr::testing::BuildBoxScene(s);
+  s.objects.SelectionFlags[2] = 1;
+  s.Texture(0, 48, 40,
+            [](int u, int v) { return std::array<uint8_t, 3>{uint8_t(u), uint8_t(v), 9}; });
+  for (Face& f : s.objects.face_array[0]) f[kShadingKind] = kShadeTextured;
+  NoWindow window;
+  ASSERT_EQ(CreateDisplaySurface(s.objects.object_view, &window, 400), kSurfaceOk);
+  ViewControls view = kyr::testing::BoxView();
+  view.width = 1000;
+  view.height = 700;
+  view.zoom = 1.3;
+  view.grid = view.wireframe = view.perspective_correct = view.gradient_bar = true;
+  view.planar_frame = true;
+  ASSERT_TRUE(ResizeViewBuffers(s.objects, 1000, 700));
+  for (const int cores : {1, 2}) RenderObjectView(s.maps, s.objects, view, cores);
+  const long before = g_allocations.load();
+  for (const int cores : {1, 2, kAutoCores}) {
+    view.ay += 10;
+    EXPECT_TRUE(RenderObjectView(s.maps, s.objects, view, cores));
+  }
+  EXPECT_EQ(g_allocations.load() - before, 0);
 }

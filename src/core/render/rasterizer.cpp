@@ -258,11 +258,11 @@ void RasterizeTriangle(const TriangleSetup& tri, const PixelTarget& target, RowR
       (tri.texture.pixels == nullptr || (tri.transparent != 0 && tri.texture.mask == nullptr)))
     return;
   if (tri.environment != 0 && tri.environment_map.pixels == nullptr) return;
-  const bool perspective = tri.perspective && tri.kind == 1;
   span_rows::WithFiller(filler, [&](auto f) {
     using F = decltype(f);
     auto draw = [&](auto walk) { DrawTriangle<F, decltype(walk)>(tri, target, rows); };
-    if (perspective)
+    // (Only the fillers that read a texture read it perspective-correctly.)
+    if (tri.perspective)
       span_rows::WithPerspectiveWalk<F>(tri.texture, tri.environment_map, draw);
     else
       span_rows::WithWalk<F>(tri.texture, tri.environment_map, draw);

@@ -181,8 +181,11 @@ struct FlatLooks {
 };
 
 // Mapped mode: each face with its own shading kind, colours, texture, transparency and
-// environment. Faces of one slot tend to follow each other: the slot's texels are looked up once
-// per run. Each band has its own copy, caches included.
+// environment, its texture perspective-correct when kPerspectiveCorrect (the perspective view with
+// view.perspective_correct; otherwise `tri.perspective` keeps the false it starts with). Faces of
+// one slot tend to follow each other: the slot's texels are looked up once per run. Each band has
+// its own copy, caches included.
+template <bool kPerspectiveCorrect>
 struct MappedLooks {
   static constexpr bool kReadsFaces = true;
   struct SlotCache {
@@ -197,7 +200,6 @@ struct MappedLooks {
     }
   };
   const mapping_lib* maps;
-  bool perspective_correct;  // textures interpolated perspective-correctly (perspective view)
   SlotCache textures, environments;
 
   void operator()(const Face& entry, const Face& face, const Vec16* p, unsigned n,
@@ -219,13 +221,15 @@ struct MappedLooks {
         tri.v[k] = entry[kV0 + 2 * k];
       }
     }
-    tri.perspective = perspective_correct && tri.kind == kShadeTextured;
-    if (tri.perspective) {
-      // Each corner's divisor e, from its depth as the projection formed it; a corner at or
-      // behind the eye (e ≤ 0) leaves the face affine.
-      for (int k = 0; k < 3; ++k) {
-        tri.w[k] = ProjectionDivisor(p[corner[k]].z);
-        if (!(tri.w[k] > 0)) tri.perspective = false;
+    if constexpr (kPerspectiveCorrect) {
+      tri.perspective = tri.kind == kShadeTextured;
+      if (tri.perspective) {
+        // Each corner's divisor e, from its depth as the projection formed it; a corner at or
+        // behind the eye (e ≤ 0) leaves the face affine.
+        for (int k = 0; k < 3; ++k) {
+          tri.w[k] = ProjectionDivisor(p[corner[k]].z);
+          if (!(tri.w[k] > 0)) tri.perspective = false;
+        }
       }
     }
     if (tri.environment != 0) {
@@ -243,10 +247,9 @@ struct MappedLooks {
 constexpr int kMaxBands = 8;
 
 // How many bands a render's work of `size` (faces or draw-list entries) in the picture of the
-// FrameBuffer is cut into: one per
-// thread of the pool, or as many as the caller asks for (on at most as many threads). One band
-// per thread measured best: each band walks the whole draw list, so every further band costs a
-// walk and the set-up of the faces it shares with its neighbours.
+// FrameBuffer is cut into: one per thread of the pool, or as many as the caller asks for (on at
+// most as many threads). One band per thread measured best: each band walks the whole draw list, so
+// every further band costs a walk and the set-up of the faces it shares with its neighbours.
 int Bands(int cores, int size, const object_lib& objects) {
   if (cores == 1) return 1;
   if (cores == kAutoCores) {
@@ -384,14 +387,17 @@ void DrawGradientBarRows(object_lib& objects, RowRange rows) {
   const double bar_top = scale.FrameY(kGradientBarRow - kCentre);
   const int top = static_cast<int>(std::floor(bar_top));
   const int bottom = static_cast<int>(std::floor(scale.FrameY(kGradientBarRow + 256 - kCentre)));
-  const int left = std::max(0, static_cast<int>(std::floor(scale.FrameX(kGradientBarColumn - kCentre))));
-  const int right = std::min(
-      width, std::max(left + 1, static_cast<int>(std::floor(scale.FrameX(
-                                    kGradientBarColumn + kGradientBarWidth - kCentre)))));
+  auto column = [&](int classic) {
+    return static_cast<int>(std::floor(scale.FrameX(classic - kCentre)));
+  };
+  const int left = std::max(0, column(kGradientBarColumn));
+  const int right =
+      std::min(width, std::max(left + 1, column(kGradientBarColumn + kGradientBarWidth)));
   const int first = std::max({rows.first, top, 0});
   const int end = std::min({rows.end, bottom, height});
   for (int y = first; y < end; ++y) {
-    const int entry = std::clamp(static_cast<int>(std::floor((y - bar_top) / scale.frame)), 0, 255);
+    const int entry =
+        std::clamp(static_cast<int>(std::floor((y - bar_top) / scale.frame)), 0, 255);
     const RGB& rgb = objects.colour_ramp[entry];
     uint8_t* row = objects.frame_buffer.data() + static_cast<size_t>(y) * 3 * width;
     for (int x = left; x < right; ++x) {
@@ -425,8 +431,11 @@ void DrawRows(const mapping_lib* maps, object_lib& objects, const ViewControls& 
     FlatShades(objects, list.projection, shades);
     FlatLooks looks{shades};
     draw(looks);
+  } else if (view.perspective_correct && view.perspective) {
+    MappedLooks<true> looks{maps, {}, {}};
+    draw(looks);
   } else {
-    MappedLooks looks{maps, view.perspective_correct && view.perspective, {}, {}};
+    MappedLooks<false> looks{maps, {}, {}};
     draw(looks);
   }
   if (finish.gradient_bar) DrawGradientBarRows(objects, rows);

@@ -43,12 +43,13 @@ constexpr int kGradientBarRow = 72;
 // fewer than kBandedDrawMinimum faces (for DrawFlatView and DrawMappedView: a draw list shorter
 // than that) in a picture of fewer than kBandedPixelMinimum pixels, where handing out the work
 // would cost more than it saves, or on a machine with one core; every core otherwise. 1 is the
-// single-threaded reference. n ≥ 2 splits the picture's rows into n bands (at most 8) drawn on up to n threads of a pool started once; each band draws every
-// draw-list entry cut to its rows in list order. In a whole render each band's thread also
-// rotates, projects and culls the frame and sorts the draw list itself, the first band into the
-// projection buffer and the model's lists, the others into copies of their own, and finishes its
-// rows (the gradient bar's part, the copy to the plane). Every choice gives the same picture, and
-// leaves the same projection buffer, lists and depth buckets, bit for bit.
+// single-threaded reference. n ≥ 2 splits the picture's rows into n bands (at most 8) drawn on up
+// to n threads of a pool started once; each band draws every draw-list entry cut to its rows in
+// list order. In a whole render each band's thread also rotates, projects and culls the frame and
+// sorts the draw list itself, the first band into the projection buffer and the model's lists, the
+// others into copies of their own, and finishes its rows (the gradient bar's part, the copy to the
+// plane). Every choice gives the same picture, and leaves the same projection buffer, lists and
+// depth buckets, bit for bit.
 constexpr int kAutoCores = 0;
 constexpr int kBandedDrawMinimum = 256;
 constexpr int kBandedPixelMinimum = 512 * 512;

@@ -89,8 +89,9 @@ void DrawThinLine(const PixelTarget& target, double x0, double y0, double x1, do
                   const uint8_t* colour, RowRange rows) {
   if (!(std::isfinite(x0) && std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1))) return;
   if (!ClipToPicture(x0, y0, x1, y1, target.width, target.height)) return;
-  int ax = static_cast<int>(std::floor(x0 + 0.5)), ay = static_cast<int>(std::floor(y0 + 0.5));
-  const int bx = static_cast<int>(std::floor(x1 + 0.5)), by = static_cast<int>(std::floor(y1 + 0.5));
+  auto nearest = [](double v) { return static_cast<int>(std::floor(v + 0.5)); };
+  int ax = nearest(x0), ay = nearest(y0);
+  const int bx = nearest(x1), by = nearest(y1);
   if (std::max(ay, by) < rows.first || std::min(ay, by) >= rows.end) return;
   const int dx = std::abs(bx - ax), sx = ax < bx ? 1 : -1;
   const int dy = -std::abs(by - ay), sy = ay < by ? 1 : -1;

@@ -12,8 +12,8 @@ constexpr double kMinViewZoom = 1.0 / 64;
 constexpr double kMaxViewZoom = 64.0;
 
 struct ViewControls {
-  int move_x = 0;  // "Move X:", −128 … 128: added to every screen x, pixels of the classic picture
-  int move_y = 0;  // "Move Y:", −128 … 128: added to every screen y, likewise
+  int move_x = 0;  // "Move X:", −128 … 128: added to every screen x (classic picture's pixels)
+  int move_y = 0;  // "Move Y:", −128 … 128: added to every screen y (likewise)
   int move_z = 0;  // "Move Z:", −256 … 256: added to every rotated z (depth, or parallel scale)
   int ax = 0;      // "Rotate X:", angle index 0 … 511 (only the low 9 bits are used)
   int ay = 0;      // "Rotate Y:"
